@@ -1,0 +1,44 @@
+# Qmx Run. `make run` and `make test` install what is missing, build, then run or test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test asan bench web serve-web clean format
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset default $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/qmx
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 1800
+
+bench: deps
+	@if [ -d bench ]; then \
+	  cmake --preset bench >/dev/null && cmake --build build-bench -j $(JOBS) && \
+	  scripts/run-bench; \
+	else echo "make bench: not yet (no benchmarks)"; fi
+
+web:
+	@if [ -x scripts/build-web ]; then scripts/build-web; else echo "make web: not yet"; fi
+
+serve-web: web
+	@scripts/serve-web
+
+clean:
+	rm -rf build build-asan build-bench build-web
+
+format:
+	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'tools/*.cpp')

@@ -1,0 +1,31 @@
+#pragma once
+// The qmx command line.
+#include <optional>
+#include <string>
+
+namespace qmx {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;  // -1: until quit
+    std::string scene = "Qmx_Main";
+    std::string dataDir;     // default: $XDG_DATA_HOME/qmx or ~/.local/share/qmx
+    std::string contentDir;  // default: data/ beside the binary
+    std::string inputScript;
+    bool autoplay = false;
+    std::optional<int> trackSeed;
+    std::string ads = "finished";
+    std::string reportFile;
+    std::string screenshotFile;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Parses argv[first..]; returns false with a one-line error for bad options.
+bool ParseAppOptions(int argc, char** argv, int first, AppOptions& out, std::string& error);
+std::string DefaultDataDir();
+std::string DefaultContentDir(const char* argv0);
+const char* AppUsage();
+
+}  // namespace qmx

@@ -1,0 +1,51 @@
+#pragma once
+// Three-level log: every line goes to stderr and, once a file is set, to the log file.
+// Tests can capture lines through a sink.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmx {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Appends to this file from now on (empty path closes it).
+    static void SetFile(const std::string& path);
+    // Mirrors every line to the sink (tests); returns the previous sink.
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    static Sink SetSink(Sink sink);
+    // Off by default in tests that only want the sink.
+    static void SetEchoToStderr(bool echo);
+};
+
+// Collects log lines for the lifetime of the object (tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& Lines() const { return m_Lines; }
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    void Clear() { m_Lines.clear(); }
+
+private:
+    std::vector<Line> m_Lines;
+    Log::Sink m_Previous;
+};
+
+}  // namespace qmx

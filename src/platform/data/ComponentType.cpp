@@ -1,0 +1,26 @@
+#include "platform/data/ComponentType.h"
+
+#include "platform/core/Log.h"
+
+namespace qmx {
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::Register(const ComponentType* type) {
+    if (Find(type->Name())) {
+        Log::Error("Component type registered twice: " + type->Name());
+        return;
+    }
+    m_Types.push_back(type);
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+    for (const ComponentType* t : m_Types)
+        if (t->Name() == name) return t;
+    return nullptr;
+}
+
+}  // namespace qmx

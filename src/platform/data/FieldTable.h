@@ -1,0 +1,93 @@
+#pragma once
+// One declaration of a type's settings (key, type, default from the member initialiser) that
+// serves JSON loading, copying and a debug dump. Works for components and for plain records
+// (structs nested in settings).
+//
+//   struct Zone {
+//       int length = 100;
+//       std::vector<Ref<Entity>> spots;
+//       static void DeclareSettings(Settings<Zone>& s) {
+//           s.Field("length", &Zone::length).Field("spots", &Zone::spots);
+//       }
+//   };
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/Json.h"
+#include "platform/data/LoadContext.h"
+
+namespace qmx {
+
+struct FieldInfo {
+    std::string key;
+    std::string kind;
+    std::function<void(void* obj, const Json& value, LoadContext& ctx)> load;
+    std::function<void(void* dst, const void* src, const RefRemap& remap)> copy;
+    std::function<Json(const void* obj)> dump;
+};
+
+class FieldTable {
+public:
+    std::vector<FieldInfo> fields;
+
+    const FieldInfo* Find(const std::string& key) const;
+    // Loads every key of the object; unknown keys are reported as errors. `skip` lists keys
+    // the caller handles itself.
+    void Load(void* obj, const Json& json, LoadContext& ctx,
+              std::initializer_list<const char*> skip = {}) const;
+    void Copy(void* dst, const void* src, const RefRemap& remap) const;
+    Json Dump(const void* obj) const;
+};
+
+template <class T>
+class Settings;
+
+}  // namespace qmx
+
+#include "platform/data/SettingTraits.h"
+
+namespace qmx {
+
+template <class T>
+class Settings {
+public:
+    explicit Settings(FieldTable& table) : m_Table(table) {}
+
+    template <class V>
+    Settings& Field(const char* key, V T::*member) {
+        FieldInfo f;
+        f.key = key;
+        f.kind = SettingTraits<V>::Kind();
+        f.load = [member](void* obj, const Json& value, LoadContext& ctx) {
+            SettingTraits<V>::Load(value, static_cast<T*>(obj)->*member, ctx);
+        };
+        f.copy = [member](void* dst, const void* src, const RefRemap& remap) {
+            V& d = static_cast<T*>(dst)->*member;
+            d = static_cast<const T*>(src)->*member;
+            SettingTraits<V>::Remap(d, remap);
+        };
+        f.dump = [member](const void* obj) {
+            return SettingTraits<V>::Dump(static_cast<const T*>(obj)->*member);
+        };
+        m_Table.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    FieldTable& m_Table;
+};
+
+// Field table of a plain record type with a static DeclareSettings.
+template <class S>
+const FieldTable& RecordFields() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        Settings<S> s(t);
+        S::DeclareSettings(s);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace qmx

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/core/Routine.h"
+
+namespace qmx::test {
+namespace {
+
+class Host : public Component {};
+
+Routine Counter(int* count, float wait) {
+    for (;;) {
+        ++*count;
+        co_await WaitForSeconds(wait);
+    }
+}
+
+Routine Inner(std::vector<std::string>* log) {
+    log->push_back("inner start");
+    co_await NextFrame();
+    log->push_back("inner end");
+}
+
+Routine Outer(std::vector<std::string>* log) {
+    log->push_back("outer start");
+    co_await Inner(log);
+    log->push_back("outer end");
+}
+
+TEST_F(EngineTest, RoutineRunsAtOnceThenAfterItsWait) {
+    Entity* e = engine->CreateEntity("E");
+    auto* h = e->AddComponent<Host>();
+    int count = 0;
+    h->StartRoutine(Counter(&count, 0.5f));
+    EXPECT_EQ(count, 1);
+    Frames(14);
+    EXPECT_EQ(count, 1);
+    Frames(1);  // 0.5 s
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(EngineTest, NestedRoutinesCompleteInOrder) {
+    Entity* e = engine->CreateEntity("E");
+    auto* h = e->AddComponent<Host>();
+    std::vector<std::string> log;
+    h->StartRoutine(Outer(&log));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    EXPECT_EQ(engine->Routines().Count(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesStopWithTheirEntity) {
+    Entity* e = engine->CreateEntity("E");
+    auto* h = e->AddComponent<Host>();
+    int count = 0;
+    RoutineId id = h->StartRoutine(Counter(&count, 0.0f));
+    Frames(2);
+    int seen = count;
+    e->SetActive(false);
+    Frames(3);
+    EXPECT_EQ(count, seen);
+    EXPECT_FALSE(engine->Routines().IsRunning(id));
+
+    Entity* e2 = engine->CreateEntity("E2");
+    auto* h2 = e2->AddComponent<Host>();
+    int count2 = 0;
+    h2->StartRoutine(Counter(&count2, 0.0f));
+    engine->Destroy(e2);  // at the end of the frame: the routine still runs once in it
+    Frames(3);
+    EXPECT_EQ(count2, 2);
+}
+
+TEST_F(EngineTest, WaitUntilAndOperations) {
+    Entity* e = engine->CreateEntity("E");
+    auto* h = e->AddComponent<Host>();
+    bool flag = false, done = false;
+    auto op = std::make_shared<AsyncOperation>();
+    h->StartRoutine([](bool* flag, bool* done, std::shared_ptr<AsyncOperation> op) -> Routine {
+        co_await WaitUntil([flag] { return *flag; });
+        co_await WaitFor(op);
+        *done = true;
+    }(&flag, &done, op));
+    Frames(3);
+    flag = true;
+    Frames(2);
+    EXPECT_FALSE(done);
+    op->Complete();
+    Frames(1);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace qmx::test
