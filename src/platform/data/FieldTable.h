@@ -54,8 +54,11 @@ class Settings {
 public:
     explicit Settings(FieldTable& table) : m_Table(table) {}
 
-    template <class V>
-    Settings& Field(const char* key, V T::*member) {
+    // Members of a base class are accepted too (a derived type declares its base's settings).
+    template <class V, class B>
+        requires std::is_base_of_v<B, T>
+    Settings& Field(const char* key, V B::*baseMember) {
+        V T::*member = baseMember;
         FieldInfo f;
         f.key = key;
         f.kind = SettingTraits<V>::Kind();

@@ -1,0 +1,29 @@
+#pragma once
+// What a mesh looks like: colour or texture, lit or unlit, and whether it takes part in the
+// world bending ("_CurveStrength") and blinking ("_BlinkingValue") global values.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/data/FieldTable.h"
+
+namespace qmx {
+
+struct Material {
+    glm::vec4 color{1.0f};
+    std::string texture;  // content path of a PNG, or empty
+    bool lit = true;
+    bool curved = true;
+    bool blinking = false;
+    glm::vec4 emission{0.0f};  // added after lighting (glowing parts)
+
+    static void DeclareSettings(Settings<Material>& s) {
+        s.Field("color", &Material::color)
+            .Field("texture", &Material::texture)
+            .Field("lit", &Material::lit)
+            .Field("curved", &Material::curved)
+            .Field("blinking", &Material::blinking)
+            .Field("emission", &Material::emission);
+    }
+};
+
+}  // namespace qmx

@@ -1,0 +1,115 @@
+// Registration and the small non-drawing parts of the render components. Drawing itself is
+// the back end's (GL or null).
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(MeshRenderer)
+QMX_REGISTER_COMPONENT(SpriteRenderer)
+QMX_REGISTER_COMPONENT(Camera)
+QMX_REGISTER_COMPONENT(Light)
+QMX_REGISTER_COMPONENT(RenderSettingsSource)
+
+TextureId SpriteRenderer::Texture() {
+    if (m_Loaded != sprite) {
+        m_Loaded = sprite;
+        m_Texture = sprite.empty() ? 0 : Textures::Load(sprite, true);
+    }
+    return m_Texture;
+}
+
+glm::mat4 Camera::Projection(float aspect) const {
+    if (orthographic) {
+        float h = orthographicSize, w = orthographicSize * aspect;
+        return glm::ortho(-w, w, -h, h, nearClip, farClip);
+    }
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::mat4 Camera::View() const {
+    // Look along +Z with +Y up (the renderer's convention for every entity).
+    Entity* e = GetEntity();
+    glm::vec3 p = e->Position();
+    return glm::lookAt(p, p + e->Forward(), e->Up());
+}
+
+Camera* Camera::Main() {
+    if (!Engine::HasCurrent()) return nullptr;
+    std::vector<Camera*> all;
+    Engine::Current().FindObjectsOfType(all);
+    Camera* best = nullptr;
+    for (Camera* c : all)
+        if (c->GetEntity()->tag == "MainCamera" && (!best || c->depth < best->depth)) best = c;
+    if (!best && !all.empty()) best = all.front();
+    return best;
+}
+
+Light* Light::Main() { return Engine::HasCurrent() ? Engine::Current().FindObjectOfType<Light>() : nullptr; }
+
+glm::vec4 RenderSettings::ambientLight{0.4f, 0.4f, 0.45f, 1.0f};
+bool RenderSettings::fog = false;
+glm::vec4 RenderSettings::fogColor{0.7f, 0.8f, 0.9f, 1.0f};
+float RenderSettings::fogStartDistance = 40.0f;
+float RenderSettings::fogEndDistance = 160.0f;
+glm::vec4 RenderSettings::skyTop{0.35f, 0.6f, 0.95f, 1.0f};
+glm::vec4 RenderSettings::skyBottom{0.75f, 0.87f, 0.97f, 1.0f};
+
+namespace {
+struct Globals {
+    std::unordered_map<std::string, int> ids;
+    std::vector<float> values;
+};
+Globals& G() {
+    static Globals g;
+    return g;
+}
+}  // namespace
+
+void RenderSettings::Reset() {
+    ambientLight = {0.4f, 0.4f, 0.45f, 1.0f};
+    fog = false;
+    for (float& v : G().values) v = 0.0f;
+}
+
+int RenderSettings::GlobalId(const std::string& name) {
+    Globals& g = G();
+    auto it = g.ids.find(name);
+    if (it != g.ids.end()) return it->second;
+    int id = static_cast<int>(g.values.size());
+    g.ids[name] = id;
+    g.values.push_back(0.0f);
+    return id;
+}
+
+void RenderSettings::SetGlobalFloat(int id, float value) {
+    if (id >= 0 && id < static_cast<int>(G().values.size())) G().values[id] = value;
+}
+float RenderSettings::GetGlobalFloat(int id) {
+    return id >= 0 && id < static_cast<int>(G().values.size()) ? G().values[id] : 0.0f;
+}
+void RenderSettings::SetGlobalFloat(const std::string& name, float value) {
+    SetGlobalFloat(GlobalId(name), value);
+}
+float RenderSettings::GetGlobalFloat(const std::string& name) { return GetGlobalFloat(GlobalId(name)); }
+
+void RenderSettingsSource::Apply() const {
+    RenderSettings::ambientLight = ambientLight;
+    RenderSettings::fog = fog;
+    RenderSettings::fogColor = fogColor;
+    RenderSettings::fogStartDistance = fogStartDistance;
+    RenderSettings::fogEndDistance = fogEndDistance;
+    RenderSettings::skyTop = skyTop;
+    RenderSettings::skyBottom = skyBottom;
+}
+
+}  // namespace qmx

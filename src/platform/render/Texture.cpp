@@ -1,0 +1,82 @@
+#include "platform/render/Texture.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/services/Application.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb_image.h>
+
+namespace qmx {
+namespace {
+struct Store {
+    std::vector<std::unique_ptr<Image>> images = {};  // index = id - 1
+    std::unordered_map<std::string, TextureId> byName;
+};
+Store& S() {
+    static Store s;
+    return s;
+}
+}  // namespace
+
+TextureId Textures::Create(const std::string& name, int width, int height,
+                           std::vector<uint8_t> rgba, bool nearest) {
+    Store& s = S();
+    auto it = s.byName.find(name);
+    Image* img;
+    TextureId id;
+    if (it != s.byName.end()) {
+        id = it->second;
+        img = s.images[id - 1].get();
+        img->version++;
+    } else {
+        s.images.push_back(std::make_unique<Image>());
+        id = static_cast<TextureId>(s.images.size());
+        img = s.images.back().get();
+        s.byName[name] = id;
+    }
+    img->name = name;
+    img->width = width;
+    img->height = height;
+    img->rgba = std::move(rgba);
+    img->nearest = nearest;
+    return id;
+}
+
+TextureId Textures::Load(const std::string& path, bool nearest) {
+    if (TextureId id = Find(path)) return id;
+    std::string full = (!path.empty() && path[0] == '/') ? path : Application::contentPath + "/" + path;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::Error(full + ": cannot be read as a PNG image");
+        return 0;
+    }
+    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return Create(path, w, h, std::move(rgba), nearest);
+}
+
+TextureId Textures::Find(const std::string& name) {
+    auto it = S().byName.find(name);
+    return it == S().byName.end() ? 0 : it->second;
+}
+
+Image* Textures::Get(TextureId id) {
+    Store& s = S();
+    if (id == 0 || id > s.images.size()) return nullptr;
+    return s.images[id - 1].get();
+}
+
+size_t Textures::Count() { return S().images.size(); }
+
+void Textures::Clear() {
+    S().images.clear();
+    S().byName.clear();
+}
+
+}  // namespace qmx
