@@ -16,6 +16,11 @@ std::string Application::platform = "Linux";
 bool Application::isHeadless = false;
 bool Application::isFocused = true;
 std::function<bool(const std::string&)> Application::urlOpener;
+std::function<void()> Application::onDataWritten;
+
+void Application::NotifyDataWritten() {
+    if (onDataWritten) onDataWritten();
+}
 
 namespace {
 bool g_Quit = false;

@@ -28,6 +28,11 @@ public:
     // Where OpenURL sends addresses (tests and the browser build replace it).
     static std::function<bool(const std::string&)> urlOpener;
     static bool IsWebAddress(const std::string& url);
+
+    // Writers of persistent files call this after each completed write (the browser build
+    // syncs its storage then).
+    static void NotifyDataWritten();
+    static std::function<void()> onDataWritten;
 };
 
 }  // namespace qmx
