@@ -19,6 +19,7 @@ struct Hooks {
     std::vector<App::StartHook> start;
     std::vector<App::ReportHook> report;
     std::vector<App::StopHook> stop;
+    std::function<void()> loopHost;
     AppOptions options;
 };
 
@@ -43,22 +44,60 @@ void WriteReport(const AppOptions& o, Engine& engine) {
 
 }  // namespace
 
-void App::SetWindowDriver(DriverFactory factory) { GetHooks().window = std::move(factory); }
-void App::AddStartHook(StartHook hook) { GetHooks().start.push_back(std::move(hook)); }
-void App::AddReportHook(ReportHook hook) { GetHooks().report.push_back(std::move(hook)); }
-void App::AddStopHook(StopHook hook) { GetHooks().stop.push_back(std::move(hook)); }
-const AppOptions& App::Options() { return GetHooks().options; }
+void App::SetWindowDriver(DriverFactory factory) {
+    GetHooks().window = std::move(factory);
+}
+void App::AddStartHook(StartHook hook) {
+    GetHooks().start.push_back(std::move(hook));
+}
+void App::AddReportHook(ReportHook hook) {
+    GetHooks().report.push_back(std::move(hook));
+}
+void App::AddStopHook(StopHook hook) {
+    GetHooks().stop.push_back(std::move(hook));
+}
+const AppOptions& App::Options() {
+    return GetHooks().options;
+}
+
+void App::SetLoopHost(std::function<void()> host) {
+    GetHooks().loopHost = std::move(host);
+}
+
+namespace {
+// What lives between Start and Stop.
+struct Running {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<FrameDriver> driver;
+    int failure = 0;  // non-zero: Start failed with this status
+};
+std::unique_ptr<Running> s_Running;
+}  // namespace
 
 int App::Run(const AppOptions& options) {
+    if (!Start(options)) return Stop();
+    if (GetHooks().loopHost) {
+        GetHooks().loopHost();
+        return 0;
+    }
+    while (Step()) {
+    }
+    return Stop();
+}
+
+bool App::Start(const AppOptions& options) {
     Hooks& hooks = GetHooks();
     hooks.options = options;
     AppOptions& o = hooks.options;
+    s_Running = std::make_unique<Running>();
+    Running& r = *s_Running;
 
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) {
         Log::Error("Cannot create the data folder " + o.dataDir + ": " + ec.message());
-        return 2;
+        r.failure = 2;
+        return false;
     }
     Application::persistentDataPath = o.dataDir;
     Application::contentPath = o.contentDir;
@@ -67,54 +106,73 @@ int App::Run(const AppOptions& options) {
     Analytics::SetFile(o.dataDir + "/analytics.jsonl");
     if (!std::filesystem::is_directory(o.contentDir, ec)) {
         Log::Error("Content folder not found: " + o.contentDir);
-        return 2;
+        r.failure = 2;
+        return false;
     }
 
     Time::Reset();
-    int exitCode = 0;
-    {
-        Engine engine;
-        SceneFiles::Install(engine, o.contentDir + "/scenes");
-        TemplateLibrary::Get().SetSearchRoot(o.contentDir + "/templates");
+    r.engine = std::make_unique<Engine>();
+    Engine& engine = *r.engine;
+    SceneFiles::Install(engine, o.contentDir + "/scenes");
+    TemplateLibrary::Get().SetSearchRoot(o.contentDir + "/templates");
 
-        std::unique_ptr<FrameDriver> driver;
-        if (!o.headless && hooks.window) {
-            driver = hooks.window();
-            if (!driver->Init(o, engine)) {
-                Log::Warning("No display could be opened: running headless");
-                driver.reset();
-            }
-        } else if (!o.headless) {
-            Log::Warning("This build has no window back end: running headless");
+    std::unique_ptr<FrameDriver>& driver = r.driver;
+    if (!o.headless && hooks.window) {
+        driver = hooks.window();
+        if (!driver->Init(o, engine)) {
+            Log::Warning("No display could be opened: running headless");
+            driver.reset();
         }
-        if (!driver) {
-            driver = std::make_unique<HeadlessDriver>();
-            driver->Init(o, engine);
-            o.headless = true;
-        }
-        Application::isHeadless = driver->IsHeadless();
-
-        for (auto& hook : hooks.start) hook(engine, o);
-
-        if (!engine.LoadSceneNow(o.scene)) {
-            Log::Error("The start scene '" + o.scene + "' could not be loaded");
-            driver->Shutdown();
-            return 2;
-        }
-        while (!Application::IsQuitRequested() && (o.frames < 0 || Time::frameCount < o.frames)) {
-            float dt = driver->BeginFrame();
-            if (Application::IsQuitRequested()) break;
-            engine.Frame(dt);
-            driver->EndFrame();
-        }
-        exitCode = Application::ExitCode();
-        // The normal quit path: quit callbacks, report, files flushed.
-        engine.BroadcastApplicationQuit();
-        if (!o.reportFile.empty()) WriteReport(o, engine);
-        driver->Shutdown();
-        for (auto& hook : hooks.stop) hook();
-        TemplateLibrary::Get().Clear();
+    } else if (!o.headless) {
+        Log::Warning("This build has no window back end: running headless");
     }
+    if (!driver) {
+        driver = std::make_unique<HeadlessDriver>();
+        driver->Init(o, engine);
+        o.headless = true;
+    }
+    Application::isHeadless = driver->IsHeadless();
+
+    for (auto& hook : hooks.start) hook(engine, o);
+
+    if (!engine.LoadSceneNow(o.scene)) {
+        Log::Error("The start scene '" + o.scene + "' could not be loaded");
+        driver->Shutdown();
+        driver.reset();
+        r.engine.reset();
+        r.failure = 2;
+        return false;
+    }
+    return true;
+}
+
+bool App::Step() {
+    if (!s_Running || !s_Running->engine) return false;
+    const AppOptions& o = GetHooks().options;
+    if (Application::IsQuitRequested() || (o.frames >= 0 && Time::frameCount >= o.frames))
+        return false;
+    float dt = s_Running->driver->BeginFrame();
+    if (Application::IsQuitRequested()) return false;
+    s_Running->engine->Frame(dt);
+    s_Running->driver->EndFrame();
+    return true;
+}
+
+int App::Stop() {
+    if (!s_Running) return 0;
+    std::unique_ptr<Running> r = std::move(s_Running);
+    if (!r->engine) return r->failure;
+    Hooks& hooks = GetHooks();
+    const AppOptions& o = hooks.options;
+    int exitCode = Application::ExitCode();
+    // The normal quit path: quit callbacks, report, files flushed.
+    r->engine->BroadcastApplicationQuit();
+    if (!o.reportFile.empty()) WriteReport(o, *r->engine);
+    r->driver->Shutdown();
+    for (auto& hook : hooks.stop) hook();
+    TemplateLibrary::Get().Clear();
+    r->driver.reset();
+    r->engine.reset();
     Analytics::Close();
     Log::SetFile("");
     return exitCode;

@@ -46,8 +46,17 @@ public:
     // After the quit callbacks, before the engine goes.
     static void AddStopHook(StopHook hook);
 
-    // Runs until quit or --frames; returns the process exit status.
+    // Runs until quit or --frames; returns the process exit status. With a loop host (the
+    // browser) it returns after Start and the host calls Step and Stop.
     static int Run(const AppOptions& options);
+    // Run in steps, for a host that owns the loop. Start: false when the app cannot start
+    // (the status is then Stop's). Step: one frame; false once the app should stop. Stop: the
+    // normal quit path (quit callbacks, report, files flushed); returns the exit status.
+    static bool Start(const AppOptions& options);
+    static bool Step();
+    static int Stop();
+    // Replaces Run's blocking loop: called once after Start, returns at once.
+    static void SetLoopHost(std::function<void()> host);
     static const AppOptions& Options();
 
     // Registers hooks from a static initialiser.
