@@ -1,0 +1,123 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Entity.h"
+#include "platform/physics/Shapes.h"
+
+namespace qmx {
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld world;
+    return world;
+}
+
+void PhysicsWorld::EnsureJoined() {
+    if (!Engine::HasCurrent()) return;
+    Engine& e = Engine::Current();
+    if (!e.FindSystem<PhysicsWorld>()) e.AddSystem(this);
+}
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->worldIndex >= 0) return;
+    EnsureJoined();
+    c->worldIndex = static_cast<int>(m_Colliders.size());
+    m_Colliders.push_back(c);
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+    int i = c->worldIndex;
+    if (i < 0 || i >= static_cast<int>(m_Colliders.size()) || m_Colliders[i] != c) return;
+    m_Colliders[i] = m_Colliders.back();
+    m_Colliders[i]->worldIndex = i;
+    m_Colliders.pop_back();
+    c->worldIndex = -1;
+    // Its contacts end quietly: no exit is delivered for an object leaving the world.
+    auto gone = [c](const auto& x) { return x.a == c || x.b == c; };
+    m_Contacts.erase(std::remove_if(m_Contacts.begin(), m_Contacts.end(), gone), m_Contacts.end());
+    m_Events.erase(std::remove_if(m_Events.begin(), m_Events.end(), gone), m_Events.end());
+}
+
+uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) {
+    uint64_t ia = a->Id().index, ib = b->Id().index;
+    return ia < ib ? (ia << 32) | ib : (ib << 32) | ia;
+}
+
+bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
+    OrientedBox sa = a.WorldShape(), sb = b.WorldShape();
+    bool aBox = a.GetShape() == Collider::Shape::Box, bBox = b.GetShape() == Collider::Shape::Box;
+    if (aBox && bBox) return shapes::BoxBox(sa, sb);
+    if (aBox) return shapes::BoxSphere(sa, sb.center, sb.halfExtents.x);
+    if (bBox) return shapes::BoxSphere(sb, sa.center, sa.halfExtents.x);
+    return shapes::SphereSphere(sa.center, sa.halfExtents.x, sb.center, sb.halfExtents.x);
+}
+
+void PhysicsWorld::FixedStep(float) {
+    // Broadphase: sort and sweep on x over the current world bounds.
+    m_Proxies.clear();
+    for (Collider* c : m_Colliders) m_Proxies.push_back({c->WorldBounds(), c});
+    std::sort(m_Proxies.begin(), m_Proxies.end(),
+              [](const Proxy& a, const Proxy& b) { return a.bounds.min.x < b.bounds.min.x; });
+    m_Next.clear();
+    const size_t n = m_Proxies.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Proxy& p = m_Proxies[i];
+        for (size_t j = i + 1; j < n && m_Proxies[j].bounds.min.x <= p.bounds.max.x; ++j) {
+            const Proxy& q = m_Proxies[j];
+            if (!p.collider->isTrigger && !q.collider->isTrigger) continue;
+            if (p.collider->GetEntity() == q.collider->GetEntity()) continue;
+            if (!p.bounds.Intersects(q.bounds)) continue;
+            if (!Overlaps(*p.collider, *q.collider)) continue;
+            m_Next.push_back({PairKey(p.collider, q.collider), p.collider, q.collider});
+        }
+    }
+    std::sort(m_Next.begin(), m_Next.end());
+    // Compare with the previous step: new pairs enter, missing pairs exit.
+    size_t a = 0, b = 0;
+    while (a < m_Contacts.size() || b < m_Next.size()) {
+        if (b == m_Next.size() || (a < m_Contacts.size() && m_Contacts[a].key < m_Next[b].key)) {
+            m_Events.push_back({m_Contacts[a].a, m_Contacts[a].b, false});
+            ++a;
+        } else if (a == m_Contacts.size() || m_Next[b].key < m_Contacts[a].key) {
+            m_Events.push_back({m_Next[b].a, m_Next[b].b, true});
+            ++b;
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+    m_Contacts.swap(m_Next);
+}
+
+void PhysicsWorld::AfterFixedStep() {
+    if (m_Events.empty()) return;
+    m_Delivering.swap(m_Events);
+    m_Events.clear();
+    for (size_t i = 0; i < m_Delivering.size(); ++i) {
+        Event ev = m_Delivering[i];
+        // A callback may have switched one of them off: it has left the world.
+        if (ev.a->worldIndex < 0 || ev.b->worldIndex < 0) continue;
+        Entity* ea = ev.a->GetEntity();
+        Entity* eb = ev.b->GetEntity();
+        for (size_t k = 0; k < ea->Components().size(); ++k) {
+            Component* c = ea->Components()[k].get();
+            if (c->IsDestroyRequested()) continue;
+            if (ev.enter)
+                c->OnTriggerEnter(ev.b);
+            else
+                c->OnTriggerExit(ev.b);
+        }
+        if (ev.a->worldIndex < 0 || ev.b->worldIndex < 0) continue;
+        for (size_t k = 0; k < eb->Components().size(); ++k) {
+            Component* c = eb->Components()[k].get();
+            if (c->IsDestroyRequested()) continue;
+            if (ev.enter)
+                c->OnTriggerEnter(ev.a);
+            else
+                c->OnTriggerExit(ev.a);
+        }
+    }
+    m_Delivering.clear();
+}
+
+}  // namespace qmx

@@ -1,0 +1,22 @@
+#pragma once
+// Sphere collider: `radius` around `center`, scaled by the entity's largest scale axis.
+#include "platform/data/ComponentType.h"
+#include "platform/physics/Collider.h"
+
+namespace qmx {
+
+class SphereCollider : public Collider {
+    QMX_COMPONENT(SphereCollider)
+    float radius = 0.5f;
+
+    Shape GetShape() const override { return Shape::Sphere; }
+    OrientedBox WorldShape() const override;
+
+    static void DeclareSettings(Settings<SphereCollider>& s) {
+        s.Field("center", &SphereCollider::center)
+            .Field("radius", &SphereCollider::radius)
+            .Field("isTrigger", &SphereCollider::isTrigger);
+    }
+};
+
+}  // namespace qmx
