@@ -10,7 +10,8 @@
 namespace qmx {
 
 Template::Template(std::string name, std::string file)
-    : m_Name(std::move(name)), m_File(std::move(file)),
+    : m_Name(std::move(name)),
+      m_File(std::move(file)),
       m_Prototypes(std::make_unique<Scene>("template:" + m_Name)) {}
 
 Template::~Template() = default;
@@ -168,7 +169,8 @@ Entity* EntityLoader::Load(const Json& j, Scene& scene, Entity* parent, LoadCont
         ctx.field = "template";
         if (!j["template"].is_string()) {
             ctx.Error("expected a template name");
-        } else if (const Template* t = TemplateLibrary::Get().Find(j["template"].get<std::string>())) {
+        } else if (const Template* t =
+                       TemplateLibrary::Get().Find(j["template"].get<std::string>())) {
             e = TemplateCopier::Copy(*t->Root(), scene, parent, t);
             if (!j.contains("name")) name = e->name;
         } else {
@@ -179,8 +181,8 @@ Entity* EntityLoader::Load(const Json& j, Scene& scene, Entity* parent, LoadCont
     if (!e) e = scene.CreateEntity(name, parent);
     e->name = name;
 
-    static const char* const k_Keys[] = {"name",  "id",       "tag",        "layer",
-                                         "active", "position", "rotation",  "scale",
+    static const char* const k_Keys[] = {"name",       "id",       "tag",      "layer",
+                                         "active",     "position", "rotation", "scale",
                                          "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
@@ -270,6 +272,18 @@ const Template* TemplateLibrary::Find(const std::string& name) {
         return nullptr;
     }
     return LoadFile(file->second, name);
+}
+
+bool TemplateLibrary::AddFile(const std::string& name, const std::string& path) {
+    if (Knows(name)) {
+        auto it = m_Index.find(name);
+        if (it != m_Index.end() && it->second == path) return true;
+        Log::Error("Two templates named '" + name + "': " +
+                   (it != m_Index.end() ? it->second : std::string("(loaded)")) + " and " + path);
+        return false;
+    }
+    m_Index[name] = path;
+    return true;
 }
 
 const Template* TemplateLibrary::Add(std::unique_ptr<Template> t) {

@@ -59,6 +59,11 @@ public:
     // The named template, loading it on first use; nullptr (error logged) when missing.
     const Template* Find(const std::string& name);
     bool Has(const std::string& name) const { return m_Templates.count(name) != 0; }
+    // Loaded already, or a file is known for it.
+    bool Knows(const std::string& name) const { return Has(name) || m_Index.count(name) != 0; }
+    // Makes a file findable under a name (asset packs). False (error logged) when the name is
+    // taken.
+    bool AddFile(const std::string& name, const std::string& path);
     const Template* Add(std::unique_ptr<Template> t);
     const Template* LoadFile(const std::string& path, const std::string& name = "");
     void Clear();

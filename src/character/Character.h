@@ -1,0 +1,39 @@
+#pragma once
+// The record of a playable character: on the root of every character template (the
+// "character" asset of a character pack) and so on every model made from one.
+#include <string>
+#include <vector>
+
+#include "character/CharacterAccessories.h"
+#include "platform/data/ComponentType.h"
+
+namespace qmx {
+
+class Character : public Component {
+    QMX_COMPONENT(Character)
+    std::string characterName;
+    int32_t cost = 0;
+    int32_t premiumCost = 0;
+    // The accessory entities of the model, addressed by index.
+    std::vector<Ref<CharacterAccessories>> accessories;
+    std::string icon;  // image for menus
+    std::string jumpSound;
+    std::string hitSound;
+    std::string deathSound;
+
+    // Shows only the accessory at this index (all hidden for -1).
+    void SetupAccesory(int index);
+
+    static void DeclareSettings(Settings<Character>& s) {
+        s.Field("characterName", &Character::characterName)
+            .Field("cost", &Character::cost)
+            .Field("premiumCost", &Character::premiumCost)
+            .Field("accessories", &Character::accessories)
+            .Field("icon", &Character::icon)
+            .Field("jumpSound", &Character::jumpSound)
+            .Field("hitSound", &Character::hitSound)
+            .Field("deathSound", &Character::deathSound);
+    }
+};
+
+}  // namespace qmx

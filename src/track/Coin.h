@@ -1,0 +1,21 @@
+#pragma once
+// On every coin (fruit) template and on the premium pickup. The run's coin pool is class-wide.
+#include <memory>
+
+#include "platform/data/ComponentType.h"
+
+namespace qmx {
+
+class Pooler;
+
+class Coin : public Component {
+    QMX_COMPONENT(Coin)
+    bool isPremium = false;
+
+    // The run's coin pool, replaced at each fresh run start.
+    static std::unique_ptr<Pooler> coinPool;
+
+    static void DeclareSettings(Settings<Coin>& s) { s.Field("isPremium", &Coin::isPremium); }
+};
+
+}  // namespace qmx
