@@ -133,17 +133,24 @@ void Physics2DWorld::Gather() {
     }
     std::sort(m_Current.begin(), m_Current.end(),
               [](auto& x, auto& y) { return LessContact(x, y); });
-    // Merge the sorted lists: new pairs enter, vanished pairs exit.
-    size_t p = 0, c = 0;
-    while (p < m_Previous.size() || c < m_Current.size()) {
-        if (c == m_Current.size() ||
-            (p < m_Previous.size() && LessContact(m_Previous[p], m_Current[c]))) {
-            m_Events.push_back({m_Previous[p++], false});
-        } else if (p == m_Previous.size() || LessContact(m_Current[c], m_Previous[p])) {
-            m_Events.push_back({m_Current[c++], true});
-        } else {
-            ++p;
-            ++c;
+    // Merge the sorted lists: vanished pairs exit, new pairs enter. Exits of a step are
+    // reported before its enters, so a hand-over between two colliders of one entity (a
+    // hero swapping its standing box for its ducking box) ends on the new contact.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool enters = pass == 1;
+        size_t p = 0, c = 0;
+        while (p < m_Previous.size() || c < m_Current.size()) {
+            if (c == m_Current.size() ||
+                (p < m_Previous.size() && LessContact(m_Previous[p], m_Current[c]))) {
+                if (!enters) m_Events.push_back({m_Previous[p], false});
+                ++p;
+            } else if (p == m_Previous.size() || LessContact(m_Current[c], m_Previous[p])) {
+                if (enters) m_Events.push_back({m_Current[c], true});
+                ++c;
+            } else {
+                ++p;
+                ++c;
+            }
         }
     }
     std::swap(m_Previous, m_Current);

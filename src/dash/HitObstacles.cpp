@@ -1,0 +1,49 @@
+#include "dash/HitObstacles.h"
+
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace qmx::dash {
+
+QMX_REGISTER_COMPONENT(HitObstacles)
+
+namespace {
+template <class T>
+T* FindOn(const char* name) {
+    Entity* e = Engine::Current().Find(name);
+    return e ? e->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void HitObstacles::Start() {
+    restart = Engine::Current().Find("UI_Restart");
+    moveScript = FindOn<MoveRelatively>("JungleTerrain (1)");
+    moveScript2 = FindOn<MoveRelatively>("JungleTerrain (2)");
+    moveScript3 = FindOn<MoveRelatively>("JungleTerrain (3)");
+    moveScript4 = FindOn<MoveRelatively>("JungleTerrain (4)");
+    spawnObs = FindOn<SpawnObstacles>("Ground");
+    spawnClouds = FindOn<SpawnClouds>("Ground");
+    jAndDScript = GetEntity()->GetComponent<JumpAndDuck>();
+    scores = FindOn<Scores>("Scores");
+    if (restart) restart->SetActive(false);
+}
+
+void HitObstacles::OnTriggerEnter2D(Collider2D* other) {
+    // Two obstacles touched in the same step would end the run twice.
+    if (gameOver) return;
+    if (restart) restart->SetActive(true);
+    if (scores) scores->SetEnabled(false);
+    if (spawnObs) spawnObs->SetEnabled(false);
+    if (spawnClouds) spawnClouds->SetEnabled(false);
+    if (moveScript) moveScript->SetEnabled(false);
+    if (moveScript2) moveScript2->SetEnabled(false);
+    gameOver = true;
+    if (jAndDScript) {
+        if (jAndDScript->standingCollider) jAndDScript->standingCollider->SetEnabled(false);
+        if (jAndDScript->duckingCollider) jAndDScript->duckingCollider->SetEnabled(false);
+        jAndDScript->SetEnabled(false);
+    }
+}
+
+}  // namespace qmx::dash

@@ -1,0 +1,29 @@
+#pragma once
+// Ends the run on the hero's first obstacle contact: shows the restart panel, stops the score,
+// the spawners and the world (`gameOver`), switches the hero's colliders and controls off.
+#include "dash/JumpAndDuck.h"
+#include "dash/MoveRelatively.h"
+#include "dash/Scores.h"
+#include "dash/SpawnClouds.h"
+#include "dash/SpawnObstacles.h"
+#include "platform/data/ComponentType.h"
+
+namespace qmx::dash {
+
+class HitObstacles : public Component {
+    QMX_COMPONENT(HitObstacles)
+    Ref<Entity> restart;  // "UI_Restart"
+    Ref<MoveRelatively> moveScript, moveScript2, moveScript3, moveScript4;
+    Ref<SpawnObstacles> spawnObs;
+    Ref<SpawnClouds> spawnClouds;
+    Ref<JumpAndDuck> jAndDScript;
+    Ref<Scores> scores;
+    bool gameOver = false;
+
+    void OnTriggerEnter2D(Collider2D* other) override;
+
+protected:
+    void Start() override;
+};
+
+}  // namespace qmx::dash

@@ -1,0 +1,52 @@
+#pragma once
+// The hero of the jump-and-duck mode: jumps (a fixed take-off speed that grows a little with the
+// world speed, a slower rise above height 3), ducks (a lower collider) and lands back on the
+// spot it left. Position is set directly; the hero's 2D body is only there for contacts.
+#include <glm/glm.hpp>
+
+#include "dash/Level.h"
+#include "platform/data/ComponentType.h"
+#include "platform/physics/2d/Collider2D.h"
+
+namespace qmx::dash {
+
+class JumpAndDuck : public Component {
+    QMX_COMPONENT(JumpAndDuck)
+    Ref<Level> level;    // found at start
+    Ref<Entity> ground;  // the entity named "Ground" when not set
+    Ref<BoxCollider2D> standingCollider;
+    Ref<BoxCollider2D> duckingCollider;
+    bool grounded = true;
+    bool ducking = false;
+    float jumpVelocity = 0.0f;
+    float gravity = 144.0f;
+    glm::vec3 startVector{0.0f};
+
+    void jump();
+    void duck();
+    void stand();
+
+    static constexpr float k_SlowRiseHeight = 3.0f;
+    static constexpr float k_SlowRiseSpeed = 20.0f;
+
+    static void DeclareSettings(Settings<JumpAndDuck>& s) {
+        s.Field("level", &JumpAndDuck::level)
+            .Field("ground", &JumpAndDuck::ground)
+            .Field("standingCollider", &JumpAndDuck::standingCollider)
+            .Field("duckingCollider", &JumpAndDuck::duckingCollider)
+            .Field("gravity", &JumpAndDuck::gravity);
+    }
+
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+    void OnCollisionExit2D(const Collision2D& collision) override;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Land();
+    void SetAnimatorBool(const char* name, bool value);
+};
+
+}  // namespace qmx::dash

@@ -1,0 +1,55 @@
+#pragma once
+// Decorative movers that ignore the run's speed and game over.
+#include <glm/glm.hpp>
+
+#include "platform/data/ComponentType.h"
+
+namespace qmx::dash {
+
+// Drifts left and wraps round from `restartAt` to `startAt`.
+class MoveConstantly : public Component {
+    QMX_COMPONENT(MoveConstantly)
+    float speedMultiplier = 1.0f;
+    float startAt = 5000.0f;
+    float restartAt = -5000.0f;
+
+    static void DeclareSettings(Settings<MoveConstantly>& s) {
+        s.Field("speedMultiplier", &MoveConstantly::speedMultiplier)
+            .Field("startAt", &MoveConstantly::startAt)
+            .Field("restartAt", &MoveConstantly::restartAt);
+    }
+
+protected:
+    void Update() override;
+};
+
+// Bobs between heights 0.5 and 3 along its own axes, once per physics step.
+class Mover : public Component {
+    QMX_COMPONENT(Mover)
+    float speed = 0.0f;
+    glm::vec3 MovingDirection{0.0f, 1.0f, 0.0f};
+
+    static void DeclareSettings(Settings<Mover>& s) {
+        s.Field("speed", &Mover::speed).Field("MovingDirection", &Mover::MovingDirection);
+    }
+
+protected:
+    void FixedUpdate() override;
+};
+
+// Moves steadily along its own axes.
+class ObjectMover : public Component {
+    QMX_COMPONENT(ObjectMover)
+    float moveSpeed = 0.0f;
+    glm::vec3 moveDirection{0.0f};
+
+    static void DeclareSettings(Settings<ObjectMover>& s) {
+        s.Field("moveSpeed", &ObjectMover::moveSpeed)
+            .Field("moveDirection", &ObjectMover::moveDirection);
+    }
+
+protected:
+    void Update() override;
+};
+
+}  // namespace qmx::dash

@@ -1,0 +1,75 @@
+// The day/night timer, the moon and the stars.
+#include <algorithm>
+
+#include "dash/NightSky.h"
+#include "dash/TimeOfDay.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+
+namespace qmx::dash {
+
+QMX_REGISTER_COMPONENT(TimeOfDay)
+QMX_REGISTER_COMPONENT(MoonPhases)
+QMX_REGISTER_COMPONENT(RepositionStar)
+
+// ---------------------------------------------------------------- TimeOfDay
+
+void TimeOfDay::Start() {
+    StartRoutine(Timer(lengthOfDay, false));
+}
+
+Routine TimeOfDay::Timer(float wait, bool nextIsDay) {
+    for (;;) {
+        co_await WaitForSeconds(wait);
+        dayTime = nextIsDay;
+        wait = dayTime ? lengthOfDay : lengthOfNight;
+        nextIsDay = !dayTime;
+    }
+}
+
+void TimeOfDay::Update() {
+    float step = fadePerSecond * Time::deltaTime;
+    if (dayTime && timeOfDay > 0.0f)
+        timeOfDay = std::max(0.0f, timeOfDay - step);
+    else if (!dayTime && timeOfDay < 1.0f)
+        timeOfDay = std::min(1.0f, timeOfDay + step);
+}
+
+// ---------------------------------------------------------------- MoonPhases
+
+void MoonPhases::Start() {
+    if (!renderer) renderer = GetEntity()->GetComponent<SpriteRenderer>();
+    if (sprites.empty()) return;
+    phase = static_cast<int>(sprites.size()) - 1;
+    Show();
+}
+
+void MoonPhases::Show() {
+    if (renderer) renderer->sprite = sprites[phase];
+}
+
+void MoonPhases::Update() {
+    bool night = timeOfDay && timeOfDay->isNight();
+    if (!sprites.empty() && !isNight && night) {
+        phase = (phase + 1) % static_cast<int>(sprites.size());
+        Show();
+    }
+    isNight = night;
+    if (renderer && timeOfDay)
+        renderer->color = {0.73333335f, 0.73333335f, 0.73333335f, timeOfDay->value()};
+}
+
+// ---------------------------------------------------------------- RepositionStar
+
+void RepositionStar::Update() {
+    bool night = timeOfDay && timeOfDay->isNight();
+    if (night && !isNight) {
+        float x = Random::Range(minimumStart, maximumStart);
+        float y = Random::Value() * 4.6666665f + 0.33333334f;
+        GetEntity()->SetLocalPosition({x, y, 0.0f});
+    }
+    isNight = night;
+}
+
+}  // namespace qmx::dash

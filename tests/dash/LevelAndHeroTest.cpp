@@ -1,0 +1,184 @@
+#include "DashFixture.h"
+#include "dash/MoveRelatively.h"
+#include "platform/core/Time.h"
+
+namespace qmx::dash::test {
+namespace {
+
+TEST_F(DashTest, DistanceIsAQuarterOfTheWorldsTravel) {
+    MakeLevel();
+    Frames(120);  // 4 s at speed 10
+    EXPECT_NEAR(level->getDistance(), 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(level->mainSpeed, 10.0f);  // default max 10: no acceleration
+}
+
+TEST_F(DashTest, AccelerationIsAWholeStepPerFrameUntilMaxSpeed) {
+    MakeLevel();
+    level->maxSpeed = 10.25f;
+    level->acceleration = 0.1f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(level->mainSpeed, 10.1f);
+    Frames(5);
+    // 10.1, 10.2, 10.3: passes max by less than a step, then stays.
+    EXPECT_NEAR(level->mainSpeed, 10.3f, 1e-5f);
+}
+
+TEST_F(DashTest, JumpStartsAt41AndSlowsTo20AboveHeight3) {
+    MakeAll();
+    Frames(2);
+    ASSERT_TRUE(jd->grounded);
+    controls.jumpHeld = true;
+    Frames(1);
+    controls.jumpHeld = false;
+    EXPECT_FALSE(jd->grounded);
+    EXPECT_FLOAT_EQ(jd->jumpVelocity, 41.0f);
+    EXPECT_FLOAT_EQ(HeroY(), 0.0f);  // the take-off frame does not move
+
+    // Rise frame by frame until above 3: the speed is cut in that very frame.
+    float peak = 0.0f;
+    bool cut = false;
+    for (int i = 0; i < 40 && !jd->grounded; ++i) {
+        float before = HeroY();
+        Frames(1);
+        peak = std::max(peak, HeroY());
+        if (!cut && HeroY() > 3.0f) {
+            cut = true;
+            EXPECT_LE(before, 3.0f);
+            EXPECT_FLOAT_EQ(jd->jumpVelocity, 20.0f);
+        }
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_GT(peak, 4.0f);
+    EXPECT_TRUE(jd->grounded);
+    EXPECT_EQ(hero->Position(), glm::vec3(-5, 0, 0));  // landed where it took off
+}
+
+TEST_F(DashTest, TakeOffSpeedGrowsWithWorldSpeed) {
+    MakeAll();
+    level->mainSpeed = 20.0f;
+    level->maxSpeed = 20.0f;
+    Frames(1);
+    jd->jump();
+    EXPECT_FLOAT_EQ(jd->jumpVelocity, 42.0f);
+}
+
+TEST_F(DashTest, HeldJumpJumpsAgainTheFrameAfterLanding) {
+    MakeAll();
+    controls.jumpHeld = true;
+    Frames(1);
+    int landedAt = -1;
+    for (int f = 0; f < 60 && landedAt < 0; ++f) {
+        Frames(1);
+        if (jd->grounded) landedAt = f;
+    }
+    ASSERT_GE(landedAt, 0);
+    Frames(1);
+    EXPECT_FALSE(jd->grounded);
+    EXPECT_FLOAT_EQ(jd->jumpVelocity, 41.0f);
+}
+
+TEST_F(DashTest, DuckSwapsCollidersOnlyOnTheGround) {
+    MakeAll();
+    Frames(1);
+    EXPECT_TRUE(jd->standingCollider->Enabled());
+    EXPECT_FALSE(jd->duckingCollider->Enabled());
+
+    controls.vertical = -1.0f;
+    Frames(3);
+    EXPECT_TRUE(jd->ducking);
+    EXPECT_FALSE(jd->standingCollider->Enabled());
+    EXPECT_TRUE(jd->duckingCollider->Enabled());
+    EXPECT_TRUE(jd->grounded);  // the hand-over between the boxes keeps the ground contact
+
+    controls.vertical = 0.0f;
+    Frames(1);
+    EXPECT_FALSE(jd->ducking);
+    EXPECT_TRUE(jd->standingCollider->Enabled());
+
+    // In the air, duck input does nothing; landing with it held ducks.
+    jd->jump();
+    Frames(2);
+    controls.vertical = -1.0f;
+    Frames(2);
+    EXPECT_FALSE(jd->grounded);
+    EXPECT_FALSE(jd->ducking);
+    for (int i = 0; i < 60 && !jd->grounded; ++i) Frames(1);
+    Frames(1);
+    EXPECT_TRUE(jd->ducking);
+}
+
+TEST_F(DashTest, TapJumpsAndUpAxisJumps) {
+    MakeAll();
+    Frames(1);
+    controls.pointerDown = true;
+    Frames(1);
+    EXPECT_FALSE(jd->grounded);
+    controls = {};
+    for (int i = 0; i < 60 && !jd->grounded; ++i) Frames(1);
+    controls.vertical = 0.5f;
+    Frames(1);
+    EXPECT_FALSE(jd->grounded);
+}
+
+TEST_F(DashTest, ObstacleContactEndsTheRunOnce) {
+    MakeAll();
+    Entity* panel = engine->CreateEntity("UI_Restart");
+    Entity* cactus = engine->CreateEntity("Cactus");
+    cactus->SetPosition({3, 0, 0});
+    auto* box = cactus->AddComponent<BoxCollider2D>();
+    box->isTrigger = true;
+    box->offset = {0, 0.75f};
+    box->size = {1, 1.5f};
+    auto* mover = cactus->AddComponent<MoveRelatively>();
+    Frames(1);
+    EXPECT_FALSE(panel->ActiveSelf());  // hidden at start
+    EXPECT_EQ(mover->hitObsScript.Get(), hit);
+
+    for (int i = 0; i < 90 && !hit->gameOver; ++i) Frames(1);
+    ASSERT_TRUE(hit->gameOver);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_FALSE(jd->Enabled());
+    EXPECT_FALSE(jd->standingCollider->Enabled());
+    EXPECT_FALSE(jd->duckingCollider->Enabled());
+
+    // The world has stopped; the Level goes on counting.
+    float x = cactus->Position().x;
+    float d = level->distanceRan;
+    Frames(30);
+    EXPECT_FLOAT_EQ(cactus->Position().x, x);
+    EXPECT_GT(level->distanceRan, d);
+}
+
+TEST_F(DashTest, RunningCreatureKeepsRunningAfterGameOver) {
+    MakeAll();
+    Entity* dino = engine->CreateEntity("Runner");
+    dino->SetPosition({10, 0, 0});
+    auto* m = dino->AddComponent<MoveRelatively>();
+    m->isDino = true;
+    m->speedOffset = 2.0f;
+    Frames(1);
+    float off = m->actualSpeedOffset;
+    ASSERT_EQ(std::abs(off), 2.0f);
+    float x = dino->Position().x;
+    Frames(30);
+    EXPECT_NEAR(x - dino->Position().x, 2.0f * 10.0f + 2.0f * off, 1e-3f);
+    hit->gameOver = true;
+    x = dino->Position().x;
+    Frames(30);
+    EXPECT_NEAR(x - dino->Position().x, 10.0f + off, 1e-3f);
+}
+
+TEST_F(DashTest, RestartReloadsTheSceneAtFullTimeScale) {
+    MakeLevel();
+    bool built = false;
+    engine->RegisterSceneBuilder("Qmx_Game", [&](Scene&) { return built = true; });
+    Time::timeScale = 0.0f;
+    level->RestartGame();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Frames(1);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(engine->ActiveScene()->Name(), "Qmx_Game");
+}
+
+}  // namespace
+}  // namespace qmx::dash::test
