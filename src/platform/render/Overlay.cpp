@@ -24,8 +24,9 @@ void Overlay::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color, TextureId text
 void Overlay::PushClip(glm::vec4 clip) {
     if (!g_Clips.empty()) {
         const glm::vec4& o = g_Clips.back();
-        if (o.z >= o.x) clip = {glm::max(clip.x, o.x), glm::max(clip.y, o.y), glm::min(clip.z, o.z),
-                                glm::min(clip.w, o.w)};
+        if (o.z >= o.x)
+            clip = {glm::max(clip.x, o.x), glm::max(clip.y, o.y), glm::min(clip.z, o.z),
+                    glm::min(clip.w, o.w)};
     }
     g_Clips.push_back(clip);
 }
@@ -34,6 +35,8 @@ void Overlay::PopClip() {
     if (!g_Clips.empty()) g_Clips.pop_back();
 }
 
-const std::vector<OverlayQuad>& Overlay::Quads() { return g_Quads; }
+const std::vector<OverlayQuad>& Overlay::Quads() {
+    return g_Quads;
+}
 
 }  // namespace qmx

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
@@ -28,6 +30,25 @@ TextureId SpriteRenderer::Texture() {
     return m_Texture;
 }
 
+int MeshRenderer::MeshIndex() {
+    if (m_ResolvedMesh != mesh) {
+        m_ResolvedMesh = mesh;
+        m_MeshIndex = Meshes::Find(mesh);
+        if (m_MeshIndex < 0)
+            Log::Warning("MeshRenderer on '" + GetEntity()->name + "': unknown mesh '" + mesh +
+                         "'");
+    }
+    return m_MeshIndex;
+}
+
+TextureId MeshRenderer::Texture() {
+    if (m_LoadedTexture != material.texture) {
+        m_LoadedTexture = material.texture;
+        m_Texture = m_LoadedTexture.empty() ? 0 : Textures::Load(m_LoadedTexture);
+    }
+    return m_Texture;
+}
+
 glm::mat4 Camera::Projection(float aspect) const {
     if (orthographic) {
         float h = orthographicSize, w = orthographicSize * aspect;
@@ -37,10 +58,12 @@ glm::mat4 Camera::Projection(float aspect) const {
 }
 
 glm::mat4 Camera::View() const {
-    // Look along +Z with +Y up (the renderer's convention for every entity).
+    // The world is seen with +X to the right, +Y up and +Z ahead; GL's eye space looks along
+    // -Z, so the inverse of the camera's placement (scale ignored) is mirrored in Z.
     Entity* e = GetEntity();
-    glm::vec3 p = e->Position();
-    return glm::lookAt(p, p + e->Forward(), e->Up());
+    glm::mat4 placement =
+        glm::translate(glm::mat4(1.0f), e->Position()) * glm::mat4_cast(e->Rotation());
+    return glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(placement);
 }
 
 Camera* Camera::Main() {
@@ -54,7 +77,9 @@ Camera* Camera::Main() {
     return best;
 }
 
-Light* Light::Main() { return Engine::HasCurrent() ? Engine::Current().FindObjectOfType<Light>() : nullptr; }
+Light* Light::Main() {
+    return Engine::HasCurrent() ? Engine::Current().FindObjectOfType<Light>() : nullptr;
+}
 
 glm::vec4 RenderSettings::ambientLight{0.4f, 0.4f, 0.45f, 1.0f};
 bool RenderSettings::fog = false;
@@ -100,7 +125,9 @@ float RenderSettings::GetGlobalFloat(int id) {
 void RenderSettings::SetGlobalFloat(const std::string& name, float value) {
     SetGlobalFloat(GlobalId(name), value);
 }
-float RenderSettings::GetGlobalFloat(const std::string& name) { return GetGlobalFloat(GlobalId(name)); }
+float RenderSettings::GetGlobalFloat(const std::string& name) {
+    return GetGlobalFloat(GlobalId(name));
+}
 
 void RenderSettingsSource::Apply() const {
     RenderSettings::ambientLight = ambientLight;

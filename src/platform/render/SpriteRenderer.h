@@ -12,14 +12,14 @@ namespace qmx {
 
 class SpriteRenderer : public Renderer {
     QMX_COMPONENT(SpriteRenderer)
-    std::string sprite;             // content path of a PNG
-    glm::vec4 rect{0, 0, 0, 0};     // cell in pixels x, y, w, h (w = 0: whole image)
-    glm::vec4 color{1.0f};          // tint and opacity
+    std::string sprite;          // content path of a PNG
+    glm::vec4 rect{0, 0, 0, 0};  // cell in pixels x, y, w, h (w = 0: whole image)
+    glm::vec4 color{1.0f};       // tint and opacity
     float pixelsPerUnit = 16.0f;
-    int sortingOrder = 0;           // higher draws later (on top)
+    int sortingOrder = 0;  // higher draws later (on top)
     bool flipX = false;
 
-    TextureId Texture();            // loads on first use
+    TextureId Texture();  // loads on first use
 
     static void DeclareSettings(Settings<SpriteRenderer>& s) {
         s.Field("sprite", &SpriteRenderer::sprite)

@@ -49,7 +49,8 @@ TextureId Textures::Create(const std::string& name, int width, int height,
 
 TextureId Textures::Load(const std::string& path, bool nearest) {
     if (TextureId id = Find(path)) return id;
-    std::string full = (!path.empty() && path[0] == '/') ? path : Application::contentPath + "/" + path;
+    std::string full =
+        (!path.empty() && path[0] == '/') ? path : Application::contentPath + "/" + path;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
     if (!pixels) {
@@ -72,7 +73,9 @@ Image* Textures::Get(TextureId id) {
     return s.images[id - 1].get();
 }
 
-size_t Textures::Count() { return S().images.size(); }
+size_t Textures::Count() {
+    return S().images.size();
+}
 
 void Textures::Clear() {
     S().images.clear();

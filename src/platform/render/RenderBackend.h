@@ -1,0 +1,32 @@
+#pragma once
+// What draws a built frame: the GL back end with a window, the null one headless.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/Overlay.h"
+#include "platform/render/RenderQueue.h"
+
+namespace qmx {
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // False: nothing is drawn, so the frame need not be built at all.
+    virtual bool Draws() const = 0;
+    virtual void Draw(const RenderFrame& frame, const std::vector<OverlayQuad>& overlay) {}
+    // Reads the frame just drawn (before it is presented): RGBA rows top to bottom.
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) { return false; }
+    // The GL context is about to go: free what lives in it, draw nothing afterwards.
+    virtual void Release() {}
+};
+
+class NullRenderBackend : public RenderBackend {
+public:
+    bool Draws() const override { return false; }
+};
+
+// The OpenGL ES 3.0 back end for the current context; null when it cannot start (logged).
+std::unique_ptr<RenderBackend> CreateGLBackend();
+
+}  // namespace qmx

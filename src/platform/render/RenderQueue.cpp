@@ -1,0 +1,136 @@
+#include "platform/render/RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace qmx {
+namespace {
+
+bool Sees(const Camera* camera, const Entity* e) {
+    return (camera->cullingMask >> (static_cast<unsigned>(e->layer) & 31u)) & 1u;
+}
+
+float AheadOf(const glm::mat4& view, const glm::mat4& model) {
+    return -(view * model[3]).z;
+}
+
+}  // namespace
+
+void RenderQueue::Build(const Engine& engine, int width, int height, RenderFrame& out) {
+    out.width = width;
+    out.height = height;
+    out.passes.clear();
+    out.items.clear();
+    out.order.clear();
+    m_Cameras.clear();
+    m_Meshes.clear();
+    m_Sprites.clear();
+    engine.FindObjectsOfType(m_Cameras);
+    engine.FindObjectsOfType(m_Meshes);
+    engine.FindObjectsOfType(m_Sprites);
+    // Insertion sort keeps equal depths in creation order and allocates nothing.
+    for (size_t i = 1; i < m_Cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m_Cameras[j]->depth < m_Cameras[j - 1]->depth; --j)
+            std::swap(m_Cameras[j], m_Cameras[j - 1]);
+
+    for (Camera* cam : m_Cameras) {
+        CameraPass pass;
+        pass.camera = cam;
+        glm::vec4 vp = glm::clamp(cam->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        int x0 = static_cast<int>(std::lround(vp.x * width));
+        int y0 = static_cast<int>(std::lround(vp.y * height));
+        int x1 = static_cast<int>(std::lround(std::min(vp.x + vp.z, 1.0f) * width));
+        int y1 = static_cast<int>(std::lround(std::min(vp.y + vp.w, 1.0f) * height));
+        pass.viewport = {x0, y0, x1 - x0, y1 - y0};
+        if (pass.viewport.z <= 0 || pass.viewport.w <= 0) continue;
+        pass.view = cam->View();
+        pass.projection = cam->Projection(static_cast<float>(pass.viewport.z) / pass.viewport.w);
+        pass.first = static_cast<uint32_t>(out.order.size());
+
+        size_t begin = out.items.size();
+        AddMeshes(pass, out);
+        AddSprites(pass, out);
+        for (size_t i = begin; i < out.items.size(); ++i)
+            out.order.push_back(static_cast<uint32_t>(i));
+
+        const auto& items = out.items;
+        auto first = out.order.begin() + pass.first;
+        auto opaqueEnd = std::partition(first, out.order.end(),
+                                        [&](uint32_t i) { return !items[i].transparent; });
+        std::sort(first, opaqueEnd, [&](uint32_t a, uint32_t b) {
+            const DrawItem& x = items[a];
+            const DrawItem& y = items[b];
+            if (x.texture != y.texture) return x.texture < y.texture;
+            if (x.mesh != y.mesh) return x.mesh < y.mesh;
+            return x.sequence < y.sequence;
+        });
+        std::sort(opaqueEnd, out.order.end(), [&](uint32_t a, uint32_t b) {
+            const DrawItem& x = items[a];
+            const DrawItem& y = items[b];
+            if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+            if (x.viewDepth != y.viewDepth) return x.viewDepth > y.viewDepth;
+            return x.sequence < y.sequence;
+        });
+        pass.count = static_cast<uint32_t>(out.order.size()) - pass.first;
+        pass.opaqueCount = static_cast<uint32_t>(opaqueEnd - first);
+        out.passes.push_back(pass);
+    }
+}
+
+void RenderQueue::AddMeshes(const CameraPass& pass, RenderFrame& out) {
+    uint32_t seq = 0;
+    for (MeshRenderer* r : m_Meshes) {
+        ++seq;
+        Entity* e = r->GetEntity();
+        if (!r->visible || !Sees(pass.camera, e)) continue;
+        int mesh = r->MeshIndex();
+        if (mesh < 0) continue;
+        DrawItem item;
+        item.model = e->LocalToWorld();
+        item.material = &r->material;
+        item.color = r->material.color;
+        item.texture = r->Texture();
+        item.mesh = mesh;
+        item.viewDepth = AheadOf(pass.view, item.model);
+        item.sequence = seq;
+        item.transparent = r->material.color.a < 0.999f;
+        out.items.push_back(item);
+    }
+}
+
+void RenderQueue::AddSprites(const CameraPass& pass, RenderFrame& out) {
+    uint32_t seq = 0;
+    static const int quad = Meshes::Find("quad");
+    for (SpriteRenderer* r : m_Sprites) {
+        ++seq;
+        Entity* e = r->GetEntity();
+        if (!r->visible || r->color.a <= 0.0f || !Sees(pass.camera, e)) continue;
+        TextureId tex = r->Texture();
+        const Image* img = Textures::Get(tex);
+        if (!img || img->width <= 0 || img->height <= 0) continue;
+        glm::vec4 cell =
+            r->rect.z > 0 && r->rect.w > 0 ? r->rect : glm::vec4(0, 0, img->width, img->height);
+        float ppu = r->pixelsPerUnit > 0 ? r->pixelsPerUnit : 1.0f;
+        DrawItem item;
+        item.model = glm::scale(e->LocalToWorld(), {cell.z / ppu, cell.w / ppu, 1.0f});
+        item.color = r->color;
+        float u0 = cell.x / img->width, v0 = cell.y / img->height;
+        float u1 = (cell.x + cell.z) / img->width, v1 = (cell.y + cell.w) / img->height;
+        item.uvRect = r->flipX ? glm::vec4(u1, v0, u0, v1) : glm::vec4(u0, v0, u1, v1);
+        item.texture = tex;
+        item.mesh = quad;
+        item.sortingOrder = r->sortingOrder;
+        item.viewDepth = AheadOf(pass.view, item.model);
+        item.sequence = seq + 0x100000u;  // after meshes of the same order
+        item.transparent = true;
+        out.items.push_back(item);
+    }
+}
+
+}  // namespace qmx

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "../core/EngineFixture.h"
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace qmx::test {
+namespace {
+
+class RenderQueueTest : public EngineTest {
+protected:
+    void TearDown() override {
+        EngineTest::TearDown();
+        Textures::Clear();
+    }
+    Camera* AddCamera(const std::string& name, int depth, uint32_t mask = 0xFFFFFFFFu) {
+        Entity* e = engine->CreateEntity(name);
+        e->SetLocalPosition({0, 0, -10});
+        Camera* c = e->AddComponent<Camera>();
+        c->depth = depth;
+        c->cullingMask = mask;
+        return c;
+    }
+    MeshRenderer* AddMesh(const std::string& name, const std::string& mesh, float z,
+                          const std::string& texture = "", float alpha = 1.0f, int layer = 0) {
+        Entity* e = engine->CreateEntity(name);
+        e->layer = layer;
+        e->SetLocalPosition({0, 0, z});
+        auto* r = e->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->material.texture = texture;
+        r->material.color.a = alpha;
+        return r;
+    }
+    SpriteRenderer* AddSprite(const std::string& name, int order, float z) {
+        Entity* e = engine->CreateEntity(name);
+        e->SetLocalPosition({0, 0, z});
+        auto* s = e->AddComponent<SpriteRenderer>();
+        s->sprite = "cell.png";
+        s->sortingOrder = order;
+        return s;
+    }
+    // Entity names in draw order for one pass.
+    std::vector<std::string> Names(const CameraPass& pass) const {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < pass.count; ++i) {
+            const DrawItem& item = frame.items[frame.order[pass.first + i]];
+            out.push_back(item.material ? Owner(item)
+                                        : "sprite@" + std::to_string(item.sortingOrder));
+        }
+        return out;
+    }
+    std::string Owner(const DrawItem& item) const {
+        for (auto* r : meshes)
+            if (&r->material == item.material) return r->GetEntity()->name;
+        return "?";
+    }
+    void Build(int w = 1280, int h = 720) {
+        RenderQueue queue;
+        queue.Build(*engine, w, h, frame);
+    }
+    RenderFrame frame;
+    std::vector<MeshRenderer*> meshes;
+};
+
+TEST_F(RenderQueueTest, CamerasDrawInDepthOrderWithTheirViewports) {
+    AddCamera("Late", 5)->viewport = {0.5f, 0.0f, 0.5f, 0.5f};
+    AddCamera("Early", -1);
+    AddCamera("Middle", 2)->viewport = {0, 0, 0, 1};  // empty: draws nothing
+    Build(1280, 720);
+    ASSERT_EQ(frame.passes.size(), 2u);
+    EXPECT_EQ(frame.passes[0].camera->GetEntity()->name, "Early");
+    EXPECT_EQ(frame.passes[0].viewport, glm::ivec4(0, 0, 1280, 720));
+    EXPECT_EQ(frame.passes[1].camera->GetEntity()->name, "Late");
+    EXPECT_EQ(frame.passes[1].viewport, glm::ivec4(640, 0, 640, 360));
+}
+
+TEST_F(RenderQueueTest, OpaqueGroupedByTextureAndMeshThenTransparentBackToFront) {
+    Textures::Create("a.png", 1, 1, {255, 0, 0, 255});
+    Textures::Create("cell.png", 4, 4, std::vector<uint8_t>(64, 255), true);
+    AddCamera("Cam", 0);
+    meshes = {AddMesh("SphereA", "sphere", 5, "a.png"),
+              AddMesh("Box1", "box", 1),
+              AddMesh("Glass near", "box", 2, "", 0.5f),
+              AddMesh("BoxA", "box", 3, "a.png"),
+              AddMesh("Sphere", "sphere", 4),
+              AddMesh("Glass far", "box", 9, "", 0.5f),
+              AddMesh("Box2", "box", 8)};
+    AddSprite("Front", 1, 0);
+    AddSprite("Back", -1, 0);
+    Build();
+    ASSERT_EQ(frame.passes.size(), 1u);
+    EXPECT_EQ(frame.passes[0].opaqueCount, 5u);
+    // Opaque: untextured first, box before sphere, creation order inside a group. Then the
+    // transparent ones by sortingOrder, far to near within an order.
+    EXPECT_EQ(Names(frame.passes[0]),
+              (std::vector<std::string>{"Box1", "Box2", "Sphere", "BoxA", "SphereA", "sprite@-1",
+                                        "Glass far", "Glass near", "sprite@1"}));
+}
+
+TEST_F(RenderQueueTest, SkipsWhatTheCameraCannotOrShouldNotSee) {
+    AddCamera("Cam", 0, ~(1u << 5));
+    meshes = {AddMesh("Shown", "box", 1),    AddMesh("UI layer", "box", 1, "", 1, 5),
+              AddMesh("Hidden", "box", 1),   AddMesh("Disabled", "box", 1),
+              AddMesh("Inactive", "box", 1), AddMesh("Unknown", "teapot", 1)};
+    meshes[2]->visible = false;
+    meshes[3]->SetEnabled(false);
+    meshes[4]->GetEntity()->SetActive(false);
+    AddSprite("No image", 0, 1);  // cell.png does not exist
+    LogCapture log;
+    Build();
+    Build();
+    ASSERT_EQ(frame.passes.size(), 1u);
+    EXPECT_EQ(Names(frame.passes[0]), (std::vector<std::string>{"Shown"}));
+    int warnings = 0;
+    for (const auto& line : log.Lines())
+        warnings += line.text.find("unknown mesh 'teapot'") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << "warned once";
+}
+
+TEST_F(RenderQueueTest, SpriteSizeAndCellComeFromItsImage) {
+    Textures::Create("cell.png", 64, 32, std::vector<uint8_t>(64 * 32 * 4, 255), true);
+    AddCamera("Cam", 0);
+    SpriteRenderer* s = AddSprite("Sprite", 0, 0);
+    s->pixelsPerUnit = 16;
+    s->rect = {16, 0, 16, 16};
+    s->flipX = true;
+    Build();
+    ASSERT_EQ(frame.items.size(), 1u);
+    const DrawItem& item = frame.items[0];
+    EXPECT_FLOAT_EQ(item.model[0][0], 1.0f);  // 16 pixels at 16 per unit
+    EXPECT_FLOAT_EQ(item.model[1][1], 1.0f);
+    EXPECT_EQ(item.uvRect, glm::vec4(0.5f, 0.0f, 0.25f, 0.5f)) << "flipped cell";
+    EXPECT_EQ(item.mesh, Meshes::Find("quad"));
+    EXPECT_TRUE(item.transparent);
+}
+
+}  // namespace
+}  // namespace qmx::test
