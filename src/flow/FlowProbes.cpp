@@ -1,0 +1,25 @@
+// Publishes the top state for tools outside the game: scripted `wait-state`, the --report
+// summary and the debug overlay.
+#include "flow/GameManager.h"
+#include "platform/app/App.h"
+#include "platform/services/Probes.h"
+
+namespace qmx {
+namespace {
+
+std::string TopStateName() {
+    GameManager* manager = GameManager::instance();
+    AState* top = manager ? manager->topState() : nullptr;
+    return top ? top->GetName() : std::string();
+}
+
+const App::Registrar s_Registrar([] {
+    Probes::Set("topState", TopStateName);
+    App::AddReportHook([](Json& report) {
+        std::string name = TopStateName();
+        report["topState"] = name.empty() ? Json(nullptr) : Json(name);
+    });
+});
+
+}  // namespace
+}  // namespace qmx

@@ -1,0 +1,7 @@
+#include "flow/LoadoutState.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(LoadoutState)
+
+}  // namespace qmx

@@ -1,0 +1,57 @@
+#include "missions/MissionBase.h"
+
+#include "missions/BarrierJumpMission.h"
+#include "missions/MultiplierMission.h"
+#include "missions/PickupMission.h"
+#include "missions/SingleRunMission.h"
+#include "missions/SlidingMission.h"
+#include "platform/core/Random.h"
+#include "profile/BinaryStream.h"
+
+namespace qmx {
+
+void MissionBase::Serialize(BinaryWriter& writer) const {
+    writer.WriteFloat(progress);
+    writer.WriteFloat(max);
+    writer.WriteInt32(reward);
+}
+
+bool MissionBase::Deserialize(BinaryReader& reader) {
+    float p = 0, m = 0;
+    int32_t r = 0;
+    if (!reader.ReadFloat(p) || !reader.ReadFloat(m) || !reader.ReadInt32(r)) return false;
+    progress = p;
+    max = m;
+    reward = r;
+    return true;
+}
+
+std::unique_ptr<MissionBase> MissionBase::GetNewMissionFromType(MissionType type) {
+    switch (type) {
+        case MissionType::SINGLE_RUN:
+            return std::make_unique<SingleRunMission>();
+        case MissionType::PICKUP:
+            return std::make_unique<PickupMission>();
+        case MissionType::OBSTACLE_JUMP:
+            return std::make_unique<BarrierJumpMission>();
+        case MissionType::SLIDING:
+            return std::make_unique<SlidingMission>();
+        case MissionType::MULTIPLIER:
+            return std::make_unique<MultiplierMission>();
+        default:
+            return nullptr;
+    }
+}
+
+void MissionBase::ChooseTarget(const float (&targets)[4]) {
+    int i = Random::Range(0, 4);
+    max = targets[i];
+    reward = i + 1;
+    progress = 0.0f;
+}
+
+std::string MissionBase::TargetText() const {
+    return std::to_string(static_cast<long long>(max));
+}
+
+}  // namespace qmx

@@ -1,0 +1,64 @@
+#pragma once
+// A goal that pays premium currency. The profile keeps a list of them and stores, for each, its
+// kind code followed by progress, max and reward.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qmx {
+
+class TrackManager;
+class BinaryWriter;
+class BinaryReader;
+
+class MissionBase {
+public:
+    // Stored in the profile file: the numbers never change.
+    enum class MissionType : int32_t {
+        SINGLE_RUN = 0,
+        PICKUP = 1,
+        OBSTACLE_JUMP = 2,
+        SLIDING = 3,
+        MULTIPLIER = 4,
+        MAX = 5  // number of kinds, not a kind
+    };
+
+    virtual ~MissionBase() = default;
+
+    float progress = 0.0f;
+    float max = 0.0f;  // the target
+    int32_t reward = 0;
+
+    bool isComplete() const { return progress / max >= 1.0f; }
+
+    // Slot order matters to the families built on this one; keep it.
+    virtual bool HaveProgressBar() const { return true; }
+    // Chooses target and reward for a brand-new mission (never for one read from the file).
+    virtual void Created() = 0;
+    virtual MissionType GetMissionType() const = 0;
+    virtual std::string GetMissionDesc() const = 0;
+    // A new run begins (not a resumed one).
+    virtual void RunStart(TrackManager* track) = 0;
+    // Every frame while the track moves.
+    virtual void Update(TrackManager* track) = 0;
+
+    void Serialize(BinaryWriter& writer) const;
+    // False when the bytes run out.
+    bool Deserialize(BinaryReader& reader);
+
+    // 0..4 give the matching kind; any other code gives none.
+    static std::unique_ptr<MissionBase> GetNewMissionFromType(MissionType type);
+    static std::unique_ptr<MissionBase> GetNewMissionFromType(int32_t code) {
+        return GetNewMissionFromType(static_cast<MissionType>(code));
+    }
+
+protected:
+    // Shared by every kind: pick one of four targets uniformly; the reward grows with it.
+    void ChooseTarget(const float (&targets)[4]);
+    // The target as the descriptions show it: a whole number.
+    std::string TargetText() const;
+};
+
+using MissionType = MissionBase::MissionType;
+
+}  // namespace qmx

@@ -1,0 +1,21 @@
+#pragma once
+// Highest score multiplier reached in one run.
+#include "missions/MissionBase.h"
+
+namespace qmx {
+
+class MultiplierMission : public MissionBase {
+public:
+    static constexpr float k_Targets[4] = {3, 5, 8, 10};
+
+    bool HaveProgressBar() const override { return false; }
+    void Created() override { ChooseTarget(k_Targets); }
+    MissionType GetMissionType() const override { return MissionType::MULTIPLIER; }
+    std::string GetMissionDesc() const override {
+        return "Reach a x" + TargetText() + " multiplier";
+    }
+    void RunStart(TrackManager* track) override;
+    void Update(TrackManager* track) override;
+};
+
+}  // namespace qmx

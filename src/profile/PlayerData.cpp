@@ -1,0 +1,213 @@
+#include "profile/PlayerData.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/services/Application.h"
+#include "profile/ProfileFiles.h"
+#include "profile/SaveCodec.h"
+
+namespace qmx {
+
+std::unique_ptr<PlayerData> PlayerData::m_Instance;
+
+void PlayerData::Create() {
+    if (!m_Instance) m_Instance = std::make_unique<PlayerData>();
+    PlayerData& d = *m_Instance;
+    d.saveFile = Application::persistentDataPath + "/save.bin";
+    std::error_code ec;
+    if (std::filesystem::exists(d.saveFile, ec))
+        d.Read();
+    else
+        NewSave();
+    d.CheckMissionsCount();
+}
+
+void PlayerData::NewSave() {
+    if (!m_Instance) return;
+    m_Instance->ResetToNew();
+    m_Instance->Save();
+}
+
+void PlayerData::ResetToNew() {
+    characters.clear();
+    themes.clear();
+    missions.clear();
+    characterAccessories.clear();
+    consumables.Clear();
+    usedCharacter = 0;
+    usedTheme = 0;
+    usedAccessory = -1;
+    coins = 0;
+    premium = 0;
+    characters.push_back("Redmond");
+    themes.push_back("Day");
+    ftueLevel = 0;
+    rank = 0;
+    CheckMissionsCount();
+}
+
+bool PlayerData::Save() {
+    if (m_WritesBlocked) {
+        Log::Error("The profile was not saved: " + saveFile +
+                   " could not be read or moved aside, and writing would destroy it");
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomically(saveFile, EncodeSave(*this), error)) {
+        Log::Error("The profile could not be saved (" + error + "); the previous file is kept");
+        return false;
+    }
+    Application::NotifyDataWritten();
+    return true;
+}
+
+void PlayerData::Read() {
+    // At most twice: once more after an old version was replaced by a new profile.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadWholeFile(saveFile, bytes, error)) {
+            StartFreshAfterUnreadable("it cannot be read (" + error + ")");
+            return;
+        }
+        // Decode into a scratch object so that a bad file leaves this one untouched. Fields
+        // the file's version lacks keep the values this object has.
+        PlayerData staging;
+        staging.previousName = previousName;
+        staging.licenceAccepted = licenceAccepted;
+        staging.masterVolume = masterVolume;
+        staging.musicVolume = musicVolume;
+        staging.masterSFXVolume = masterSFXVolume;
+        staging.ftueLevel = ftueLevel;
+        staging.rank = rank;
+        SaveDecodeResult result = DecodeSave(bytes.data(), bytes.size(), staging);
+        if (result.version < 6 && bytes.size() >= 4) {
+            if (attempt == 0) {
+                // Too old to carry over: a new player's profile replaces it.
+                ResetToNew();
+                Save();
+                continue;
+            }
+            return;  // the new profile could not be written; it stays in memory
+        }
+        if (!result.ok()) {
+            StartFreshAfterUnreadable(result.reason);
+            return;
+        }
+        TakeStoredFields(staging);
+        m_WritesBlocked = false;
+        return;
+    }
+}
+
+void PlayerData::StartFreshAfterUnreadable(const std::string& why) {
+    std::string movedTo, error;
+    if (MoveFileAside(saveFile, movedTo, error)) {
+        Log::Error("The profile " + saveFile + " is unusable: " + why + ". It was kept as " +
+                   movedTo + " and a new profile was started");
+        m_WritesBlocked = false;
+        ResetToNew();
+        Save();
+    } else {
+        Log::Error("The profile " + saveFile + " is unusable: " + why +
+                   ", and it could not be moved aside (" + error +
+                   "). A new profile is used for now and will not be saved over it");
+        ResetToNew();
+        m_WritesBlocked = true;
+    }
+}
+
+void PlayerData::TakeStoredFields(PlayerData& from) {
+    coins = from.coins;
+    premium = from.premium;
+    consumables = std::move(from.consumables);
+    characters = std::move(from.characters);
+    usedCharacter = from.usedCharacter;
+    characterAccessories = std::move(from.characterAccessories);
+    themes = std::move(from.themes);
+    usedTheme = from.usedTheme;
+    highscores = std::move(from.highscores);
+    missions = std::move(from.missions);
+    previousName = std::move(from.previousName);
+    licenceAccepted = from.licenceAccepted;
+    masterVolume = from.masterVolume;
+    musicVolume = from.musicVolume;
+    masterSFXVolume = from.masterSFXVolume;
+    ftueLevel = from.ftueLevel;
+    rank = from.rank;
+}
+
+void PlayerData::Add(ConsumableType type) {
+    consumables[type] += 1;
+    Save();
+}
+
+void PlayerData::Consume(ConsumableType type) {
+    if (!consumables.Contains(type)) return;
+    if (--consumables[type] == 0) consumables.Remove(type);
+    Save();
+}
+
+void PlayerData::CheckMissionsCount() {
+    while (static_cast<int>(missions.size()) < k_MinMissions) AddMission();
+}
+
+void PlayerData::AddMission() {
+    int kind = Random::Range(0, static_cast<int>(MissionType::MAX));
+    auto mission = MissionBase::GetNewMissionFromType(kind);
+    mission->Created();
+    missions.push_back(std::move(mission));
+}
+
+void PlayerData::StartRunMissions(TrackManager* track) {
+    for (auto& m : missions) m->RunStart(track);
+}
+
+void PlayerData::UpdateMissions(TrackManager* track) {
+    for (auto& m : missions) m->Update(track);
+}
+
+bool PlayerData::AnyMissionComplete() const {
+    for (const auto& m : missions)
+        if (m->isComplete()) return true;
+    return false;
+}
+
+void PlayerData::ClaimMission(MissionBase* mission) {
+    auto it = std::find_if(missions.begin(), missions.end(),
+                           [mission](const auto& m) { return m.get() == mission; });
+    // A mission that is not (or no longer) in the list must not pay twice.
+    if (it == missions.end()) {
+        Log::Warning("Tried to claim a mission that is not in the profile");
+        return;
+    }
+    premium += (*it)->reward;
+    missions.erase(it);
+    CheckMissionsCount();
+    Save();
+}
+
+int PlayerData::GetScorePlace(int32_t score) const {
+    HighscoreEntry probe{"", score};
+    int low = 0, high = static_cast<int>(highscores.size()) - 1;
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        int c = highscores[middle].CompareTo(probe);
+        if (c == 0) return middle;
+        if (c < 0)
+            low = middle + 1;  // the middle entry scores higher
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+void PlayerData::InsertScore(int32_t score, const std::string& name) {
+    highscores.insert(highscores.begin() + GetScorePlace(score), HighscoreEntry{name, score});
+    while (static_cast<int>(highscores.size()) > k_MaxHighscores) highscores.pop_back();
+}
+
+}  // namespace qmx

@@ -1,0 +1,99 @@
+#pragma once
+// The player's profile: one object for the whole process, written in full to "save.bin" in
+// the persistent data folder whenever a caller asks (Save) or an operation says it saves.
+//
+// The file is written atomically (temporary file, flush, rename): a failed write keeps the old
+// file and the profile in memory and logs an error. A file that cannot be read whole, or that
+// names an unknown mission kind, is moved aside as "save.bin.bad" (never deleted) and the
+// profile starts afresh; the error line says why.
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/ConsumableType.h"
+#include "missions/MissionBase.h"
+#include "profile/ConsumableStock.h"
+#include "profile/HighscoreEntry.h"
+
+namespace qmx {
+
+class TrackManager;
+
+class PlayerData {
+public:
+    // The format version the writer puts in the file.
+    static constexpr int32_t s_Version = 10;
+    // A volume that has not been set yet (the music player then reads the mixer's level).
+    static constexpr float k_VolumeNotSet = -FLT_MAX;
+    static constexpr int k_MaxHighscores = 10;
+    static constexpr int k_MinMissions = 2;
+
+    // Builds the profile on first use, then (every call) reloads it from the file, or writes
+    // a new one when there is none; tops the missions up to two without saving.
+    static void Create();
+    // Null until the first Create.
+    static PlayerData* instance() { return m_Instance.get(); }
+    // Resets to a new player's profile (keeping high scores, name, licence flag and volumes)
+    // and writes it.
+    static void NewSave();
+
+    // Writes the whole profile. False (with an error logged) when the file could not be
+    // written; the old file then stays as it was.
+    bool Save();
+    // Loads saveFile into this object; see the header comment for files that cannot be read.
+    void Read();
+
+    void Add(ConsumableType type);
+    void Consume(ConsumableType type);
+    void AddCharacter(const std::string& name) { characters.push_back(name); }
+    void AddTheme(const std::string& name) { themes.push_back(name); }
+    void AddAccessory(const std::string& key) { characterAccessories.push_back(key); }
+
+    void CheckMissionsCount();
+    void AddMission();
+    void StartRunMissions(TrackManager* track);
+    void UpdateMissions(TrackManager* track);
+    bool AnyMissionComplete() const;
+    void ClaimMission(MissionBase* mission);
+
+    int GetScorePlace(int32_t score) const;
+    void InsertScore(int32_t score, const std::string& name);
+
+    // --- stored in the file, in file order (except usedAccessory and saveFile)
+    std::string saveFile;
+    int32_t coins = 0;
+    int32_t premium = 0;
+    ConsumableStock consumables;
+    std::vector<std::string> characters;
+    int32_t usedCharacter = 0;
+    int32_t usedAccessory = -1;                     // not stored: -1 (none) at every start
+    std::vector<std::string> characterAccessories;  // "characterName:accessoryName"
+    std::vector<std::string> themes;
+    int32_t usedTheme = 0;
+    std::vector<HighscoreEntry> highscores;  // best first, at most 10
+    std::vector<std::unique_ptr<MissionBase>> missions;
+    std::string previousName = "Redmond";
+    bool licenceAccepted = false;
+    float masterVolume = k_VolumeNotSet;
+    float musicVolume = k_VolumeNotSet;
+    float masterSFXVolume = k_VolumeNotSet;
+    int32_t ftueLevel = 0;
+    int32_t rank = 0;
+
+    // Tests only: forgets the profile object, as a fresh process would start.
+    static void ResetForTests() { m_Instance.reset(); }
+
+private:
+    void ResetToNew();
+    // Replaces the stored fields by those of a decoded file.
+    void TakeStoredFields(PlayerData& from);
+    void StartFreshAfterUnreadable(const std::string& why);
+
+    static std::unique_ptr<PlayerData> m_Instance;
+    // Set while an unreadable file could not be moved aside: writing would destroy it.
+    bool m_WritesBlocked = false;
+};
+
+}  // namespace qmx
