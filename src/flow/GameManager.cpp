@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
+#include "track/AssetPackDatabaseHandler.h"
 
 namespace qmx {
 
@@ -16,15 +17,8 @@ std::vector<GameManager::StartLoad>& GameManager::ConsumableDatabaseLoads() {
     static std::vector<StartLoad> loads;
     return loads;
 }
-std::vector<GameManager::StartLoad>& GameManager::AssetCatalogLoads() {
-    static std::vector<StartLoad> loads;
-    return loads;
-}
 void GameManager::AddConsumableDatabaseLoad(StartLoad load) {
     ConsumableDatabaseLoads().push_back(std::move(load));
-}
-void GameManager::AddAssetCatalogLoad(StartLoad load) {
-    AssetCatalogLoads().push_back(std::move(load));
 }
 
 AState* GameManager::topState() const {
@@ -36,7 +30,8 @@ void GameManager::OnEnable() {
     PlayerData::Create();
     s_Instance = this;
     for (auto& load : ConsumableDatabaseLoads()) load(*this);
-    for (auto& load : AssetCatalogLoads()) load(*this);
+    // Only starts the loading; the loadout enables its run button once both catalogs are in.
+    AssetPackDatabaseHandler::Load();
 
     m_StateDict.clear();
     if (states.empty()) return;

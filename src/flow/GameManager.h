@@ -34,13 +34,10 @@ public:
     AState* FindState(const std::string& stateName) const;
     size_t StackSize() const { return m_StateStack.size(); }
 
-    // Start seams for the modules that own these catalogs; each registered load runs at its
-    // step of the start sequence, in registration order.
-    // Step 3: the power-up catalog.
+    // Start seam for the power-up catalog, which its own module registers into: each load
+    // runs, in registration order, after the profile and before the asset catalogs.
     using StartLoad = std::function<void(GameManager&)>;
     static void AddConsumableDatabaseLoad(StartLoad load);
-    // Step 4: starts loading the character and theme catalogs (returns at once).
-    static void AddAssetCatalogLoad(StartLoad load);
 
 protected:
     void OnEnable() override;
@@ -49,7 +46,6 @@ protected:
 
 private:
     static std::vector<StartLoad>& ConsumableDatabaseLoads();
-    static std::vector<StartLoad>& AssetCatalogLoads();
 
     static Ref<GameManager> s_Instance;
     // Weak: a state destroyed with its scene reads as none instead of dangling.

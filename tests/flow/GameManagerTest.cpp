@@ -189,24 +189,24 @@ TEST_F(GameManagerTest, ReactivationStartsOverWithoutExit) {
     EXPECT_EQ(PlayerData::instance()->coins, 0);
 }
 
-TEST_F(GameManagerTest, StartSeamsRunBetweenTheProfileAndTheStates) {
-    // Static lists last for the process: register once, count per test.
+TEST_F(GameManagerTest, ThePowerUpCatalogSeamRunsAfterTheProfileBeforeTheStates) {
+    // The list lasts for the process: register once, observe per test.
     static std::vector<std::string>* s_Order = nullptr;
     static bool s_Registered = false;
     if (!s_Registered) {
         s_Registered = true;
-        GameManager::AddConsumableDatabaseLoad([](GameManager&) {
-            if (s_Order) s_Order->push_back(PlayerData::instance() ? "consumables" : "no profile");
-        });
-        GameManager::AddAssetCatalogLoad([](GameManager& gm) {
-            if (s_Order) s_Order->push_back(GameManager::instance() == &gm ? "assets" : "?");
+        GameManager::AddConsumableDatabaseLoad([](GameManager& gm) {
+            if (!s_Order) return;
+            s_Order->push_back(PlayerData::instance() ? "profile" : "no profile");
+            s_Order->push_back(GameManager::instance() == &gm ? "instance" : "no instance");
+            s_Order->push_back(gm.topState() ? "entered" : "not entered");
         });
     }
     std::vector<std::string> order;
     s_Order = &order;
     RunnerStates();
     s_Order = nullptr;
-    EXPECT_EQ(order, (std::vector<std::string>{"consumables", "assets"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"profile", "instance", "not entered"}));
 }
 
 // "user_end_session" with its two parameters, the timer as a float.
