@@ -1,0 +1,129 @@
+#include "platform/input/Input.h"
+
+#include "platform/input/InputSystem.h"
+
+namespace qmx {
+namespace {
+
+InputSystem* Sys() {
+    return InputSystem::Current();
+}
+const std::string k_Empty;
+
+template <class F>
+bool AnyButtonKey(std::string_view name, F test) {
+    InputSystem* s = Sys();
+    if (!s) return false;
+    const InputSystem::ButtonBinding* b = s->FindButton(name);
+    if (!b) return false;
+    for (Key k : b->keys)
+        if (k != Key::None && test(*s, k)) return true;
+    return false;
+}
+
+}  // namespace
+
+int Input::touchCount() {
+    return Sys() ? Sys()->TouchCount() : 0;
+}
+
+Touch Input::GetTouch(int index) {
+    InputSystem* s = Sys();
+    if (!s || index < 0 || index >= s->TouchCount()) return Touch{};
+    return s->TouchAt(index);
+}
+
+bool Input::GetKey(Key key) {
+    return Sys() && Sys()->KeyHeld(key);
+}
+bool Input::GetKeyDown(Key key) {
+    return Sys() && Sys()->KeyDown(key);
+}
+bool Input::GetKeyUp(Key key) {
+    return Sys() && Sys()->KeyUp(key);
+}
+bool Input::anyKey() {
+    return Sys() && Sys()->AnyKey();
+}
+bool Input::anyKeyDown() {
+    return Sys() && Sys()->AnyKeyDown();
+}
+
+bool Input::GetButton(std::string_view name) {
+    return AnyButtonKey(name, [](const InputSystem& s, Key k) { return s.KeyHeld(k); });
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+    // Down when the first of its keys goes down, not when a second one joins.
+    InputSystem* s = Sys();
+    if (!s) return false;
+    const InputSystem::ButtonBinding* b = s->FindButton(name);
+    if (!b) return false;
+    bool down = false, heldBefore = false;
+    for (Key k : b->keys) {
+        if (k == Key::None) continue;
+        if (s->KeyDown(k))
+            down = true;
+        else if (s->KeyHeld(k) || s->KeyUp(k))
+            heldBefore = true;
+    }
+    return down && !heldBefore;
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+    InputSystem* s = Sys();
+    if (!s) return false;
+    const InputSystem::ButtonBinding* b = s->FindButton(name);
+    if (!b) return false;
+    bool up = false, held = false;
+    for (Key k : b->keys) {
+        if (k == Key::None) continue;
+        if (s->KeyUp(k)) up = true;
+        if (s->KeyHeld(k)) held = true;
+    }
+    return up && !held;
+}
+
+float Input::GetAxis(std::string_view name) {
+    InputSystem* s = Sys();
+    if (!s) return 0.0f;
+    InputSystem::AxisBinding* a = s->FindAxis(name);
+    return a ? a->value : 0.0f;
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    InputSystem* s = Sys();
+    if (!s) return 0.0f;
+    InputSystem::AxisBinding* a = s->FindAxis(name);
+    return a ? s->AxisRaw(*a) : 0.0f;
+}
+
+void Input::SetButton(std::string_view name, std::initializer_list<Key> keys) {
+    if (Sys()) Sys()->SetButton(name, keys);
+}
+
+void Input::SetAxis(std::string_view name, std::initializer_list<Key> positive,
+                    std::initializer_list<Key> negative) {
+    if (Sys()) Sys()->SetAxis(name, positive, negative);
+}
+
+bool Input::GetMouseButton(int button) {
+    return Sys() && Sys()->MouseHeld(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return Sys() && Sys()->MouseDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return Sys() && Sys()->MouseUp(button);
+}
+glm::vec2 Input::mousePosition() {
+    return Sys() ? Sys()->MousePosition() : glm::vec2(0.0f);
+}
+glm::vec2 Input::mouseScrollDelta() {
+    return Sys() ? Sys()->Scroll() : glm::vec2(0.0f);
+}
+const std::string& Input::inputString() {
+    return Sys() ? Sys()->Text() : k_Empty;
+}
+
+}  // namespace qmx

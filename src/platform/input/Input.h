@@ -1,0 +1,72 @@
+#pragma once
+// What the game reads about input this frame: touches, keys, named buttons and axes, the
+// primary pointer and typed text. The state is latched once per frame by InputSystem (an
+// EngineSystem, at BeginFrame), so every component sees the same picture during a frame.
+//
+// Coordinates: screen pixels (Screen::width x Screen::height), origin bottom-left, y up.
+// Touches: the mouse dragging with the left button is one touch (fingerId 0); browser
+// fingers, scripted taps and swipes and the bot are touches too. The primary pointer
+// (mouse button 0) is down while at least one touch is, and sits at the oldest touch.
+//
+// A press and release that arrive within one frame are seen over two frames (down, then
+// up), so a quick click or key tap is never lost. Likewise a touch that begins and moves
+// before a frame shows Began first and Moved the frame after.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/input/Key.h"
+
+namespace qmx {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static constexpr int k_MaxTouches = 10;
+
+    // --- touches (ended and canceled touches are listed for the frame they end in)
+    static int touchCount();
+    static Touch GetTouch(int index);
+
+    // --- keys
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);  // went down this frame
+    static bool GetKeyUp(Key key);    // went up this frame
+    static bool anyKey();
+    static bool anyKeyDown();
+
+    // --- named buttons and axes ("Jump", "Submit", "Cancel"; "Horizontal", "Vertical").
+    // Unknown names read as not pressed / 0.
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
+    // -1..1, eased towards the keys' direction at 3 units a second (snaps to 0 when the
+    // direction reverses).
+    static float GetAxis(std::string_view name);
+    // -1, 0 or 1 from the keys held now.
+    static float GetAxisRaw(std::string_view name);
+    // Replaces a binding (up to four keys each).
+    static void SetButton(std::string_view name, std::initializer_list<Key> keys);
+    static void SetAxis(std::string_view name, std::initializer_list<Key> positive,
+                        std::initializer_list<Key> negative);
+
+    // --- pointer: 0 = primary (left mouse / first touch), 1 = right, 2 = middle
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static glm::vec2 mousePosition();
+    static glm::vec2 mouseScrollDelta();
+
+    // --- text typed this frame (UTF-8), for input fields
+    static const std::string& inputString();
+};
+
+}  // namespace qmx

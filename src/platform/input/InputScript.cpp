@@ -1,0 +1,233 @@
+#include "platform/input/InputScript.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace qmx {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// Cuts the comment: a '#' outside double quotes.
+std::string StripComment(const std::string& s) {
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (quoted && s[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (s[i] == '"')
+            quoted = !quoted;
+        else if (s[i] == '#' && !quoted)
+            return s.substr(0, i);
+    }
+    return s;
+}
+
+// Splits off the first word; `rest` keeps the remainder, trimmed.
+std::string Word(const std::string& s, std::string& rest) {
+    size_t i = 0;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    rest = Trim(s.substr(i));
+    return s.substr(0, i);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool Integer(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    out = std::atoi(s.c_str());
+    return true;
+}
+
+// "..." with \" and \\ escapes; nothing may follow the closing quote.
+bool Quoted(const std::string& s, std::string& out, std::string& why) {
+    if (s.size() < 2 || s[0] != '"') {
+        why = "expected a text in double quotes";
+        return false;
+    }
+    out.clear();
+    for (size_t i = 1; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size()) {
+            out.push_back(s[++i]);
+            continue;
+        }
+        if (c == '"') {
+            if (i + 1 != s.size()) {
+                why = "unexpected text after the closing quote";
+                return false;
+            }
+            return true;
+        }
+        out.push_back(c);
+    }
+    why = "missing closing quote";
+    return false;
+}
+
+bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
+    std::string rest;
+    std::string time = Word(line, rest);
+    if (time.size() < 2 || (time[0] != '@' && time[0] != '+') ||
+        !Integer(time.substr(1), ev.frame)) {
+        why = "expected a time @N or +N, found '" + time + "'";
+        return false;
+    }
+    ev.relative = time[0] == '+';
+    std::string args;
+    std::string cmd = Word(rest, args);
+    std::vector<std::string> w = Words(args);
+    auto count = [&](size_t lo, size_t hi) {
+        if (w.size() >= lo && w.size() <= hi) return true;
+        why = "wrong number of arguments for '" + cmd + "'";
+        return false;
+    };
+    if (cmd.empty()) {
+        why = "missing command after the time";
+        return false;
+    }
+    if (cmd == "tap") {
+        ev.op = ScriptOp::Tap;
+        if (!count(0, 2)) return false;
+        if (w.size() == 1) {
+            why = "tap takes no position or both X and Y";
+            return false;
+        }
+        if (w.size() == 2) {
+            if (!Number(w[0], ev.point.x) || !Number(w[1], ev.point.y)) {
+                why = "tap position must be two numbers";
+                return false;
+            }
+            ev.hasPoint = true;
+        }
+        return true;
+    }
+    if (cmd == "swipe") {
+        ev.op = ScriptOp::Swipe;
+        if (!count(1, 2)) return false;
+        if (w[0] == "up")
+            ev.direction = {0, 1};
+        else if (w[0] == "down")
+            ev.direction = {0, -1};
+        else if (w[0] == "left")
+            ev.direction = {-1, 0};
+        else if (w[0] == "right")
+            ev.direction = {1, 0};
+        else {
+            why = "swipe direction must be up, down, left or right, not '" + w[0] + "'";
+            return false;
+        }
+        if (w.size() == 2 && (!Number(w[1], ev.pixels) || ev.pixels <= 0.0f)) {
+            why = "swipe length must be a positive number of pixels";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "key" || cmd == "hold") {
+        ev.op = cmd == "key" ? ScriptOp::Key : ScriptOp::Hold;
+        if (!count(cmd == "key" ? 1 : 2, cmd == "key" ? 1 : 2)) return false;
+        ev.key = KeyFromName(w[0]);
+        if (ev.key == Key::None) {
+            why = "unknown key '" + w[0] + "'";
+            return false;
+        }
+        if (cmd == "hold" && (!Integer(w[1], ev.frames) || ev.frames < 1)) {
+            why = "hold needs a number of frames of at least 1";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "press" || cmd == "press?") {
+        ev.op = cmd == "press" ? ScriptOp::Press : ScriptOp::PressOptional;
+        ev.text = args;
+        if (ev.text.size() >= 2 && ev.text.front() == '"') {
+            std::string unq;
+            if (!Quoted(ev.text, unq, why)) return false;
+            ev.text = unq;
+        }
+        if (ev.text.empty()) {
+            why = cmd + " needs the name or label of a control";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "text") {
+        ev.op = ScriptOp::Text;
+        return Quoted(args, ev.text, why);
+    }
+    if (cmd == "set") {
+        ev.op = ScriptOp::Set;
+        if (!count(2, 2)) return false;
+        ev.text = w[0];
+        if (!Number(w[1], ev.value)) {
+            why = "set needs a number, found '" + w[1] + "'";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "wait-state" || cmd == "wait-scene") {
+        ev.op = cmd == "wait-state" ? ScriptOp::WaitState : ScriptOp::WaitScene;
+        if (!count(1, 2)) return false;
+        ev.text = w[0];
+        if (w.size() == 2 && (!Number(w[1], ev.seconds) || ev.seconds <= 0.0f)) {
+            why = cmd + " seconds must be a positive number";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "quit") {
+        ev.op = ScriptOp::Quit;
+        return count(0, 0);
+    }
+    why = "unknown command '" + cmd + "'";
+    return false;
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& source, std::vector<ScriptEvent>& out,
+                      std::string& error) {
+    out.clear();
+    std::istringstream in(source);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(StripComment(raw));
+        if (line.empty()) continue;
+        ScriptEvent ev;
+        ev.line = lineNo;
+        std::string why;
+        if (!ParseLine(line, ev, why)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            out.clear();
+            return false;
+        }
+        out.push_back(std::move(ev));
+    }
+    return true;
+}
+
+}  // namespace qmx

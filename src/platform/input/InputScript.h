@@ -1,0 +1,52 @@
+#pragma once
+// Scripted input (`--input FILE`): one event a line, `#` starts a comment (outside quotes).
+//   @N | +N  then  tap [X Y] | swipe up|down|left|right [PIXELS] | key NAME | hold NAME FRAMES
+//        | press TEXT | press? TEXT | text "..." | set NAME VALUE | wait-state NAME [S]
+//        | wait-scene NAME [S] | quit
+// @N is frame N (the first frame is 1); +N is N frames after the previous event took effect
+// (for press and the waits: the frame the control was pressed or the wait was over).
+// Coordinates are input coordinates: pixels, origin bottom-left, y up.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/Key.h"
+
+namespace qmx {
+
+enum class ScriptOp {
+    Tap,
+    Swipe,
+    Key,
+    Hold,
+    Press,
+    PressOptional,
+    Text,
+    Set,
+    WaitState,
+    WaitScene,
+    Quit
+};
+
+struct ScriptEvent {
+    int line = 0;
+    bool relative = false;  // +N (else @N)
+    int frame = 0;
+    ScriptOp op = ScriptOp::Quit;
+    bool hasPoint = false;      // tap X Y
+    glm::vec2 point{0.0f};      // tap
+    glm::vec2 direction{0.0f};  // swipe
+    float pixels = 200.0f;      // swipe
+    Key key = Key::None;        // key, hold
+    int frames = 0;             // hold
+    std::string text;           // press, press?, text, set (slider name), wait-* (name)
+    float value = 0.0f;         // set
+    float seconds = 30.0f;      // wait-state, wait-scene
+};
+
+// Parses a whole script. On the first bad line returns false with
+// error = "line L: what is wrong".
+bool ParseInputScript(const std::string& source, std::vector<ScriptEvent>& out, std::string& error);
+
+}  // namespace qmx

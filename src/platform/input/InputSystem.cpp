@@ -1,0 +1,329 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/input/VirtualInput.h"
+
+namespace qmx {
+namespace {
+
+InputSystem* s_Current = nullptr;
+constexpr float k_AxisSpeed = 3.0f;  // units a second towards the keys' direction
+
+template <size_t N>
+void Fill(std::array<Key, N>& out, std::initializer_list<Key> keys) {
+    out.fill(Key::None);
+    size_t i = 0;
+    for (Key k : keys)
+        if (i < N) out[i++] = k;
+}
+
+bool IsActive(const Touch& t) {
+    return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+}
+
+}  // namespace
+
+InputSystem::InputSystem() {
+    m_Pending.reserve(64);
+    m_Work.reserve(256);
+    m_Text.reserve(64);
+    m_Virtual = new VirtualInput();
+    m_Providers.push_back(m_Virtual);
+    SetButton("Jump", {Key::Up, Key::Space, Key::W});
+    SetButton("Submit", {Key::Enter, Key::Space});
+    SetButton("Cancel", {Key::Escape});
+    SetAxis("Vertical", {Key::Up, Key::W}, {Key::Down, Key::S});
+    SetAxis("Horizontal", {Key::Right, Key::D}, {Key::Left, Key::A});
+    m_Previous = s_Current;
+    s_Current = this;
+}
+
+InputSystem::~InputSystem() {
+    if (s_Current == this) s_Current = m_Previous;
+    delete m_Virtual;
+}
+
+InputSystem* InputSystem::Current() {
+    return s_Current;
+}
+
+// The virtual input stays last: a script provider polled first can still tap this frame.
+void InputSystem::AddProvider(InputProvider* provider) {
+    m_Providers.insert(m_Providers.end() - 1, provider);
+}
+
+void InputSystem::RemoveProvider(InputProvider* provider) {
+    m_Providers.erase(std::remove(m_Providers.begin(), m_Providers.end(), provider),
+                      m_Providers.end());
+}
+
+int InputSystem::FindTouch(int fingerId) const {
+    for (int i = 0; i < m_TouchCount; ++i)
+        if (m_Touches[i].fingerId == fingerId) return i;
+    return -1;
+}
+
+void InputSystem::BeginFrame() {
+    for (size_t i = 0; i < m_Providers.size(); ++i) m_Providers[i]->Poll(m_Queue);
+
+    // Touches that ended last frame leave the list; the others stand still until told.
+    bool heldBefore = false;
+    int kept = 0;
+    for (int i = 0; i < m_TouchCount; ++i) {
+        if (!IsActive(m_Touches[i])) continue;
+        Touch t = m_Touches[i];
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0.0f, 0.0f};
+        m_Touches[kept++] = t;
+        heldBefore = true;
+    }
+    m_TouchCount = kept;
+    m_TouchChanged.fill(false);
+    m_KeyDown.fill(false);
+    m_KeyUp.fill(false);
+    m_MouseDown.fill(false);
+    m_MouseUp.fill(false);
+    m_Scroll = {0.0f, 0.0f};
+    m_Text.clear();
+
+    m_Work.clear();
+    m_Work.insert(m_Work.end(), m_Pending.begin(), m_Pending.end());
+    m_Work.insert(m_Work.end(), m_Queue.Events().begin(), m_Queue.Events().end());
+    m_Pending.clear();
+    m_Queue.Clear();
+
+    // Once one event of a key or pointer waits, the later ones of the same key or pointer
+    // wait behind it, so their order survives.
+    std::array<bool, k_KeyCount> keyWaits{};
+    std::array<int, 16> pointerWaits{};
+    int pointerWaitCount = 0;
+    std::array<bool, 3> mouseWaits{};
+    for (const InputEvent& e : m_Work) {
+        bool isPointer =
+            e.type == InputEventType::PointerDown || e.type == InputEventType::PointerMove ||
+            e.type == InputEventType::PointerUp || e.type == InputEventType::PointerCancel;
+        bool isKey = e.type == InputEventType::KeyDown || e.type == InputEventType::KeyUp;
+        bool isMouse =
+            e.type == InputEventType::MouseButtonDown || e.type == InputEventType::MouseButtonUp;
+        bool waits = false;
+        if (isKey) waits = keyWaits[Index(e.key)];
+        if (isMouse) waits = e.id >= 0 && e.id < 3 && mouseWaits[e.id];
+        if (isPointer)
+            for (int i = 0; i < pointerWaitCount; ++i)
+                if (pointerWaits[i] == e.id) waits = true;
+        if (!waits && Apply(e)) continue;
+        m_Pending.push_back(e);
+        if (isKey) keyWaits[Index(e.key)] = true;
+        if (isMouse && e.id >= 0 && e.id < 3) mouseWaits[e.id] = true;
+        if (isPointer && !waits && pointerWaitCount < static_cast<int>(pointerWaits.size()))
+            pointerWaits[pointerWaitCount++] = e.id;
+    }
+
+    // The primary pointer follows the touches.
+    bool heldNow = false;
+    for (int i = 0; i < m_TouchCount; ++i)
+        if (IsActive(m_Touches[i])) heldNow = true;
+    m_MouseHeld[0] = heldNow;
+    m_MouseDown[0] = heldNow && !heldBefore;
+    m_MouseUp[0] = heldBefore && !heldNow;
+    if (m_TouchCount > 0) m_MousePosition = m_Touches[0].position;
+
+    float dt = Time::unscaledDeltaTime;
+    for (AxisBinding& a : m_Axes) {
+        float raw = AxisRaw(a);
+        if (raw != 0.0f && a.value != 0.0f && (raw > 0) != (a.value > 0)) a.value = 0.0f;
+        float step = k_AxisSpeed * dt;
+        if (a.value < raw)
+            a.value = std::min(raw, a.value + step);
+        else if (a.value > raw)
+            a.value = std::max(raw, a.value - step);
+    }
+}
+
+bool InputSystem::Apply(const InputEvent& e) {
+    switch (e.type) {
+        case InputEventType::PointerDown: {
+            int i = FindTouch(e.id);
+            if (i >= 0) {
+                if (m_TouchChanged[i]) return false;
+                // A second down for a finger we know: treat it as a move.
+                InputEvent move = e;
+                move.type = InputEventType::PointerMove;
+                return Apply(move);
+            }
+            if (m_TouchCount >= Input::k_MaxTouches) return true;  // dropped
+            Touch& t = m_Touches[m_TouchCount];
+            t.fingerId = e.id;
+            t.position = e.position;
+            t.deltaPosition = {0.0f, 0.0f};
+            t.phase = TouchPhase::Began;
+            m_TouchChanged[m_TouchCount] = true;
+            ++m_TouchCount;
+            return true;
+        }
+        case InputEventType::PointerMove: {
+            int i = FindTouch(e.id);
+            if (i < 0) return true;
+            if (m_TouchChanged[i]) return false;
+            Touch& t = m_Touches[i];
+            if (e.position != t.position) {
+                t.deltaPosition += e.position - t.position;
+                t.position = e.position;
+                t.phase = TouchPhase::Moved;
+            }
+            return true;
+        }
+        case InputEventType::PointerUp:
+        case InputEventType::PointerCancel: {
+            int i = FindTouch(e.id);
+            if (i < 0) return true;
+            if (m_TouchChanged[i]) return false;
+            Touch& t = m_Touches[i];
+            if (e.type == InputEventType::PointerUp) {
+                t.deltaPosition += e.position - t.position;
+                t.position = e.position;
+                t.phase = TouchPhase::Ended;
+            } else {
+                t.phase = TouchPhase::Canceled;  // where it was last seen
+            }
+            m_TouchChanged[i] = true;
+            return true;
+        }
+        case InputEventType::CursorMove:
+            if (m_TouchCount == 0) m_MousePosition = e.position;
+            return true;
+        case InputEventType::MouseButtonDown: {
+            int b = e.id;
+            if (b < 1 || b > 2) return true;
+            if (m_MouseUp[b]) return false;
+            if (!m_MouseHeld[b]) {
+                m_MouseHeld[b] = true;
+                m_MouseDown[b] = true;
+            }
+            return true;
+        }
+        case InputEventType::MouseButtonUp: {
+            int b = e.id;
+            if (b < 1 || b > 2) return true;
+            if (m_MouseDown[b]) return false;
+            if (m_MouseHeld[b]) {
+                m_MouseHeld[b] = false;
+                m_MouseUp[b] = true;
+            }
+            return true;
+        }
+        case InputEventType::KeyDown: {
+            int k = Index(e.key);
+            if (k == 0) return true;
+            if (m_KeyUp[k]) return false;
+            if (!m_KeyHeld[k]) {
+                m_KeyHeld[k] = true;
+                m_KeyDown[k] = true;
+            }
+            return true;
+        }
+        case InputEventType::KeyUp: {
+            int k = Index(e.key);
+            if (k == 0) return true;
+            if (m_KeyDown[k]) return false;
+            if (m_KeyHeld[k]) {
+                m_KeyHeld[k] = false;
+                m_KeyUp[k] = true;
+            }
+            return true;
+        }
+        case InputEventType::Char:
+            AppendUtf8(static_cast<unsigned>(e.id));
+            return true;
+        case InputEventType::Scroll:
+            m_Scroll += e.position;
+            return true;
+    }
+    return true;
+}
+
+void InputSystem::AppendUtf8(unsigned cp) {
+    if (cp < 0x80) {
+        m_Text.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        m_Text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        m_Text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x110000) {
+        m_Text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool InputSystem::AnyKey() const {
+    for (int i = 1; i < k_KeyCount; ++i)
+        if (m_KeyHeld[i]) return true;
+    return m_MouseHeld[0] || m_MouseHeld[1] || m_MouseHeld[2];
+}
+
+bool InputSystem::AnyKeyDown() const {
+    for (int i = 1; i < k_KeyCount; ++i)
+        if (m_KeyDown[i]) return true;
+    return m_MouseDown[0] || m_MouseDown[1] || m_MouseDown[2];
+}
+
+const InputSystem::ButtonBinding* InputSystem::FindButton(std::string_view name) const {
+    for (const ButtonBinding& b : m_Buttons)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+InputSystem::AxisBinding* InputSystem::FindAxis(std::string_view name) {
+    for (AxisBinding& a : m_Axes)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+void InputSystem::SetButton(std::string_view name, std::initializer_list<Key> keys) {
+    for (ButtonBinding& b : m_Buttons)
+        if (b.name == name) {
+            Fill(b.keys, keys);
+            return;
+        }
+    ButtonBinding b;
+    b.name = std::string(name);
+    Fill(b.keys, keys);
+    m_Buttons.push_back(b);
+}
+
+void InputSystem::SetAxis(std::string_view name, std::initializer_list<Key> positive,
+                          std::initializer_list<Key> negative) {
+    AxisBinding* a = FindAxis(name);
+    if (!a) {
+        m_Axes.emplace_back();
+        a = &m_Axes.back();
+        a->name = std::string(name);
+    }
+    Fill(a->positive, positive);
+    Fill(a->negative, negative);
+}
+
+float InputSystem::AxisRaw(const AxisBinding& a) const {
+    float v = 0.0f;
+    for (Key k : a.positive)
+        if (k != Key::None && KeyHeld(k)) {
+            v += 1.0f;
+            break;
+        }
+    for (Key k : a.negative)
+        if (k != Key::None && KeyHeld(k)) {
+            v -= 1.0f;
+            break;
+        }
+    return v;
+}
+
+}  // namespace qmx

@@ -1,0 +1,107 @@
+#pragma once
+// Latches input at the start of each frame. Back ends either push events into the queue as
+// they arrive (window callbacks) or are providers polled at BeginFrame (scripts, the bot).
+// One system is current at a time; Input reads the current one's state.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
+
+namespace qmx {
+
+class VirtualInput;
+
+// Called at BeginFrame, before the queue is latched: pushes this frame's events.
+class InputProvider {
+public:
+    virtual ~InputProvider() = default;
+    virtual void Poll(InputQueue& queue) = 0;
+};
+
+class InputSystem : public EngineSystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // The current system, or nullptr (Input then reads as idle).
+    static InputSystem* Current();
+
+    // Events pushed between frames are seen at the next BeginFrame.
+    InputQueue& Queue() { return m_Queue; }
+    void AddProvider(InputProvider* provider);  // not owned
+    void RemoveProvider(InputProvider* provider);
+    // The bot's and the scripts' way in; always present.
+    VirtualInput& Virtual() { return *m_Virtual; }
+
+    void BeginFrame() override;
+
+    // --- state read by Input
+    struct ButtonBinding {
+        std::string name;
+        std::array<Key, 4> keys{};
+    };
+    struct AxisBinding {
+        std::string name;
+        std::array<Key, 4> positive{};
+        std::array<Key, 4> negative{};
+        float value = 0.0f;  // eased
+    };
+    int TouchCount() const { return m_TouchCount; }
+    const Touch& TouchAt(int i) const { return m_Touches[i]; }
+    bool KeyHeld(Key k) const { return m_KeyHeld[Index(k)]; }
+    bool KeyDown(Key k) const { return m_KeyDown[Index(k)]; }
+    bool KeyUp(Key k) const { return m_KeyUp[Index(k)]; }
+    bool AnyKey() const;
+    bool AnyKeyDown() const;
+    const ButtonBinding* FindButton(std::string_view name) const;
+    AxisBinding* FindAxis(std::string_view name);
+    void SetButton(std::string_view name, std::initializer_list<Key> keys);
+    void SetAxis(std::string_view name, std::initializer_list<Key> positive,
+                 std::initializer_list<Key> negative);
+    float AxisRaw(const AxisBinding& axis) const;
+    bool MouseHeld(int b) const { return b >= 0 && b < 3 && m_MouseHeld[b]; }
+    bool MouseDown(int b) const { return b >= 0 && b < 3 && m_MouseDown[b]; }
+    bool MouseUp(int b) const { return b >= 0 && b < 3 && m_MouseUp[b]; }
+    glm::vec2 MousePosition() const { return m_MousePosition; }
+    glm::vec2 Scroll() const { return m_Scroll; }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    static int Index(Key k) {
+        int i = static_cast<int>(k);
+        return i > 0 && i < k_KeyCount ? i : 0;
+    }
+    // Applies one event; false when it must wait for the next frame.
+    bool Apply(const InputEvent& e);
+    int FindTouch(int fingerId) const;
+    void AppendUtf8(unsigned codePoint);
+
+    InputQueue m_Queue;
+    std::vector<InputEvent> m_Pending;  // events from an earlier frame that had to wait
+    std::vector<InputEvent> m_Work;
+    std::vector<InputProvider*> m_Providers;
+    VirtualInput* m_Virtual = nullptr;  // owned (deleted in the destructor)
+
+    std::array<Touch, Input::k_MaxTouches> m_Touches{};
+    int m_TouchCount = 0;
+    std::array<bool, Input::k_MaxTouches> m_TouchChanged{};  // began or ended this frame
+    std::array<bool, k_KeyCount> m_KeyHeld{};
+    std::array<bool, k_KeyCount> m_KeyDown{};
+    std::array<bool, k_KeyCount> m_KeyUp{};
+    std::array<bool, 3> m_MouseHeld{};
+    std::array<bool, 3> m_MouseDown{};
+    std::array<bool, 3> m_MouseUp{};
+    glm::vec2 m_MousePosition{0.0f};
+    glm::vec2 m_Scroll{0.0f};
+    std::string m_Text;
+    std::vector<ButtonBinding> m_Buttons;
+    std::vector<AxisBinding> m_Axes;
+    InputSystem* m_Previous = nullptr;
+};
+
+}  // namespace qmx
