@@ -97,7 +97,7 @@ TEST_F(PhysicsTest, TwoSolidCollidersAndDisabledCollidersReportNothing) {
 TEST_F(PhysicsTest, RotatedAndScaledBoxesUseTheirRealShape) {
     Entity* t = Box("T", {0, 0, 0}, true, 0, {4, 0.2f, 0.2f});
     auto* lt = t->AddComponent<ContactLog>();
-    Entity* o = Ball("O", {0, 1.5f, 0}, 0.2f, false);
+    Ball("O", {0, 1.5f, 0}, 0.2f, false);
     Frames(1);
     EXPECT_TRUE(lt->lines.empty());
     t->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));  // long axis now y
