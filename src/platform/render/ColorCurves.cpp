@@ -75,3 +75,18 @@ bool ColorCurves::IsIdentity(const Table& table) {
 }
 
 }  // namespace qmx
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(ColorCurvesSource)
+
+void ColorCurvesSource::OnEnable() {
+    auto apply = [](AnimationCurve& curve, const std::vector<CurveKey>& keys) {
+        curve = keys.empty() ? AnimationCurve::Linear(0, 0, 1, 1) : AnimationCurve(keys);
+    };
+    apply(ColorCurves::red, red);
+    apply(ColorCurves::green, green);
+    apply(ColorCurves::blue, blue);
+}
+
+}  // namespace qmx

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/data/ComponentType.h"
+
 namespace qmx {
 
 struct CurveKey {
@@ -14,6 +16,13 @@ struct CurveKey {
     float value = 0.0f;
     float inTangent = 0.0f;   // slope arriving at the key
     float outTangent = 0.0f;  // slope leaving it
+
+    static void DeclareSettings(Settings<CurveKey>& s) {
+        s.Field("time", &CurveKey::time)
+            .Field("value", &CurveKey::value)
+            .Field("inTangent", &CurveKey::inTangent)
+            .Field("outTangent", &CurveKey::outTangent);
+    }
 };
 
 // A cubic Hermite curve through its keys, kept sorted by time; constant outside the keys.
@@ -48,6 +57,28 @@ public:
     static void Bake(Table& out);
     // True when the baked table maps every value to itself (the effect is skipped).
     static bool IsIdentity(const Table& table);
+};
+
+}  // namespace qmx
+
+namespace qmx {
+
+// Scene component that sets the three curves while it is active (empty list: identity) and
+// puts the identity back when it goes.
+class ColorCurvesSource : public Component {
+    QMX_COMPONENT(ColorCurvesSource)
+    std::vector<CurveKey> red;
+    std::vector<CurveKey> green;
+    std::vector<CurveKey> blue;
+
+    void OnEnable() override;
+    void OnDisable() override { ColorCurves::Reset(); }
+
+    static void DeclareSettings(Settings<ColorCurvesSource>& s) {
+        s.Field("red", &ColorCurvesSource::red)
+            .Field("green", &ColorCurvesSource::green)
+            .Field("blue", &ColorCurvesSource::blue);
+    }
 };
 
 }  // namespace qmx

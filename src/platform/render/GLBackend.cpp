@@ -322,7 +322,7 @@ private:
         glUniform3fv(m_U.fogColor, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
         glUniform3f(m_U.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
                     RenderSettings::fog ? 1.0f : 0.0f);
-        float curve = RenderSettings::GetGlobalFloat(m_CurveId);
+        float curve = RenderSettings::GetGlobalFloat(m_CurveId) * RenderSettings::k_CurveScale;
         float blink = RenderSettings::GetGlobalFloat(m_BlinkId);
 
         glEnable(GL_DEPTH_TEST);

@@ -1,6 +1,8 @@
 #pragma once
 // Screen-space 2D draw list (UI canvases, debug overlay), refilled every frame and drawn after
 // the 3D scene in submission order. Coordinates are window pixels, origin top-left, y down.
+// Fill it before the render phase (Update, LateUpdate, AfterUpdate); the renderer clears it
+// once the frame is drawn (headless too).
 #include <glm/glm.hpp>
 #include <vector>
 

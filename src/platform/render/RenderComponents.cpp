@@ -68,12 +68,14 @@ glm::mat4 Camera::View() const {
 
 Camera* Camera::Main() {
     if (!Engine::HasCurrent()) return nullptr;
-    std::vector<Camera*> all;
-    Engine::Current().FindObjectsOfType(all);
+    // Kept between calls: game code asks every frame.
+    static std::vector<Camera*> s_All;
+    s_All.clear();
+    Engine::Current().FindObjectsOfType(s_All);
     Camera* best = nullptr;
-    for (Camera* c : all)
+    for (Camera* c : s_All)
         if (c->GetEntity()->tag == "MainCamera" && (!best || c->depth < best->depth)) best = c;
-    if (!best && !all.empty()) best = all.front();
+    if (!best && !s_All.empty()) best = s_All.front();
     return best;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Scene-wide look: ambient light, linear fog, sky, and global shader values by name
 // ("_CurveStrength" bends the world, "_BlinkingValue" makes blinking materials flash).
+// The bend: a `curved` material's geometry drops k_CurveScale x strength x d^2 units at d
+// units ahead of the camera (view space), so the default 0.01 drops 10 units at 100 ahead.
+// Blinking: a `blinking` material flashes towards white by "_BlinkingValue" (0..1).
 // A RenderSettingsSource component in a scene applies its values when it becomes active.
 #include <glm/glm.hpp>
 #include <string>
@@ -11,6 +14,7 @@ namespace qmx {
 
 class RenderSettings {
 public:
+    static constexpr float k_CurveScale = 0.1f;
     static glm::vec4 ambientLight;
     static bool fog;
     static glm::vec4 fogColor;
