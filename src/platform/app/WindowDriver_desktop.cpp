@@ -1,6 +1,6 @@
 // The desktop window: GLFW with an OpenGL ES 3.0 context through EGL, frame pacing, resizing,
 // full screen (F11, --fullscreen, Window requests), focus as application pause, close as quit.
-// Input callbacks are the input module's (see Window::OnCreated); this file only polls F11.
+// Input callbacks are the input module's (see Window::OnCreated); F11 is read through it.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/services/Application.h"
 
 namespace qmx {
@@ -36,6 +37,8 @@ public:
         glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
         glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        // Full screen stays up when focus moves to another window (the game pauses instead).
+        glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
         m_WindowedSize[0] = options.width;
         m_WindowedSize[1] = options.height;
         m_Window = glfwCreateWindow(options.width, options.height, "Qmx Run", nullptr, nullptr);
@@ -63,9 +66,9 @@ public:
             glfwSetWindowShouldClose(m_Window, GLFW_FALSE);
             Application::Quit();
         }
-        bool f11 = glfwGetKey(m_Window, GLFW_KEY_F11) == GLFW_PRESS;
-        if (f11 && !m_F11Down) ApplyFullScreen(!Screen::fullScreen);
-        m_F11Down = f11;
+        // Read through the input module (the press of the frame just run), so that scripted
+        // input can toggle it too.
+        if (Input::GetKeyDown(Key::F11)) ApplyFullScreen(!Screen::fullScreen);
         Window::Request r = Window::TakeRequest();
         if (r.pending) {
             if (r.width > 0 && r.height > 0) {
@@ -178,7 +181,6 @@ private:
     double m_Last = 0.0;
     double m_FrameStart = 0.0;
     bool m_First = true;
-    bool m_F11Down = false;
     bool m_HadFocus = false;
     int m_WindowedSize[2] = {1280, 720};
     int m_WindowedPos[2] = {0, 0};
