@@ -1,5 +1,8 @@
 #include "missions/MissionBase.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "missions/BarrierJumpMission.h"
 #include "missions/MultiplierMission.h"
 #include "missions/PickupMission.h"
@@ -51,7 +54,11 @@ void MissionBase::ChooseTarget(const float (&targets)[4]) {
 }
 
 std::string MissionBase::TargetText() const {
-    return std::to_string(static_cast<long long>(max));
+    // A target read from a damaged file may be anything: no undefined conversion.
+    if (!(max == max)) return "0";
+    double whole = std::trunc(static_cast<double>(max));
+    whole = std::clamp(whole, -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(whole));
 }
 
 }  // namespace qmx

@@ -50,6 +50,10 @@ void PlayerData::ResetToNew() {
 }
 
 bool PlayerData::Save() {
+    if (saveFile.empty()) {
+        Log::Error("The profile was not saved: it has no file yet (Create was not called)");
+        return false;
+    }
     if (m_WritesBlocked) {
         Log::Error("The profile was not saved: " + saveFile +
                    " could not be read or moved aside, and writing would destroy it");
@@ -106,6 +110,7 @@ void PlayerData::Read() {
 void PlayerData::StartFreshAfterUnreadable(const std::string& why) {
     std::string movedTo, error;
     if (MoveFileAside(saveFile, movedTo, error)) {
+        Application::NotifyDataWritten();  // the folder changed, whatever the next write does
         Log::Error("The profile " + saveFile + " is unusable: " + why + ". It was kept as " +
                    movedTo + " and a new profile was started");
         m_WritesBlocked = false;

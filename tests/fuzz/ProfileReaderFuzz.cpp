@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qmx::PlayerData first;
     qmx::SaveDecodeResult result = qmx::DecodeSave(data, size, first);
     if (!result.ok()) return 0;
+    // What the mission panel shows must be defined for any stored target.
+    for (const auto& m : first.missions) (void)m->GetMissionDesc();
     std::vector<uint8_t> written = qmx::EncodeSave(first);
     qmx::PlayerData second;
     qmx::SaveDecodeResult again = qmx::DecodeSave(written.data(), written.size(), second);

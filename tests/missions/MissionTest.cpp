@@ -1,6 +1,7 @@
 // Mission kinds: the factory, new targets and rewards, descriptions and run resets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -61,6 +62,11 @@ TEST(Missions, DescriptionsShowTheTargetAsAWholeNumber) {
     auto m = MissionBase::GetNewMissionFromType(MissionType::SLIDING);
     m->max = 75.9f;
     EXPECT_EQ(m->GetMissionDesc(), "Slide for 75m");
+    // Targets from a damaged file stay printable.
+    m->max = 1e20f;
+    EXPECT_EQ(m->GetMissionDesc(), "Slide for 2147483647m");
+    m->max = std::nanf("");
+    EXPECT_EQ(m->GetMissionDesc(), "Slide for 0m");
 }
 
 TEST(Missions, OnlySingleRunKindsStartAgainWithEachRun) {

@@ -287,6 +287,27 @@ TEST_F(ProfileFile, ABadFileReplacesTheProfileWithoutMixingAndKeepsEarlierBadFil
     EXPECT_TRUE(log.Contains(LogLevel::Error, "save.bin.bad.1"));
 }
 
+TEST_F(ProfileFile, ABadFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    // Every name for a bad file taken: the unreadable file has to stay where it is.
+    dir.WriteBytes({9}, "save.bin.bad");
+    for (int i = 1; i < 1000; ++i) dir.WriteBytes({9}, "save.bin.bad." + std::to_string(i));
+    const Bytes cut = {10, 0, 0, 0, 1};
+    dir.WriteBytes(cut);
+    PlayerData& d = Created();
+    EXPECT_EQ(d.characters, std::vector<std::string>{"Redmond"});
+    EXPECT_EQ(d.missions.size(), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be moved aside"));
+    d.Add(ConsumableType::COIN_MAG);
+    EXPECT_FALSE(d.Save());
+    EXPECT_EQ(dir.ReadBytes(), cut);
+
+    // Once the file reads again, saving resumes.
+    std::filesystem::remove(dir.File("save.bin.bad.7"));
+    PlayerData::Create();
+    EXPECT_EQ(dir.ReadBytes("save.bin.bad.7"), cut);
+    EXPECT_TRUE(d.Save());
+}
+
 TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndTheProfile) {
     PlayerData& d = Created();
     const Bytes before = dir.ReadBytes();
