@@ -68,6 +68,40 @@ def parse_save(data):
     return p, r.pos
 
 
+def encode_save(p, tail=b""):
+    """The other direction, from the same table: a profile dict (as parse_save gives) to bytes."""
+    def i32(v):
+        return struct.pack("<i", v)
+
+    def f32(v):
+        return struct.pack("<f", v)
+
+    def string(text):
+        b, n, out = text.encode("utf-8"), 0, bytearray()
+        n = len(b)
+        while n >= 0x80:
+            out.append((n & 0x7F) | 0x80)
+            n >>= 7
+        out.append(n)
+        return bytes(out) + b
+
+    def strings(items):
+        return i32(len(items)) + b"".join(string(x) for x in items)
+
+    b = i32(p["version"]) + i32(p["coins"]) + i32(len(p["consumables"]))
+    b += b"".join(i32(c["type"]) + i32(c["count"]) for c in p["consumables"])
+    b += strings(p["characters"]) + i32(p["usedCharacter"])
+    b += strings(p["characterAccessories"]) + strings(p["themes"]) + i32(p["usedTheme"])
+    b += i32(p["premium"]) + i32(len(p["highscores"]))
+    b += b"".join(string(h["name"]) + i32(h["score"]) for h in p["highscores"])
+    b += i32(len(p["missions"]))
+    b += b"".join(i32(m["type"]) + f32(m["progress"]) + f32(m["max"]) + i32(m["reward"])
+                  for m in p["missions"])
+    b += string(p["previousName"]) + (b"\x01" if p["licenceAccepted"] else b"\x00")
+    b += f32(p["masterVolume"]) + f32(p["musicVolume"]) + f32(p["masterSFXVolume"])
+    return b + i32(p["ftueLevel"]) + i32(p["rank"]) + tail
+
+
 failures = []
 
 
@@ -139,8 +173,32 @@ with tempfile.TemporaryDirectory() as d:
     rep = json.load(open(report))
     check(rep.get("topState") == "Loadout", "the report names the top state: %r" % rep)
 
+    # A richer profile written from the table: unicode, a name past 127 bytes, a tail. The game
+    # reads it without rewriting it, and profile show prints it as it is.
+    rich = dict(profile)
+    rich.update({"coins": 4321, "premium": 12, "consumables": [{"type": 3, "count": 2},
+                                                               {"type": 1, "count": 7}],
+                 "characters": ["Redmond", "Trïke 🦖"], "usedCharacter": 1,
+                 "characterAccessories": ["Trïke 🦖:Hat"], "themes": ["Day", "Night"],
+                 "usedTheme": 1, "highscores": [{"name": "ü" * 90, "score": 700},
+                                                {"name": "Zoë", "score": 30}],
+                 "missions": [{"type": 1, "progress": 12.5, "max": 1000.0, "reward": 1},
+                              {"type": 3, "progress": 0.0, "max": 150.0, "reward": 4},
+                              {"type": 0, "progress": 480.0, "max": 500.0, "reward": 1}],
+                 "previousName": "Zoë", "licenceAccepted": True, "masterVolume": -6.5,
+                 "musicVolume": -12.0, "masterSFXVolume": 0.0, "ftueLevel": 2, "rank": 3})
+    rich_bytes = encode_save(rich, tail=b"\xde\xad\xbe\xef")
+    open(save, "wb").write(rich_bytes)
+    res = run("--headless", "--frames", "3", "--data-dir", d, "--scene", "Qmx_Runner")
+    check(res.returncode == 0, "the game runs on a rich profile: %s" % res.stderr)
+    check(open(save, "rb").read() == rich_bytes, "reading alone does not rewrite the file")
+    res = run("profile", "show", "--data-dir", d)
+    shown = json.loads(res.stdout) if res.returncode == 0 else {}
+    check(shown == rich, "profile show prints the rich profile:\n%s" % res.stdout)
+
     # A cut file: profile show refuses it without touching it; the game keeps it aside.
-    cut = data[:len(data) - 7]
+    data = open(save, "rb").read()
+    cut = data[:len(data) - 11]
     open(save, "wb").write(cut)
     res = run("profile", "show", "--data-dir", d)
     check(res.returncode == 1, "profile show fails on a cut file: %d" % res.returncode)
