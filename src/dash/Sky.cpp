@@ -1,6 +1,7 @@
 // The day/night timer, the moon and the stars.
 #include <algorithm>
 
+#include "dash/Look.h"
 #include "dash/NightSky.h"
 #include "dash/TimeOfDay.h"
 #include "platform/core/Entity.h"
@@ -68,6 +69,8 @@ void RepositionStar::Update() {
         float x = Random::Range(minimumStart, maximumStart);
         float y = Random::Value() * 4.6666665f + 0.33333334f;
         GetEntity()->SetLocalPosition({x, y, 0.0f});
+        if (auto* twinkle = GetEntity()->GetComponent<Flipbook>())
+            twinkle->Restart(Random::Value());
     }
     isNight = night;
 }

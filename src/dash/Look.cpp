@@ -1,0 +1,84 @@
+#include "dash/Look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dash/HitObstacles.h"
+#include "dash/JumpAndDuck.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+
+namespace qmx::dash {
+
+QMX_REGISTER_COMPONENT(HeroPose)
+QMX_REGISTER_COMPONENT(Flipbook)
+QMX_REGISTER_COMPONENT(NightOnly)
+QMX_REGISTER_COMPONENT(FitPlayField)
+
+namespace {
+void Show(SpriteRenderer* r, const std::string& s) {
+    if (r && !s.empty() && r->sprite != s) r->sprite = s;
+}
+const std::string& Frame(const std::vector<std::string>& frames, float clock, float fps) {
+    static const std::string none;
+    if (frames.empty()) return none;
+    auto i = static_cast<size_t>(std::floor(clock * fps));
+    return frames[i % frames.size()];
+}
+}  // namespace
+
+void HeroPose::Start() {
+    if (!renderer) renderer = GetEntity()->GetComponentInChildren<SpriteRenderer>();
+    m_Hero = GetEntity()->GetComponent<JumpAndDuck>();
+    m_Hit = GetEntity()->GetComponent<HitObstacles>();
+}
+
+void HeroPose::LateUpdate() {
+    m_Clock += Time::deltaTime;
+    SpriteRenderer* r = renderer.Get();
+    if (m_Hit && m_Hit->gameOver)
+        Show(r, hit);
+    else if (m_Hero && !m_Hero->grounded)
+        Show(r, jump);
+    else if (m_Hero && m_Hero->ducking)
+        Show(r, Frame(duck, m_Clock, framesPerSecond));
+    else
+        Show(r, Frame(run, m_Clock, framesPerSecond));
+}
+
+void Flipbook::Start() {
+    if (!renderer) renderer = GetEntity()->GetComponent<SpriteRenderer>();
+}
+
+void Flipbook::Restart(float normalizedTime) {
+    float cycle = framesPerSecond > 0.0f ? frames.size() / framesPerSecond : 0.0f;
+    m_Clock = std::clamp(normalizedTime, 0.0f, 1.0f) * cycle;
+}
+
+void Flipbook::Update() {
+    m_Clock += Time::deltaTime;
+    Show(renderer.Get(), Frame(frames, m_Clock, framesPerSecond));
+}
+
+void NightOnly::Start() {
+    if (!renderer) renderer = GetEntity()->GetComponent<SpriteRenderer>();
+    LateUpdate();
+}
+
+void NightOnly::LateUpdate() {
+    if (renderer && timeOfDay) renderer->color.a = timeOfDay->value();
+}
+
+void FitPlayField::LateUpdate() {
+    auto* cam = GetEntity()->GetComponent<Camera>();
+    if (!cam) return;
+    float aspect = Screen::Aspect();
+    float size = std::max(baseSize, aspect > 0.0f ? minHalfWidth / aspect : baseSize);
+    cam->orthographicSize = size;
+    glm::vec3 p = GetEntity()->Position();
+    // anchorY sits anchorScreen of the way up the view: centre = anchor + (0.5 - a) x height.
+    p.y = anchorY + (0.5f - anchorScreen) * 2.0f * size;
+    GetEntity()->SetPosition(p);
+}
+
+}  // namespace qmx::dash

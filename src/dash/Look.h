@@ -1,0 +1,107 @@
+#pragma once
+// How the mode's sprites come alive: the hero's poses, looping frame strips (wings, twinkling
+// stars), things that show only at night, and a camera that keeps the play field's width in
+// view on any screen shape.
+#include <string>
+#include <vector>
+
+#include "dash/TimeOfDay.h"
+#include "platform/data/ComponentType.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace qmx::dash {
+
+class JumpAndDuck;
+class HitObstacles;
+
+// Picks the hero's picture from its state: running, ducking (both two-frame loops), in the
+// air, or hit.
+class HeroPose : public Component {
+    QMX_COMPONENT(HeroPose)
+    Ref<SpriteRenderer> renderer;
+    std::vector<std::string> run;
+    std::vector<std::string> duck;
+    std::string jump;
+    std::string hit;
+    float framesPerSecond = 10.0f;
+
+    static void DeclareSettings(Settings<HeroPose>& s) {
+        s.Field("renderer", &HeroPose::renderer)
+            .Field("run", &HeroPose::run)
+            .Field("duck", &HeroPose::duck)
+            .Field("jump", &HeroPose::jump)
+            .Field("hit", &HeroPose::hit)
+            .Field("framesPerSecond", &HeroPose::framesPerSecond);
+    }
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Ref<JumpAndDuck> m_Hero;
+    Ref<HitObstacles> m_Hit;
+    float m_Clock = 0.0f;
+};
+
+// Loops its renderer through frames; `Restart(t)` jumps to a point of the cycle (0..1).
+class Flipbook : public Component {
+    QMX_COMPONENT(Flipbook)
+    Ref<SpriteRenderer> renderer;
+    std::vector<std::string> frames;
+    float framesPerSecond = 4.0f;
+
+    void Restart(float normalizedTime);
+
+    static void DeclareSettings(Settings<Flipbook>& s) {
+        s.Field("renderer", &Flipbook::renderer)
+            .Field("frames", &Flipbook::frames)
+            .Field("framesPerSecond", &Flipbook::framesPerSecond);
+    }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    float m_Clock = 0.0f;
+};
+
+// Opacity follows the darkness of the sky (stars).
+class NightOnly : public Component {
+    QMX_COMPONENT(NightOnly)
+    Ref<TimeOfDay> timeOfDay;
+    Ref<SpriteRenderer> renderer;
+
+    static void DeclareSettings(Settings<NightOnly>& s) {
+        s.Field("timeOfDay", &NightOnly::timeOfDay).Field("renderer", &NightOnly::renderer);
+    }
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+};
+
+// Widens an orthographic camera on narrow screens so at least `minHalfWidth` units either side
+// of it stay visible, keeping the height `anchorY` at the same place on screen.
+class FitPlayField : public Component {
+    QMX_COMPONENT(FitPlayField)
+    float baseSize = 5.0f;
+    float minHalfWidth = 8.0f;
+    float anchorY = 0.0f;
+    float anchorScreen = 0.3f;  // anchorY's place from the bottom (0) to the top (1)
+
+    static void DeclareSettings(Settings<FitPlayField>& s) {
+        s.Field("baseSize", &FitPlayField::baseSize)
+            .Field("minHalfWidth", &FitPlayField::minHalfWidth)
+            .Field("anchorY", &FitPlayField::anchorY)
+            .Field("anchorScreen", &FitPlayField::anchorScreen);
+    }
+
+protected:
+    void Start() override { LateUpdate(); }
+    void LateUpdate() override;
+};
+
+}  // namespace qmx::dash
