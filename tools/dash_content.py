@@ -158,7 +158,7 @@ STAR_FRAMES = {
 
 def ground_tile(seed):
     rng = random.Random(seed)
-    w, h = 128, 16
+    w, h = 288, 16
     rows = [["."] * w for _ in range(h)]
     for x in range(w):
         rows[3][x] = "#"
@@ -169,7 +169,7 @@ def ground_tile(seed):
         for i in range(length):
             rows[2][x + i] = "#"
         x += length + rng.randrange(10, 30)
-    for _ in range(26):
+    for _ in range(60):
         px, py = rng.randrange(0, w - 2), rng.randrange(6, h - 1)
         rows[py][px] = "#"
         if rng.random() < 0.5:

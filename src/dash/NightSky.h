@@ -50,4 +50,27 @@ protected:
     void Update() override;
 };
 
+// Inverts the screen's colours as the night falls, through the colour-curve screen effect:
+// key 0 of each channel goes to (0, t) and key 1 to (1, 1 - t), t the darkness. Leaving the
+// scene puts the curves back, so no other screen inherits the night.
+class SwapColorsAtNight : public Component {
+    QMX_COMPONENT(SwapColorsAtNight)
+    Ref<TimeOfDay> timeOfDay;
+    bool invertScreenColour = false;
+
+    static void DeclareSettings(Settings<SwapColorsAtNight>& s) {
+        s.Field("timeOfDay", &SwapColorsAtNight::timeOfDay)
+            .Field("invertScreenColour", &SwapColorsAtNight::invertScreenColour);
+    }
+
+protected:
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+    void OnDestroy() override;
+
+private:
+    void Apply();
+    bool m_Applied = false;
+};
+
 }  // namespace qmx::dash

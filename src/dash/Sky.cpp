@@ -7,12 +7,14 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/ColorCurves.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(TimeOfDay)
 QMX_REGISTER_COMPONENT(MoonPhases)
 QMX_REGISTER_COMPONENT(RepositionStar)
+QMX_REGISTER_COMPONENT(SwapColorsAtNight)
 
 // ---------------------------------------------------------------- TimeOfDay
 
@@ -73,6 +75,22 @@ void RepositionStar::Update() {
             twinkle->Restart(Random::Value());
     }
     isNight = night;
+}
+
+// ---------------------------------------------------------------- SwapColorsAtNight
+
+void SwapColorsAtNight::Apply() {
+    if (!invertScreenColour || !timeOfDay) return;
+    float t = timeOfDay->value();
+    for (AnimationCurve* c : {&ColorCurves::red, &ColorCurves::green, &ColorCurves::blue}) {
+        c->MoveKey(0, {0.0f, t, 0.0f, 0.0f});
+        c->MoveKey(1, {1.0f, 1.0f - t, 0.0f, 0.0f});
+    }
+    m_Applied = true;
+}
+
+void SwapColorsAtNight::OnDestroy() {
+    if (m_Applied) ColorCurves::Reset();
 }
 
 }  // namespace qmx::dash

@@ -3,6 +3,7 @@
 #include "dash/Number.h"
 #include "dash/Scores.h"
 #include "dash/TimeOfDay.h"
+#include "platform/render/ColorCurves.h"
 
 namespace qmx::dash::test {
 namespace {
@@ -179,6 +180,62 @@ TEST_F(ScoreTest, MoonShowsItsPhasesInOrderOneANight) {
     }
     EXPECT_NE(stars[0], stars[1]);  // scattered anew each night
     EXPECT_FLOAT_EQ(sprite->color.r, 0.73333335f);
+}
+
+}  // namespace
+}  // namespace qmx::dash::test
+
+namespace qmx::dash::test {
+namespace {
+
+TEST_F(DashTest, NightInvertsTheScreenThroughTheCurveKeysAndLeavingRestoresThem) {
+    ColorCurves::Reset();
+    Entity* sky = engine->CreateEntity("Sky");
+    auto* tod = sky->AddComponent<TimeOfDay>();
+    auto* swap = sky->AddComponent<SwapColorsAtNight>();
+    swap->timeOfDay = tod;
+    swap->invertScreenColour = true;
+    struct Case {
+        float darkness;
+        float v0, v1;
+    } cases[] = {{0.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.0f}};
+    Frames(1);
+    for (const Case& c : cases) {
+        tod->timeOfDay = c.darkness;
+        tod->fadePerSecond = 0.0f;  // hold the darkness still for the frame
+        Frames(1);
+        for (const AnimationCurve* curve :
+             {&ColorCurves::red, &ColorCurves::green, &ColorCurves::blue}) {
+            ASSERT_EQ(curve->Length(), 2u);
+            EXPECT_EQ((*curve)[0].time, 0.0f);
+            EXPECT_FLOAT_EQ((*curve)[0].value, c.v0) << c.darkness;
+            EXPECT_EQ((*curve)[1].time, 1.0f);
+            EXPECT_FLOAT_EQ((*curve)[1].value, c.v1) << c.darkness;
+            EXPECT_EQ((*curve)[0].outTangent, 0.0f);  // flat
+            EXPECT_EQ((*curve)[1].inTangent, 0.0f);
+        }
+    }
+    // Full night inverts: black becomes white.
+    EXPECT_FLOAT_EQ(ColorCurves::red.Evaluate(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(ColorCurves::red.Evaluate(1.0f), 0.0f);
+    engine->Destroy(sky);
+    Frames(1);
+    ColorCurves::Table table;
+    ColorCurves::Bake(table);
+    EXPECT_TRUE(ColorCurves::IsIdentity(table));
+}
+
+TEST_F(DashTest, WithoutInversionTheCurvesNeverChange) {
+    ColorCurves::Reset();
+    Entity* sky = engine->CreateEntity("Sky");
+    auto* tod = sky->AddComponent<TimeOfDay>();
+    sky->AddComponent<SwapColorsAtNight>()->timeOfDay = tod;
+    tod->dayTime = false;
+    Frames(60);
+    EXPECT_EQ(tod->value(), 1.0f);
+    ColorCurves::Table table;
+    ColorCurves::Bake(table);
+    EXPECT_TRUE(ColorCurves::IsIdentity(table));
 }
 
 }  // namespace
