@@ -1,0 +1,54 @@
+#include "track/Obstacle.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/data/Template.h"
+#include "track/TrackManager.h"
+#include "track/TrackSegment.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(AllLaneObstacle)
+QMX_REGISTER_COMPONENT(SimpleBarricade)
+
+void Obstacle::Impacted() {
+    // The hit animation and sound play through the animation player and the sound emitter of
+    // the obstacle; this build has neither module yet, so a hit changes nothing visible here.
+}
+
+float Obstacle::LaneOffset(const TrackSegment& segment) {
+    TrackManager* m = segment.manager.Get();
+    return m ? m->laneOffset : 1.0f;
+}
+
+Entity* Obstacle::Place(TrackSegment& segment, const Template& source, const glm::vec3& pos,
+                        const glm::quat& rot) {
+    Entity* e = segment.GetEntity()->GetScene()->Instantiate(source, pos, rot);
+    e->SetParent(segment.objectRoot, true);
+    return e;
+}
+
+void AllLaneObstacle::Spawn(TrackSegment& segment, float t, const Template& source) {
+    glm::vec3 p;
+    glm::quat r;
+    segment.GetPointAt(t, p, r);
+    Place(segment, source, p, r);
+}
+
+void SimpleBarricade::Spawn(TrackSegment& segment, float t, const Template& source) {
+    int count = Random::Range(k_MinObstacleCount, k_MaxObstacleCount + 1);
+    int lane = Random::Range(k_LeftMostLaneIndex, k_RightMostLaneIndex + 1);
+    glm::vec3 p;
+    glm::quat r;
+    segment.GetPointAt(t, p, r);
+    const float offset = LaneOffset(segment);
+    for (int i = 0; i < count; ++i) {
+        Entity* e = segment.GetEntity()->GetScene()->Instantiate(source, p, r);
+        int l = lane <= k_RightMostLaneIndex ? lane : k_LeftMostLaneIndex;
+        e->SetPosition(e->Position() + e->Right() * (static_cast<float>(l) * offset));
+        e->SetParent(segment.objectRoot, true);
+        ++lane;
+    }
+}
+
+}  // namespace qmx

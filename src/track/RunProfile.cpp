@@ -1,0 +1,62 @@
+#include "track/RunProfile.h"
+
+#include "character/CharacterInputController.h"
+#include "profile/PlayerData.h"
+#include "services/GameAnalytics.h"
+
+namespace qmx {
+
+std::optional<RunSelection> RunProfile::selectionOverride;
+
+
+namespace {
+PlayerData& Profile() {
+    if (!PlayerData::instance()) PlayerData::Create();
+    return *PlayerData::instance();
+}
+}  // namespace
+
+RunSelection RunProfile::Selection() {
+    if (selectionOverride) return *selectionOverride;
+    PlayerData& p = Profile();
+    RunSelection s;
+    if (p.usedCharacter >= 0 && p.usedCharacter < static_cast<int>(p.characters.size()))
+        s.character = p.characters[p.usedCharacter];
+    s.accessory = p.usedAccessory;
+    if (p.usedTheme >= 0 && p.usedTheme < static_cast<int>(p.themes.size()))
+        s.theme = p.themes[p.usedTheme];
+    return s;
+}
+
+void RunProfile::StartRunMissions(TrackManager* track) { Profile().StartRunMissions(track); }
+
+void RunProfile::UpdateMissions(TrackManager* track) { Profile().UpdateMissions(track); }
+
+void RunProfile::CheckRank(float worldDistance, float rankDistance) {
+    PlayerData& p = Profile();
+    if (worldDistance > rankDistance * static_cast<float>(p.rank + 1)) {
+        p.rank += 1;
+        p.Save();
+        GameAnalytics::LevelComplete(p.rank);
+    }
+}
+
+void RunProfile::GameStart(const std::string& theme, const std::string& character,
+                           const std::string& accessory) {
+    GameAnalytics::GameStart(theme, character, accessory);
+}
+
+
+void RunProfile::UpdateMusic(float) {
+    // The music player follows the speed once it exists.
+}
+
+void RunProfile::SetInvincible(CharacterInputController*, float) {
+    // The character collider's invincibility (with blinking) comes with the collider.
+}
+
+void RunProfile::ReturnUnusedPowerup(CharacterInputController*) {
+    // The controller has no power-up reserve yet: nothing can be left over.
+}
+
+}  // namespace qmx

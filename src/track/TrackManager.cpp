@@ -1,0 +1,413 @@
+#include "track/TrackManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "character/CharacterDatabase.h"
+#include "character/CharacterInputController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "track/Coin.h"
+#include "track/Obstacle.h"
+#include "track/Pooler.h"
+#include "track/PowerupCatalog.h"
+#include "track/RunProfile.h"
+#include "track/ThemeDatabase.h"
+#include "track/TrackSegment.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(TrackManager)
+
+TrackManager* TrackManager::s_Instance = nullptr;
+std::optional<int32_t> TrackManager::s_CommandLineSeed;
+
+namespace {
+const glm::quat k_Identity(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void TrackManager::Awake() {
+    m_ScoreAccum = 0.0f;
+    s_Instance = this;
+    currentAmbientColor = RenderSettings::ambientLight;
+    m_Segments.reserve(k_DesiredSegmentCount + 2);
+    m_PastSegments.reserve(16);
+}
+
+void TrackManager::OnDestroy() {
+    if (s_Instance == this) s_Instance = nullptr;
+}
+
+Entity* TrackManager::characterInstance() const { return m_CharacterInstance.Get(); }
+
+void TrackManager::AddMultiplierModifier(const void* owner, MultiplierModifier fn) {
+    m_ModifyMultiply.emplace_back(owner, std::move(fn));
+}
+
+void TrackManager::RemoveMultiplierModifier(const void* owner) {
+    for (size_t i = 0; i < m_ModifyMultiply.size(); ++i)
+        if (m_ModifyMultiply[i].first == owner) {
+            m_ModifyMultiply.erase(m_ModifyMultiply.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+int32_t TrackManager::ClockSeed() {
+    // 100-nanosecond ticks since 1 January of year 1, local time; the low 32 bits.
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    int64_t unixTicks = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
+    int64_t ticks = unixTicks + static_cast<int64_t>(local.tm_gmtoff) * 10000000LL +
+                    621355968000000000LL;
+    return static_cast<int32_t>(static_cast<uint32_t>(ticks & 0xFFFFFFFFu));
+}
+
+// ---------------------------------------------------------------- run start and end
+
+void TrackManager::Begin() {
+    CharacterInputController* controller = characterController.Get();
+    if (!controller) {
+        Log::Error("TrackManager: no character controller; the run cannot begin");
+        return;
+    }
+    if (!m_Rerun) {
+        int32_t seed = m_TrackSeed != -1 ? m_TrackSeed : s_CommandLineSeed.value_or(ClockSeed());
+        Random::InitState(seed);
+        m_CurrentSegmentDistance = k_StartingSegmentDistance;
+        m_TotalWorldDistance = 0.0f;
+        controller->GetEntity()->SetActive(true);
+
+        RunSelection sel = RunProfile::Selection();
+        const Template* characterTemplate = CharacterDatabase::GetCharacterTemplate(sel.character);
+        Entity* colliderNode = controller->characterCollider.Get();
+        if (!colliderNode) colliderNode = controller->GetEntity();
+        Entity* model = nullptr;
+        if (characterTemplate) {
+            model = GetEntity()->GetScene()->Instantiate(*characterTemplate, glm::vec3(0.0f),
+                                                         k_Identity);
+            model->SetParent(colliderNode, false);
+            m_CharacterInstance = model;
+        } else {
+            Log::Error("TrackManager: no character named '" + sel.character + "' in the catalog");
+        }
+        if (Camera* cam = Camera::Main()) cam->GetEntity()->SetParent(controller->GetEntity(), true);
+        Character* character = model ? model->GetComponent<Character>() : nullptr;
+        if (character) character->SetupAccesory(sel.accessory);
+        controller->character = character;
+        controller->trackManager = this;
+        controller->Init();
+        controller->CheatInvincible(invincible);
+
+        m_CurrentThemeData = ThemeDatabase::GetThemeData(sel.theme);
+        if (!m_CurrentThemeData) {
+            Log::Error("TrackManager: no theme named '" + sel.theme + "' in the catalog");
+            return;
+        }
+        m_CurrentZone = 0;
+        m_CurrentZoneDistance = 0.0f;
+        ThemeData& theme = *m_CurrentThemeData;
+        if (MeshRenderer* sky = skyMeshFilter.Get()) sky->mesh = theme.skyMesh;
+        if (MeshRenderer* mountains = mountainMeshFilter.Get()) mountains->mesh = theme.mountainMesh;
+        if (Entity* light = defaultDirectionalLight.Get()) light->SetActive(false);
+        if (!directionalLight && theme.mainLight)
+            directionalLight = GetEntity()->GetScene()->Instantiate(*theme.mainLight.Get());
+        currentAmbientColor = theme.ambientColor;
+        RenderSettings::ambientLight = theme.ambientColor;
+        RenderSettings::skyTop = theme.mainSkyMaterial.skyTop;
+        RenderSettings::skyBottom = theme.mainSkyMaterial.skyBottom;
+        RenderSettings::fogStartDistance = theme.mainSkyMaterial.fogStartDistance;
+        RenderSettings::fogEndDistance = theme.mainSkyMaterial.fogEndDistance;
+        RenderSettings::fogColor = theme.fogColor;
+        RenderSettings::fog = true;
+
+        GetEntity()->SetActive(true);
+        controller->GetEntity()->SetActive(true);
+        controller->SetCoins(0);
+        controller->SetPremium(0);
+        m_Score = 0;
+        m_ScoreAccum = 0.0f;
+        m_SafeSegementLeft = k_StartingSafeSegments;
+        Coin::coinPool = std::make_unique<Pooler>(theme.collectibleTemplates, k_StartingCoinPoolSize);
+        RunProfile::StartRunMissions(this);
+        std::string accessory = "none";
+        if (character && sel.accessory >= 0 &&
+            sel.accessory < static_cast<int>(character->accessories.size()))
+            if (auto* a = character->accessories[sel.accessory].Get()) accessory = a->accessoryName;
+        RunProfile::GameStart(theme.themeName, character ? character->characterName : sel.character,
+                              accessory);
+    }
+    controller->Begin();
+    StartRoutine(WaitToStart());
+}
+
+Routine TrackManager::WaitToStart() {
+    m_TimeToStart = k_CountdownToStartLength;
+    while (m_TimeToStart >= 0.0f) {
+        co_await NextFrame();
+        m_TimeToStart -= Time::deltaTime * k_CountdownSpeed;
+    }
+    m_TimeToStart = -1.0f;
+    CharacterInputController* controller = characterController.Get();
+    if (m_Rerun) RunProfile::SetInvincible(controller, k_RerunInvincibleTime);
+    if (controller) controller->StartRunning();
+    StartMove(true);
+}
+
+void TrackManager::End() {
+    for (TrackSegment* s : m_Segments) Destroy(s->GetEntity());
+    for (TrackSegment* s : m_PastSegments) Destroy(s->GetEntity());
+    m_Segments.clear();
+    m_PastSegments.clear();
+    CharacterInputController* controller = characterController.Get();
+    if (controller) controller->End();
+    GetEntity()->SetActive(false);
+    m_TimeToStart = -1.0f;
+    m_IsMoving = false;
+    if (Entity* model = m_CharacterInstance.Get()) Destroy(model);
+    m_CharacterInstance.Reset();
+    if (controller) controller->character.Reset();
+    if (Entity* light = directionalLight.Get()) Destroy(light);
+    directionalLight.Reset();
+    if (Entity* light = defaultDirectionalLight.Get()) light->SetActive(true);
+    RenderSettings::ambientLight = defaultAmbientColor;
+    if (Camera* cam = Camera::Main()) cam->GetEntity()->SetParent(nullptr, true);
+    if (controller) controller->GetEntity()->SetActive(false);
+    if (Entity* root = parallaxRoot.Get())
+        for (Entity* cloud : root->Children()) Destroy(cloud);
+    RunProfile::ReturnUnusedPowerup(controller);
+}
+
+void TrackManager::StartMove(bool isRestart) {
+    m_IsMoving = true;
+    if (isRestart) m_Speed = minSpeed;
+}
+
+void TrackManager::StopMove() { m_IsMoving = false; }
+
+void TrackManager::PowerupSpawnUpdate(float dt) {
+    m_TimeSincePowerup += dt;
+    m_TimeSinceLastPremium += dt;
+}
+
+// ---------------------------------------------------------------- per frame
+
+void TrackManager::Update() {
+    while (m_CurrentThemeData && static_cast<int>(m_Segments.size()) < k_DesiredSegmentCount)
+        SpawnNewSegment();
+    FillClouds();
+    if (!m_IsMoving) return;
+    MoveForward(Time::deltaTime);
+}
+
+void TrackManager::FillClouds() {
+    Entity* root = parallaxRoot.Get();
+    if (!root || !m_CurrentThemeData || m_CurrentThemeData->cloudTemplates.empty()) return;
+    const ThemeData& theme = *m_CurrentThemeData;
+    Scene* scene = root->GetScene();
+    while (static_cast<int>(root->ChildCount()) < theme.cloudNumber) {
+        float z0 = root->ChildCount() == 0
+                       ? 0.0f
+                       : root->Child(root->ChildCount() - 1)->Position().z + theme.cloudMinimumDistance.z;
+        int i = Random::Range(0, static_cast<int>(theme.cloudTemplates.size()));
+        Entity* cloud = scene->Instantiate(*theme.cloudTemplates[i].Get(), root);
+        float r1 = Random::Value(), r2 = Random::Value(), r3 = Random::Value();
+        cloud->SetLocalPosition({theme.cloudMinimumDistance.x + (r3 - 0.5f) * theme.cloudSpread.x,
+                                 theme.cloudMinimumDistance.y + (r1 - 0.5f) * theme.cloudSpread.y,
+                                 z0 + (r2 - 0.5f) * theme.cloudSpread.z});
+        float r4 = Random::Value();
+        cloud->SetLocalScale(cloud->LocalScale() * (1.0f + (r4 - 0.5f) * 0.5f));
+        cloud->SetLocalRotation(k_Identity);
+    }
+}
+
+void TrackManager::MoveForward(float dt) {
+    // Advance; the score uses the multiplier of the previous moving frame.
+    float d = m_Speed * dt;
+    m_ScoreAccum += d;
+    m_CurrentZoneDistance += d;
+    int32_t n = static_cast<int32_t>(std::floor(m_ScoreAccum));
+    if (n != 0) {
+        m_Score += n * m_Multiplier;
+        m_ScoreAccum -= static_cast<float>(n);
+    }
+    m_TotalWorldDistance += d;
+    m_CurrentSegmentDistance += d;
+
+    if (m_CurrentSegmentDistance > m_Segments[0]->worldLength()) {
+        m_CurrentSegmentDistance -= m_Segments[0]->worldLength();
+        m_PastSegments.push_back(m_Segments[0]);
+        m_Segments.erase(m_Segments.begin());
+        if (m_Segments.empty()) SpawnNewSegment();  // never runs with ten kept
+    }
+
+    glm::vec3 p;
+    glm::quat q;
+    TrackSegment* current = m_Segments[0];
+    current->GetPointAt(m_CurrentSegmentDistance / current->worldLength(), p, q);
+    bool shift = glm::dot(p, p) > k_FloatingOriginThreshold;
+    CharacterInputController* controller = characterController.Get();
+    Entity* node = controller ? controller->GetEntity() : nullptr;
+
+    if (Entity* root = parallaxRoot.Get()) {
+        glm::vec3 from = node ? node->Position() : p;
+        glm::vec3 diff = (p - from) * parallaxRatio;
+        glm::vec3 step = diff - (shift ? p : glm::vec3(0.0f));
+        for (Entity* cloud : root->Children()) cloud->SetPosition(cloud->Position() + step);
+    }
+    if (shift) {
+        for (TrackSegment* s : m_Segments) s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
+        for (TrackSegment* s : m_PastSegments) s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
+        current->GetPointAt(m_CurrentSegmentDistance / current->worldLength(), p, q);
+    }
+    if (node) {
+        node->SetRotation(q);
+        node->SetPosition(p);
+    }
+
+    if (Entity* root = parallaxRoot.Get(); root && m_CurrentThemeData &&
+                                           !m_CurrentThemeData->cloudTemplates.empty()) {
+        for (Entity* cloud : root->Children())
+            if ((cloud->LocalPosition() - p).z < k_CloudRemovalDistance) Destroy(cloud);
+    }
+    for (size_t i = 0; i < m_PastSegments.size();) {
+        TrackSegment* s = m_PastSegments[i];
+        if ((s->GetEntity()->Position() - p).z < k_SegmentRemovalDistance) {
+            s->Cleanup();
+            m_PastSegments.erase(m_PastSegments.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+
+    PowerupSpawnUpdate(dt);
+    if (m_Speed < maxSpeed) m_Speed += k_Acceleration * dt;
+    else m_Speed = maxSpeed;
+
+    m_Multiplier = 1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));
+    for (auto& [owner, fn] : m_ModifyMultiply) m_Multiplier = fn(m_Multiplier);
+
+    RunProfile::CheckRank(m_TotalWorldDistance, k_RankDistance);
+    RunProfile::UpdateMissions(this);
+    RunProfile::UpdateMusic(speedRatio());
+}
+
+// ---------------------------------------------------------------- spawning
+
+void TrackManager::SpawnNewSegment() {
+    ThemeData& theme = *m_CurrentThemeData;
+    if (m_CurrentZoneDistance > static_cast<float>(theme.zones[m_CurrentZone].length)) {
+        m_CurrentZone = (m_CurrentZone + 1) % static_cast<int32_t>(theme.zones.size());
+        m_CurrentZoneDistance = 0.0f;
+    }
+    const ThemeZone& zone = theme.zones[m_CurrentZone];
+    const int n = static_cast<int>(zone.templateList.size());
+    int i = Random::Range(0, n);
+    if (i == m_PreviousSegment) i = (i + 1) % n;
+    m_PreviousSegment = i;
+
+    Entity* e = GetEntity()->GetScene()->Instantiate(*zone.templateList[i].Get(), glm::vec3(0.0f),
+                                                     k_Identity);
+    TrackSegment* segment = e->GetComponent<TrackSegment>();
+    if (!segment || segment->worldLength() <= 0.0f) {
+        Log::Error("Template '" + zone.templateList[i].name + "' is not a usable track segment");
+        Destroy(e);
+        // Keep the run alive: stand in a straight piece rather than loop on the bad one.
+        m_PreviousSegment = -1;
+        return;
+    }
+    glm::vec3 exitPos;
+    glm::quat exitRot;
+    if (m_Segments.empty()) {
+        exitPos = GetEntity()->Position();
+        exitRot = GetEntity()->Rotation();
+    } else {
+        m_Segments.back()->GetPointAt(1.0f, exitPos, exitRot);
+    }
+    e->SetRotation(exitRot);
+    glm::vec3 start;
+    glm::quat startRot;
+    segment->GetPointAt(0.0f, start, startRot);
+    e->SetPosition(exitPos + (e->Position() - start));
+    segment->manager = this;
+    segment->objectRoot->SetLocalScale({1.0f / e->LocalScale().x, 1.0f, 1.0f});
+
+    if (m_SafeSegementLeft > 0) --m_SafeSegementLeft;
+    else SpawnObstacle(*segment);
+    m_Segments.push_back(segment);
+}
+
+void TrackManager::SpawnObstacle(TrackSegment& segment) {
+    if (!segment.possibleObstacles.empty()) {
+        const int n = static_cast<int>(segment.possibleObstacles.size());
+        for (float t : segment.obstaclePositions) {
+            const TemplateRef& ref = segment.possibleObstacles[Random::Range(0, n)];
+            if (Obstacle* o = ref.Prototype<Obstacle>()) o->Spawn(segment, t, *ref.Get());
+        }
+    }
+    if (segment.hasCoins) SpawnCoinAndPowerup(segment);
+}
+
+void TrackManager::SpawnCoinAndPowerup(TrackSegment& segment) {
+    const float length = segment.worldLength();
+    const float k_Increment = 1.5f;
+    const float k_SlotRadius = 0.4f;
+    const unsigned k_ObstacleMask = Layers::Mask(PhysicsLayers::k_Obstacle);
+    int lane = Random::Range(0, 3);
+    float powerupChance = std::clamp(std::floor(m_TimeSincePowerup) * 0.5f * 0.001f, 0.0f, 1.0f);
+    float premiumChance = std::clamp(std::floor(m_TimeSinceLastPremium) * 0.5f * 0.0001f, 0.0f, 1.0f);
+    Scene* scene = segment.GetEntity()->GetScene();
+    for (float d = 0.0f; d < length; d += k_Increment) {
+        glm::vec3 p;
+        glm::quat r;
+        segment.GetPointAt(d / length, p, r);
+        const glm::vec3 right = r * glm::vec3(1.0f, 0.0f, 0.0f);
+        int freeLane = -1;
+        glm::vec3 slot;
+        for (int k = 0; k < 3 && freeLane < 0; ++k) {
+            int l = (lane + k) % 3;
+            glm::vec3 at = p + right * laneOffset * static_cast<float>(l - 1);
+            if (Physics::OverlapSphere(at, k_SlotRadius, m_Hits, 4, k_ObstacleMask) == 0) {
+                freeLane = l;
+                slot = at;
+            }
+        }
+        if (freeLane < 0) continue;
+        lane = freeLane;
+
+        if (Random::Value() < powerupChance) {
+            PowerupCatalog* catalog = consumableDatabase;
+            int count = catalog ? catalog->PowerupCount() : 0;
+            int picked = Random::Range(0, count);
+            if (catalog && count > 0 && catalog->CanBeSpawned(picked)) {
+                m_TimeSincePowerup = 0.0f;
+                if (const Template* t = catalog->PowerupTemplate(picked)) {
+                    Entity* pu = scene->Instantiate(*t, slot, r);
+                    pu->SetParent(segment.GetEntity(), true);
+                }
+                powerupChance = 0.0f;
+            }
+        } else if (Random::Value() < premiumChance) {
+            m_TimeSinceLastPremium = 0.0f;
+            if (m_CurrentThemeData && m_CurrentThemeData->premiumCollectible) {
+                Entity* premium = scene->Instantiate(*m_CurrentThemeData->premiumCollectible.Get(), slot, r);
+                premium->SetParent(segment.GetEntity(), true);
+            }
+            premiumChance = 0.0f;
+        } else if (Coin::coinPool) {
+            if (Entity* coin = Coin::coinPool->Get(slot, r))
+                coin->SetParent(segment.collectibleTransform, true);
+        }
+    }
+}
+
+}  // namespace qmx

@@ -1,0 +1,158 @@
+#pragma once
+// Drives a run of the lane runner: seeds the random generator, makes the character, applies
+// the theme, then every frame moves the character's node along the track, turns distance
+// into score, keeps ten segments spawned ahead (with their obstacles and collectibles),
+// removes what is far behind, moves the clouds for parallax and shifts the world back to the
+// origin when the character gets more than 100 units away. Its entity starts inactive:
+// Begin activates it, End deactivates it.
+#include <functional>
+#include <glm/glm.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "character/CharacterInputController.h"
+#include "platform/data/ComponentType.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "track/ThemeData.h"
+
+namespace qmx {
+
+class PowerupCatalog;
+class TrackSegment;
+
+// Takes the current multiplier, returns the new one.
+using MultiplierModifier = std::function<int32_t(int32_t current)>;
+
+class TrackManager : public Component {
+    QMX_COMPONENT(TrackManager)
+
+    static constexpr float k_FloatingOriginThreshold = 10000.0f;
+    static constexpr float k_CountdownToStartLength = 5.0f;
+    static constexpr float k_CountdownSpeed = 1.5f;
+    static constexpr float k_StartingSegmentDistance = 2.0f;
+    static constexpr int k_StartingSafeSegments = 2;
+    static constexpr int k_StartingCoinPoolSize = 256;
+    static constexpr int k_DesiredSegmentCount = 10;
+    static constexpr float k_SegmentRemovalDistance = -70.0f;
+    static constexpr float k_Acceleration = 0.05f;
+    static constexpr float k_CloudRemovalDistance = -50.0f;
+    static constexpr float k_RankDistance = 300.0f;
+    static constexpr float k_RerunInvincibleTime = 2.0f;
+
+    // --- settings
+    Ref<CharacterInputController> characterController;
+    float minSpeed = 5.0f;
+    float maxSpeed = 10.0f;
+    int32_t speedStep = 4;
+    float laneOffset = 1.0f;
+    bool invincible = false;
+    Ref<MeshRenderer> skyMeshFilter;
+    Ref<MeshRenderer> mountainMeshFilter;
+    Ref<Entity> defaultDirectionalLight;
+    Ref<Entity> directionalLight;
+    glm::vec4 currentAmbientColor{0.0f};
+    glm::vec4 defaultAmbientColor{0.0f};
+    Ref<Entity> parallaxRoot;
+    float parallaxRatio = 0.5f;
+
+    // The power-up catalog placed from (none: no power-ups on the track).
+    PowerupCatalog* consumableDatabase = nullptr;
+
+    // --- the chain of multiplier functions, each bound to the object that added it
+    void AddMultiplierModifier(const void* owner, MultiplierModifier fn);
+    void RemoveMultiplierModifier(const void* owner);
+    size_t MultiplierModifierCount() const { return m_ModifyMultiply.size(); }
+
+    // --- properties
+    static TrackManager* instance() { return s_Instance; }
+    int32_t trackSeed() const { return m_TrackSeed; }
+    void SetTrackSeed(int32_t seed) { m_TrackSeed = seed; }
+    float timeToStart() const { return m_TimeToStart; }
+    int32_t score() const { return m_Score; }
+    int32_t multiplier() const { return m_Multiplier; }
+    float worldDistance() const { return m_TotalWorldDistance; }
+    float speed() const { return m_Speed; }
+    float speedRatio() const { return (m_Speed - minSpeed) / (maxSpeed - minSpeed); }
+    TrackSegment* currentSegment() const { return m_Segments.empty() ? nullptr : m_Segments[0]; }
+    const std::vector<TrackSegment*>& segments() const { return m_Segments; }
+    const std::vector<TrackSegment*>& pastSegments() const { return m_PastSegments; }
+    ThemeData* currentTheme() const { return m_CurrentThemeData; }
+    bool isMoving() const { return m_IsMoving; }
+    bool isRerun() const { return m_Rerun; }
+    void SetIsRerun(bool rerun) { m_Rerun = rerun; }
+    float currentSegmentDistance() const { return m_CurrentSegmentDistance; }
+    int32_t currentZone() const { return m_CurrentZone; }
+    float timeSincePowerup() const { return m_TimeSincePowerup; }
+    float timeSinceLastPremium() const { return m_TimeSinceLastPremium; }
+    // The character instance of this run.
+    Entity* characterInstance() const;
+
+    // --- operations
+    void Begin();
+    void End();
+    void StartMove(bool isRestart = true);
+    void StopMove();
+    void AddScore(int32_t amount) { m_Score += amount * m_Multiplier; }
+    void PowerupSpawnUpdate(float dt);
+    void SpawnNewSegment();
+    void SpawnObstacle(TrackSegment& segment);
+    void SpawnCoinAndPowerup(TrackSegment& segment);
+
+    // Seed for every run whose own trackSeed is unset (--track-seed).
+    static std::optional<int32_t> s_CommandLineSeed;
+
+    static void DeclareSettings(Settings<TrackManager>& s) {
+        s.Field("characterController", &TrackManager::characterController)
+            .Field("minSpeed", &TrackManager::minSpeed)
+            .Field("maxSpeed", &TrackManager::maxSpeed)
+            .Field("speedStep", &TrackManager::speedStep)
+            .Field("laneOffset", &TrackManager::laneOffset)
+            .Field("invincible", &TrackManager::invincible)
+            .Field("skyMeshFilter", &TrackManager::skyMeshFilter)
+            .Field("mountainMeshFilter", &TrackManager::mountainMeshFilter)
+            .Field("defaultDirectionalLight", &TrackManager::defaultDirectionalLight)
+            .Field("directionalLight", &TrackManager::directionalLight)
+            .Field("parallaxRoot", &TrackManager::parallaxRoot)
+            .Field("parallaxRatio", &TrackManager::parallaxRatio);
+    }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    Routine WaitToStart();
+    void FillClouds();
+    void MoveForward(float dt);
+    static int32_t ClockSeed();
+
+    float m_TimeToStart = -1.0f;
+    int32_t m_TrackSeed = -1;
+    float m_CurrentSegmentDistance = 0.0f;
+    float m_TotalWorldDistance = 0.0f;
+    bool m_IsMoving = false;
+    float m_Speed = 0.0f;
+    float m_TimeSincePowerup = 0.0f;
+    float m_TimeSinceLastPremium = 0.0f;
+    int32_t m_Multiplier = 0;
+    std::vector<TrackSegment*> m_Segments;
+    std::vector<TrackSegment*> m_PastSegments;
+    int32_t m_SafeSegementLeft = 0;
+    ThemeData* m_CurrentThemeData = nullptr;
+    int32_t m_CurrentZone = 0;
+    float m_CurrentZoneDistance = 0.0f;
+    int32_t m_PreviousSegment = -1;
+    int32_t m_Score = 0;
+    float m_ScoreAccum = 0.0f;
+    bool m_Rerun = false;
+    std::vector<std::pair<const void*, MultiplierModifier>> m_ModifyMultiply;
+    Ref<Entity> m_CharacterInstance;
+    Collider* m_Hits[4] = {};
+
+    static TrackManager* s_Instance;
+};
+
+}  // namespace qmx
