@@ -185,39 +185,30 @@ def collectibles():
 # ------------------------------------------------------------------ segments
 
 def path_points(kind, length, n):
-    """Points of a straight or gently curving path: (position, yaw in degrees)."""
-    pts = []
+    """Points of a straight or gently curving path: (position, yaw in degrees). Every path ends
+    heading the way it began (+z), so that the track as a whole keeps running along +z: passed
+    segments are removed by how far behind they are along z."""
     if kind == "straight":
-        for i in range(n):
-            pts.append(((0, 0, length * i / (n - 1)), 0.0))
-        return pts
-    turn = {"left": -20.0, "right": 20.0, "s": 0.0}[kind]
-    if kind == "s":
-        # An S bend: right then back left, ending parallel to where it began.
-        yaw = 0.0
-        x = z = 0.0
-        step = length / (n - 1)
-        for i in range(n):
-            pts.append(((x, 0, z), yaw))
-            half = (n - 1) / 2.0
-            dyaw = 12.0 / half * (1 if i < half else -1)
-            mid = math.radians(yaw + dyaw / 2)
+        return [((0, 0, length * i / (n - 1)), 0.0) for i in range(n)]
+    # Swerves bend one way and back (a sideways step); "s" bends both ways.
+    amp = {"left": -16.0, "right": 16.0, "s": 14.0}[kind]
+    waves = 2.0 if kind == "s" else 1.0
+    yaws = [amp * math.sin(math.pi * waves * i / (n - 1)) for i in range(n)]
+    yaws[-1] = 0.0
+    pts = []
+    x = z = 0.0
+    step = length / (n - 1)
+    for i in range(n):
+        pts.append(((x, 0, z), yaws[i]))
+        if i + 1 < n:
+            mid = math.radians((yaws[i] + yaws[i + 1]) / 2)
             x += step * math.sin(mid)
             z += step * math.cos(mid)
-            yaw += dyaw
-        return pts
-    theta = math.radians(turn)
-    radius = length / abs(theta)
-    for i in range(n):
-        phi = theta * i / (n - 1)
-        x = radius * (1 - math.cos(phi)) * (1 if turn > 0 else -1)
-        z = radius * math.sin(abs(phi))
-        pts.append(((x, 0, z), math.degrees(phi)))
     return pts
 
 
 def segment(name, look, kind, length, obstacle_kinds, positions, has_coins, rng):
-    n = 6 if kind != "straight" else 5
+    n = 7 if kind != "straight" else 5
     pts = path_points(kind, length, n)
     path = {"name": "Path", "id": "path",
             "children": [{"name": "P%d" % i, "position": r3(p), "rotation": [0, round(y, 3), 0]}

@@ -33,8 +33,10 @@ void Missile::Update() {
     bool wasMoving = m_IsMoving;
     if (!m_IsMoving) {
         const auto& segs = track->segments();
-        if (segs.size() > 1 && segs[1] == own) m_IsMoving = true;
-        else return;
+        if (segs.size() > 1 && segs[1] == own)
+            m_IsMoving = true;
+        else
+            return;
     }
     Entity* e = GetEntity();
     glm::vec3 step = e->Forward() * (k_Speed * Time::deltaTime);

@@ -46,7 +46,8 @@ class MissileDetect : public Component {
     static bool IsFlyingObstacle(const Collider* other);
 
     static void DeclareSettings(Settings<MissileDetect>& s) {
-        s.Field("arrowMesh", &MissileDetect::arrowMesh).Field("alertSound", &MissileDetect::alertSound);
+        s.Field("arrowMesh", &MissileDetect::arrowMesh)
+            .Field("alertSound", &MissileDetect::alertSound);
     }
 
     void OnTriggerEnter(Collider* other) override;

@@ -8,7 +8,6 @@ namespace qmx {
 
 std::optional<RunSelection> RunProfile::selectionOverride;
 
-
 namespace {
 PlayerData& Profile() {
     if (!PlayerData::instance()) PlayerData::Create();
@@ -28,9 +27,13 @@ RunSelection RunProfile::Selection() {
     return s;
 }
 
-void RunProfile::StartRunMissions(TrackManager* track) { Profile().StartRunMissions(track); }
+void RunProfile::StartRunMissions(TrackManager* track) {
+    Profile().StartRunMissions(track);
+}
 
-void RunProfile::UpdateMissions(TrackManager* track) { Profile().UpdateMissions(track); }
+void RunProfile::UpdateMissions(TrackManager* track) {
+    Profile().UpdateMissions(track);
+}
 
 void RunProfile::CheckRank(float worldDistance, float rankDistance) {
     PlayerData& p = Profile();
@@ -45,7 +48,6 @@ void RunProfile::GameStart(const std::string& theme, const std::string& characte
                            const std::string& accessory) {
     GameAnalytics::GameStart(theme, character, accessory);
 }
-
 
 void RunProfile::UpdateMusic(float) {
     // The music player follows the speed once it exists.

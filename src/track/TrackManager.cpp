@@ -45,7 +45,9 @@ void TrackManager::OnDestroy() {
     if (s_Instance == this) s_Instance = nullptr;
 }
 
-Entity* TrackManager::characterInstance() const { return m_CharacterInstance.Get(); }
+Entity* TrackManager::characterInstance() const {
+    return m_CharacterInstance.Get();
+}
 
 void TrackManager::AddMultiplierModifier(const void* owner, MultiplierModifier fn) {
     m_ModifyMultiply.emplace_back(owner, std::move(fn));
@@ -67,8 +69,8 @@ int32_t TrackManager::ClockSeed() {
     std::tm local{};
     localtime_r(&t, &local);
     int64_t unixTicks = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
-    int64_t ticks = unixTicks + static_cast<int64_t>(local.tm_gmtoff) * 10000000LL +
-                    621355968000000000LL;
+    int64_t ticks =
+        unixTicks + static_cast<int64_t>(local.tm_gmtoff) * 10000000LL + 621355968000000000LL;
     return static_cast<int32_t>(static_cast<uint32_t>(ticks & 0xFFFFFFFFu));
 }
 
@@ -100,7 +102,8 @@ void TrackManager::Begin() {
         } else {
             Log::Error("TrackManager: no character named '" + sel.character + "' in the catalog");
         }
-        if (Camera* cam = Camera::Main()) cam->GetEntity()->SetParent(controller->GetEntity(), true);
+        if (Camera* cam = Camera::Main())
+            cam->GetEntity()->SetParent(controller->GetEntity(), true);
         Character* character = model ? model->GetComponent<Character>() : nullptr;
         if (character) character->SetupAccesory(sel.accessory);
         controller->character = character;
@@ -117,7 +120,8 @@ void TrackManager::Begin() {
         m_CurrentZoneDistance = 0.0f;
         ThemeData& theme = *m_CurrentThemeData;
         if (MeshRenderer* sky = skyMeshFilter.Get()) sky->mesh = theme.skyMesh;
-        if (MeshRenderer* mountains = mountainMeshFilter.Get()) mountains->mesh = theme.mountainMesh;
+        if (MeshRenderer* mountains = mountainMeshFilter.Get())
+            mountains->mesh = theme.mountainMesh;
         if (Entity* light = defaultDirectionalLight.Get()) light->SetActive(false);
         if (!directionalLight && theme.mainLight)
             directionalLight = GetEntity()->GetScene()->Instantiate(*theme.mainLight.Get());
@@ -137,7 +141,8 @@ void TrackManager::Begin() {
         m_Score = 0;
         m_ScoreAccum = 0.0f;
         m_SafeSegementLeft = k_StartingSafeSegments;
-        Coin::coinPool = std::make_unique<Pooler>(theme.collectibleTemplates, k_StartingCoinPoolSize);
+        Coin::coinPool =
+            std::make_unique<Pooler>(theme.collectibleTemplates, k_StartingCoinPoolSize);
         RunProfile::StartRunMissions(this);
         std::string accessory = "none";
         if (character && sel.accessory >= 0 &&
@@ -192,7 +197,9 @@ void TrackManager::StartMove(bool isRestart) {
     if (isRestart) m_Speed = minSpeed;
 }
 
-void TrackManager::StopMove() { m_IsMoving = false; }
+void TrackManager::StopMove() {
+    m_IsMoving = false;
+}
 
 void TrackManager::PowerupSpawnUpdate(float dt) {
     m_TimeSincePowerup += dt;
@@ -215,9 +222,9 @@ void TrackManager::FillClouds() {
     const ThemeData& theme = *m_CurrentThemeData;
     Scene* scene = root->GetScene();
     while (static_cast<int>(root->ChildCount()) < theme.cloudNumber) {
-        float z0 = root->ChildCount() == 0
-                       ? 0.0f
-                       : root->Child(root->ChildCount() - 1)->Position().z + theme.cloudMinimumDistance.z;
+        float z0 = root->ChildCount() == 0 ? 0.0f
+                                           : root->Child(root->ChildCount() - 1)->Position().z +
+                                                 theme.cloudMinimumDistance.z;
         int i = Random::Range(0, static_cast<int>(theme.cloudTemplates.size()));
         Entity* cloud = scene->Instantiate(*theme.cloudTemplates[i].Get(), root);
         float r1 = Random::Value(), r2 = Random::Value(), r3 = Random::Value();
@@ -265,8 +272,10 @@ void TrackManager::MoveForward(float dt) {
         for (Entity* cloud : root->Children()) cloud->SetPosition(cloud->Position() + step);
     }
     if (shift) {
-        for (TrackSegment* s : m_Segments) s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
-        for (TrackSegment* s : m_PastSegments) s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
+        for (TrackSegment* s : m_Segments)
+            s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
+        for (TrackSegment* s : m_PastSegments)
+            s->GetEntity()->SetPosition(s->GetEntity()->Position() - p);
         current->GetPointAt(m_CurrentSegmentDistance / current->worldLength(), p, q);
     }
     if (node) {
@@ -274,8 +283,8 @@ void TrackManager::MoveForward(float dt) {
         node->SetPosition(p);
     }
 
-    if (Entity* root = parallaxRoot.Get(); root && m_CurrentThemeData &&
-                                           !m_CurrentThemeData->cloudTemplates.empty()) {
+    if (Entity* root = parallaxRoot.Get();
+        root && m_CurrentThemeData && !m_CurrentThemeData->cloudTemplates.empty()) {
         for (Entity* cloud : root->Children())
             if ((cloud->LocalPosition() - p).z < k_CloudRemovalDistance) Destroy(cloud);
     }
@@ -290,10 +299,13 @@ void TrackManager::MoveForward(float dt) {
     }
 
     PowerupSpawnUpdate(dt);
-    if (m_Speed < maxSpeed) m_Speed += k_Acceleration * dt;
-    else m_Speed = maxSpeed;
+    if (m_Speed < maxSpeed)
+        m_Speed += k_Acceleration * dt;
+    else
+        m_Speed = maxSpeed;
 
-    m_Multiplier = 1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));
+    m_Multiplier =
+        1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));
     for (auto& [owner, fn] : m_ModifyMultiply) m_Multiplier = fn(m_Multiplier);
 
     RunProfile::CheckRank(m_TotalWorldDistance, k_RankDistance);
@@ -341,8 +353,10 @@ void TrackManager::SpawnNewSegment() {
     segment->manager = this;
     segment->objectRoot->SetLocalScale({1.0f / e->LocalScale().x, 1.0f, 1.0f});
 
-    if (m_SafeSegementLeft > 0) --m_SafeSegementLeft;
-    else SpawnObstacle(*segment);
+    if (m_SafeSegementLeft > 0)
+        --m_SafeSegementLeft;
+    else
+        SpawnObstacle(*segment);
     m_Segments.push_back(segment);
 }
 
@@ -364,7 +378,8 @@ void TrackManager::SpawnCoinAndPowerup(TrackSegment& segment) {
     const unsigned k_ObstacleMask = Layers::Mask(PhysicsLayers::k_Obstacle);
     int lane = Random::Range(0, 3);
     float powerupChance = std::clamp(std::floor(m_TimeSincePowerup) * 0.5f * 0.001f, 0.0f, 1.0f);
-    float premiumChance = std::clamp(std::floor(m_TimeSinceLastPremium) * 0.5f * 0.0001f, 0.0f, 1.0f);
+    float premiumChance =
+        std::clamp(std::floor(m_TimeSinceLastPremium) * 0.5f * 0.0001f, 0.0f, 1.0f);
     Scene* scene = segment.GetEntity()->GetScene();
     for (float d = 0.0f; d < length; d += k_Increment) {
         glm::vec3 p;
@@ -399,7 +414,8 @@ void TrackManager::SpawnCoinAndPowerup(TrackSegment& segment) {
         } else if (Random::Value() < premiumChance) {
             m_TimeSinceLastPremium = 0.0f;
             if (m_CurrentThemeData && m_CurrentThemeData->premiumCollectible) {
-                Entity* premium = scene->Instantiate(*m_CurrentThemeData->premiumCollectible.Get(), slot, r);
+                Entity* premium =
+                    scene->Instantiate(*m_CurrentThemeData->premiumCollectible.Get(), slot, r);
                 premium->SetParent(segment.GetEntity(), true);
             }
             premiumChance = 0.0f;

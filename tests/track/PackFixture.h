@@ -24,7 +24,9 @@ protected:
         std::filesystem::create_directories(root / "templates");
         m_SavedContent = Application::contentPath;
         m_SavedPlatform = Application::platform;
+        m_SavedData = Application::persistentDataPath;
         Application::contentPath = root.string();
+        Application::persistentDataPath = root.string();
         Application::platform = "Linux";
         AssetPacks::Reset();
         CharacterDatabase::Reset();
@@ -40,6 +42,7 @@ protected:
         TemplateLibrary::Get().Clear();
         Application::contentPath = m_SavedContent;
         Application::platform = m_SavedPlatform;
+        Application::persistentDataPath = m_SavedData;
         std::filesystem::remove_all(root);
     }
     std::filesystem::path Base() const { return root / "AssetBundles" / "Linux"; }
@@ -82,7 +85,7 @@ protected:
     std::filesystem::path root;
 
 private:
-    std::string m_SavedContent, m_SavedPlatform;
+    std::string m_SavedContent, m_SavedPlatform, m_SavedData;
 };
 
 }  // namespace qmx::test

@@ -5,6 +5,7 @@
 #include "PackFixture.h"
 #include "character/CharacterInputController.h"
 #include "platform/render/Camera.h"
+#include "profile/PlayerData.h"
 #include "track/AssetPackDatabaseHandler.h"
 #include "track/Coin.h"
 #include "track/Pooler.h"
@@ -18,9 +19,11 @@ class TrackTest : public PackTest {
 protected:
     void SetUp() override {
         PackTest::SetUp();
+        PlayerData::Create();  // a new profile in the test's own folder
         GlobalTemplate("Fruit", R"({"layer": 8, "components": [{"type": "Coin"},
             {"type": "SphereCollider", "radius": 0.35, "isTrigger": true}]})");
-        GlobalTemplate("Gem", R"({"layer": 8, "components": [{"type": "Coin", "isPremium": true}]})");
+        GlobalTemplate("Gem",
+                       R"({"layer": 8, "components": [{"type": "Coin", "isPremium": true}]})");
         GlobalTemplate("Cloud", R"({"name": "Cloud"})");
     }
     void TearDown() override {
@@ -38,17 +41,19 @@ protected:
             pts += std::string(i ? "," : "") + R"({"position": [0, 0, )" +
                    std::to_string(length * i / (points - 1)) + "]}";
         GlobalTemplate(name, R"({"name": ")" + name + R"(", "components": [{"type": "TrackSegment",
-            "pathParent": "path", "hasCoins": )" + (coins ? "true" : "false") +
-                                 R"(, "possibleObstacles": )" + obstacles +
-                                 R"(, "obstaclePositions": )" + positions + R"(}],
-            "children": [{"name": "Path", "id": "path", "children": [)" + pts + "]}]}");
+            "pathParent": "path", "hasCoins": )" +
+                                 (coins ? "true" : "false") + R"(, "possibleObstacles": )" +
+                                 obstacles + R"(, "obstaclePositions": )" + positions + R"(}],
+            "children": [{"name": "Path", "id": "path", "children": [)" +
+                                 pts + "]}]}");
     }
     // A theme pack "themes/NAME" whose zones are (length, [templates]).
     void Theme(const std::string& name, const std::string& zones, const std::string& extra = "") {
-        Pack("themes/" + name, R"({"assets": {"themeData": {"themeName": ")" + name +
-                                   R"(", "zones": )" + zones +
-                                   R"(, "collectibleTemplates": ["Fruit"], "premiumCollectible": "Gem",
-              "cloudTemplates": ["Cloud"])" + extra + "}}}");
+        Pack("themes/" + name,
+             R"({"assets": {"themeData": {"themeName": ")" + name + R"(", "zones": )" + zones +
+                 R"(, "collectibleTemplates": ["Fruit"], "premiumCollectible": "Gem",
+              "cloudTemplates": ["Cloud"])" +
+                 extra + "}}}");
     }
     // Writes the manifest for the themes, loads the catalogs and builds the scene.
     void Load(const std::vector<std::string>& themes) {

@@ -58,8 +58,8 @@ TEST_F(TrackTest, SpeedRampAndMultiplierSteps) {
         float seconds;
         float speed;
         int multiplier;
-    } steps[] = {{1, 5.05f, 1}, {24.5f, 6.225f, 1}, {25.5f, 6.275f, 2}, {50.5f, 7.525f, 3},
-                 {75.5f, 8.775f, 4}, {99.0f, 9.95f, 4}, {101.0f, 10.0f, 5}, {150.0f, 10.0f, 5}};
+    } steps[] = {{1, 5.05f, 1},      {24.5f, 6.225f, 1}, {25.5f, 6.275f, 2}, {50.5f, 7.525f, 3},
+                 {75.5f, 8.775f, 4}, {99.0f, 9.95f, 4},  {101.0f, 10.0f, 5}, {150.0f, 10.0f, 5}};
     float done = 0;
     for (const Step& s : steps) {
         Frames(static_cast<int>(std::lround((s.seconds - done) * 30)));
@@ -122,6 +122,7 @@ TEST_F(TrackTest, LeavesASegmentOnlyPastItsExactLength) {
     EXPECT_NE(track->segments()[0], first);
     EXPECT_EQ(track->pastSegments().back(), first);
     EXPECT_NEAR(track->currentSegmentDistance(), 0.5025f, 1e-4f);
+    Frames(1);  // the window is filled up at the start of each frame
     EXPECT_EQ(track->segments().size(), 10u);
 }
 
@@ -186,7 +187,9 @@ TEST_F(TrackTest, NoTemplateTwiceInARowButASingleTemplateRepeats) {
     std::map<std::string, int> counts;
     for (size_t i = 0; i < names.size(); ++i) {
         counts[names[i]]++;
-        if (i) EXPECT_NE(names[i], names[i - 1]) << i;
+        if (i) {
+            EXPECT_NE(names[i], names[i - 1]) << i;
+        }
     }
     EXPECT_EQ(counts.size(), 3u);
     track->End();
@@ -281,7 +284,8 @@ TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
         for (TrackSegment* s : track->segments()) {
             before.push_back({s->GetEntity(), s->GetEntity()->Position() - n0});
             for (Entity* o : s->objectRoot->Children()) before.push_back({o, o->Position() - n0});
-            for (Entity* c : s->collectibleTransform->Children()) before.push_back({c, c->Position() - n0});
+            for (Entity* c : s->collectibleTransform->Children())
+                before.push_back({c, c->Position() - n0});
         }
         std::vector<std::pair<Entity*, glm::vec3>> clouds;
         for (Entity* c : parallax->Children()) clouds.push_back({c, c->Position() - n0});
@@ -305,7 +309,8 @@ TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
         for (auto& [e, off] : clouds) {
             if (e->IsDestroyRequested()) continue;
             glm::vec3 now = e->Position() - n1;
-            ASSERT_NEAR(glm::distance(now, off + step * (1.0f - ratio)), 0.0f, 2e-3f) << "cloud " << f;
+            ASSERT_NEAR(glm::distance(now, off + step * (1.0f - ratio)), 0.0f, 2e-3f)
+                << "cloud " << f;
         }
     }
     EXPECT_LT(maxFromOrigin, 101.0f);
@@ -350,14 +355,19 @@ TEST_F(TrackTest, RankRisesEvery300UnitsAndReportsGameStart) {
     Analytics::SetFile(file);
     Begin("T");
     Countdown();
-    Frames(30 * 62);  // about 330 units
+    Frames(30 * 62);  // about 406 units
+    EXPECT_EQ(PlayerData::instance()->rank, 1);
     Analytics::Close();
     std::string text;
     ASSERT_TRUE(ReadTextFile(file, text));
-    EXPECT_NE(text.find(R"({"event": "game_start", "params": {"theme": "T", "character": "Hero", "accessory": "none"}})"),
+    EXPECT_NE(
+        text.find(
+            R"({"event": "game_start", "params": {"theme": "T", "character": "Hero", "accessory": "none"}})"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"({"event": "level_complete", "params": {"level_index": 1}})"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find(R"({"event": "level_complete", "params": {"level_index": 1}})"), std::string::npos) << text;
 }
 
 TEST_F(TrackTest, EndTearsTheRunDown) {
