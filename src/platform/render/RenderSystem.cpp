@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Overlay.h"
 #include "platform/services/Application.h"
 
@@ -62,6 +63,7 @@ RenderSystem* RenderSystem::Current() {
 
 void RenderSystem::Render() {
     if (m_Backend->Draws()) {
+        DebugOverlay::Update(Engine::Current(), m_Frame);
         m_Queue.Build(Engine::Current(), Screen::width, Screen::height, m_Frame);
         m_Backend->Draw(m_Frame, Overlay::Quads());
         bool wanted =

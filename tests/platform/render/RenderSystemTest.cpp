@@ -7,6 +7,7 @@
 #include "../core/EngineFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/PixelFont.h"
@@ -171,6 +172,19 @@ TEST_F(RenderSystemTest, PixelLabelDrawsOneQuadPerGlyphOnItsPanel) {
     EXPECT_FALSE(PixelFont::Pixel('H', 2, 0));
     EXPECT_TRUE(PixelFont::Pixel('1', 2, 6));
     EXPECT_FALSE(PixelFont::Pixel('~', 0, 0));
+}
+
+TEST_F(RenderSystemTest, DebugOverlayDrawsOnlyWhenShown) {
+    RenderFrame frame;
+    DebugOverlay::visible = false;
+    DebugOverlay::Update(*engine, frame);
+    EXPECT_TRUE(Overlay::Quads().empty());
+    DebugOverlay::visible = true;
+    DebugOverlay::Update(*engine, frame);
+    DebugOverlay::visible = false;
+    ASSERT_GT(Overlay::Quads().size(), 20u);  // a panel and its text
+    EXPECT_EQ(Overlay::Quads()[0].texture, 0u);
+    EXPECT_EQ(Overlay::Quads()[1].texture, PixelFont::Atlas());
 }
 
 }  // namespace
