@@ -12,6 +12,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 WIDTH, HEIGHT = 960, 540
@@ -74,7 +75,9 @@ def shoot(qmx, tmp, scene, frames):
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", qmx, "--scene", scene,
            "--frames", str(frames), "--window", f"{WIDTH}x{HEIGHT}", "--screenshot", shot,
            "--data-dir", os.path.join(tmp, "data")]
+    start = time.monotonic()
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
+    elapsed = time.monotonic() - start
     log = run.stdout + run.stderr
     assert run.returncode == 0, f"qmx exited with {run.returncode}\n{log}"
     assert "running headless" not in log, f"no window was opened\n{log}"
@@ -82,6 +85,8 @@ def shoot(qmx, tmp, scene, frames):
     assert os.path.exists(shot), f"no screenshot written\n{log}"
     width, height, rows = read_png(shot)
     assert (width, height) == (WIDTH, HEIGHT), f"{scene}: screenshot is {width}x{height}"
+    # Frames are paced at 30 per second in a window: never faster (slower is the machine's).
+    assert elapsed >= frames / 30 - 0.1, f"{frames} frames took only {elapsed:.2f} s"
     return rows
 
 
