@@ -21,6 +21,8 @@ class MeshRenderer : public Renderer {
     int MeshIndex();
     // The material's texture, loaded on first use (0: none).
     TextureId Texture();
+    // Whether the texture has partly transparent pixels (then the mesh is drawn blended).
+    bool TextureIsTranslucent() const { return m_Translucent; }
 
     static void DeclareSettings(Settings<MeshRenderer>& s) {
         s.Field("mesh", &MeshRenderer::mesh)
@@ -33,6 +35,7 @@ private:
     std::string m_ResolvedMesh = "\x01";  // never a real name: resolve on first use
     TextureId m_Texture = 0;
     std::string m_LoadedTexture;
+    bool m_Translucent = false;
 };
 
 }  // namespace qmx

@@ -45,6 +45,11 @@ TextureId MeshRenderer::Texture() {
     if (m_LoadedTexture != material.texture) {
         m_LoadedTexture = material.texture;
         m_Texture = m_LoadedTexture.empty() ? 0 : Textures::Load(m_LoadedTexture);
+        // Fully clear pixels are cut out in the shader; anything in between needs blending.
+        m_Translucent = false;
+        if (const Image* img = Textures::Get(m_Texture))
+            for (size_t i = 3; i < img->rgba.size() && !m_Translucent; i += 4)
+                m_Translucent = img->rgba[i] > 0 && img->rgba[i] < 255;
     }
     return m_Texture;
 }

@@ -99,7 +99,7 @@ void RenderQueue::AddMeshes(const CameraPass& pass, RenderFrame& out) {
         item.mesh = mesh;
         item.viewDepth = AheadOf(pass.view, item.model);
         item.sequence = seq;
-        item.transparent = r->material.color.a < 0.999f;
+        item.transparent = r->material.color.a < 0.999f || r->TextureIsTranslucent();
         out.items.push_back(item);
     }
 }

@@ -80,6 +80,8 @@ TEST_F(RenderQueueTest, CamerasDrawInDepthOrderWithTheirViewports) {
 
 TEST_F(RenderQueueTest, OpaqueGroupedByTextureAndMeshThenTransparentBackToFront) {
     Textures::Create("a.png", 1, 1, {255, 0, 0, 255});
+    Textures::Create("cutout.png", 2, 1, {255, 0, 0, 255, 0, 0, 0, 0});
+    Textures::Create("smoke.png", 1, 1, {255, 255, 255, 128});
     Textures::Create("cell.png", 4, 4, std::vector<uint8_t>(64, 255), true);
     AddCamera("Cam", 0);
     meshes = {AddMesh("SphereA", "sphere", 5, "a.png"),
@@ -88,17 +90,21 @@ TEST_F(RenderQueueTest, OpaqueGroupedByTextureAndMeshThenTransparentBackToFront)
               AddMesh("BoxA", "box", 3, "a.png"),
               AddMesh("Sphere", "sphere", 4),
               AddMesh("Glass far", "box", 9, "", 0.5f),
-              AddMesh("Box2", "box", 8)};
+              AddMesh("Box2", "box", 8),
+              AddMesh("Smoke", "box", 30, "smoke.png"),
+              AddMesh("Cutout", "box", 30, "cutout.png")};
     AddSprite("Front", 1, 0);
     AddSprite("Back", -1, 0);
     Build();
     ASSERT_EQ(frame.passes.size(), 1u);
-    EXPECT_EQ(frame.passes[0].opaqueCount, 5u);
-    // Opaque: untextured first, box before sphere, creation order inside a group. Then the
-    // transparent ones by sortingOrder, far to near within an order.
-    EXPECT_EQ(Names(frame.passes[0]),
-              (std::vector<std::string>{"Box1", "Box2", "Sphere", "BoxA", "SphereA", "sprite@-1",
-                                        "Glass far", "Glass near", "sprite@1"}));
+    EXPECT_EQ(frame.passes[0].opaqueCount, 6u);
+    // Opaque: untextured first, box before sphere, creation order inside a group (a texture
+    // that is only clear or solid stays opaque). Then the transparent ones, half-clear
+    // textures included, by sortingOrder, far to near within an order.
+    EXPECT_EQ(
+        Names(frame.passes[0]),
+        (std::vector<std::string>{"Box1", "Box2", "Sphere", "BoxA", "SphereA", "Cutout",
+                                  "sprite@-1", "Smoke", "Glass far", "Glass near", "sprite@1"}));
 }
 
 TEST_F(RenderQueueTest, SkipsWhatTheCameraCannotOrShouldNotSee) {
