@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the jump-and-duck mode's pixel-art recipes (content/dash/sprites/*.json) and its
-synthesised sounds (content/dash/sounds/*.wav). Hand-drawn pictures are inline below as rows
-of characters; the ground, clouds and moon phases are computed. Run it again after an edit:
+"""Writes the jump-and-duck mode's pixel-art recipes (content/dash/sprites/*.json). Hand-drawn
+pictures are inline below as rows of characters; the ground, clouds and moon phases are
+computed. (The mode's sounds are hand-written recipes in content/dash/sounds.) Run it again
+after an edit:
     python3 tools/dash_content.py
 """
 import json
 import math
 import os
 import random
-import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "dash")
@@ -227,43 +227,8 @@ def write_recipe(name, images):
         f.write("\n")
 
 
-def wav(name, samples, rate=22050):
-    path = os.path.join(ROOT, "sounds", name + ".wav")
-    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-
-
-def square(freq_at, seconds, volume=0.35, rate=22050):
-    out, phase = [], 0.0
-    n = int(seconds * rate)
-    for i in range(n):
-        t = i / n
-        phase += freq_at(t) / rate
-        env = min(1.0, (1 - t) * 8) * min(1.0, i / 80)
-        out.append(volume * env * (1 if phase % 1 < 0.5 else -1))
-    return out
-
-
-def sounds():
-    wav("jump", square(lambda t: 520 + 480 * t, 0.11))
-    beep = square(lambda t: 988, 0.09) + [0.0] * 600 + square(lambda t: 1319, 0.14)
-    wav("hundred", beep)
-    rng = random.Random(3)
-    n = int(0.32 * 22050)
-    hit = []
-    for i in range(n):
-        t = i / n
-        tone = 1 if (i * (180 - 90 * t) / 22050) % 1 < 0.5 else -1
-        hit.append(0.4 * (1 - t) ** 1.5 * (0.6 * tone + 0.4 * (rng.random() * 2 - 1)))
-    wav("hit", hit)
-
-
 def main():
     os.makedirs(os.path.join(ROOT, "sprites"), exist_ok=True)
-    os.makedirs(os.path.join(ROOT, "sounds"), exist_ok=True)
     # Every pose on one 26 x 22 canvas with the feet on the bottom row, so swapping pictures
     # on one renderer keeps the hero on the ground.
     def canvas(rows, w=26, h=22):
@@ -297,7 +262,6 @@ def main():
     sky = {"moon_%d" % i: moon(i / 8) for i in range(8)}
     sky.update(STAR_FRAMES)
     write_recipe("sky", sky)
-    sounds()
     return 0
 
 

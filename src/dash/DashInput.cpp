@@ -1,12 +1,11 @@
 #include "dash/DashInput.h"
 
+#include "platform/input/Input.h"
+
 namespace qmx::dash {
 
-std::function<DashControls()> DashInput::overrideSource;
-
 DashControls DashInput::Read() {
-    if (overrideSource) return overrideSource();
-    return {};
+    return {Input::GetButton("Jump"), Input::GetAxis("Vertical"), Input::GetMouseButtonDown(0)};
 }
 
 }  // namespace qmx::dash

@@ -1,7 +1,6 @@
 #pragma once
-// What the hero reads each frame: the "Jump" button, the "Vertical" axis and a primary pointer
-// press (a tap jumps). One place, so tests can drive the hero without a device.
-#include <functional>
+// What the hero reads each frame, in one place: the "Jump" button (up, space), the "Vertical"
+// axis (down ducks) and a primary pointer press (a tap jumps).
 
 namespace qmx::dash {
 
@@ -14,8 +13,6 @@ struct DashControls {
 class DashInput {
 public:
     static DashControls Read();
-    // Replaces the devices (tests); an empty function restores them.
-    static std::function<DashControls()> overrideSource;
 };
 
 }  // namespace qmx::dash

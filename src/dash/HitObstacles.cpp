@@ -32,6 +32,7 @@ void HitObstacles::Start() {
 void HitObstacles::OnTriggerEnter2D(Collider2D* other) {
     // Two obstacles touched in the same step would end the run twice.
     if (gameOver) return;
+    if (audioSource && audioClip) audioSource->PlayOneShot(audioClip, 1.0f);
     if (restart) restart->SetActive(true);
     if (scores) scores->SetEnabled(false);
     if (spawnObs) spawnObs->SetEnabled(false);

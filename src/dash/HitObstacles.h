@@ -6,12 +6,15 @@
 #include "dash/Scores.h"
 #include "dash/SpawnClouds.h"
 #include "dash/SpawnObstacles.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 class HitObstacles : public Component {
     QMX_COMPONENT(HitObstacles)
+    Ref<AudioSource> audioSource;  // optional, with the clip
+    AudioClipPtr audioClip;
     Ref<Entity> restart;  // "UI_Restart"
     Ref<MoveRelatively> moveScript, moveScript2, moveScript3, moveScript4;
     Ref<SpawnObstacles> spawnObs;
@@ -21,6 +24,11 @@ class HitObstacles : public Component {
     bool gameOver = false;
 
     void OnTriggerEnter2D(Collider2D* other) override;
+
+    static void DeclareSettings(Settings<HitObstacles>& s) {
+        s.Field("audioSource", &HitObstacles::audioSource)
+            .Field("audioClip", &HitObstacles::audioClip);
+    }
 
 protected:
     void Start() override;

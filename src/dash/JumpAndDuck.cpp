@@ -52,6 +52,7 @@ void JumpAndDuck::Land() {
 void JumpAndDuck::jump() {
     if (!grounded) return;
     stand();
+    if (jumpAudioSource && jumpAudioClip) jumpAudioSource->PlayOneShot(jumpAudioClip, 1.0f);
     startVector = GetEntity()->Position();
     grounded = false;
     float speed = level ? level->mainSpeed : 10.0f;

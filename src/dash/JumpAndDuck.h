@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "dash/Level.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Collider2D.h"
 
@@ -16,6 +17,8 @@ class JumpAndDuck : public Component {
     Ref<Entity> ground;  // the entity named "Ground" when not set
     Ref<BoxCollider2D> standingCollider;
     Ref<BoxCollider2D> duckingCollider;
+    Ref<AudioSource> jumpAudioSource;  // optional, with the clip
+    AudioClipPtr jumpAudioClip;
     bool grounded = true;
     bool ducking = false;
     float jumpVelocity = 0.0f;
@@ -34,6 +37,8 @@ class JumpAndDuck : public Component {
             .Field("ground", &JumpAndDuck::ground)
             .Field("standingCollider", &JumpAndDuck::standingCollider)
             .Field("duckingCollider", &JumpAndDuck::duckingCollider)
+            .Field("jumpAudioSource", &JumpAndDuck::jumpAudioSource)
+            .Field("jumpAudioClip", &JumpAndDuck::jumpAudioClip)
             .Field("gravity", &JumpAndDuck::gravity);
     }
 

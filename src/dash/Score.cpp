@@ -62,7 +62,7 @@ void Scores::Start() {
 }
 
 bool Scores::FlashSoundSet() const {
-    return false;
+    return audioSource && audioClip;
 }
 
 void Scores::Update() {
@@ -89,6 +89,7 @@ Routine Scores::Flash() {
     scoreStartPosition = score->GetEntity()->Position();
     Raise(score.Get(), scoreStartPosition, k_OutOfView);
     iterated = 0;
+    if (FlashSoundSet()) audioSource->PlayOneShot(audioClip, 1.0f);
     bool on = false;  // the first phase hides the hundreds
     for (;;) {
         if (!score || !flashScore) co_return;

@@ -5,6 +5,7 @@
 
 #include "dash/Level.h"
 #include "dash/Number.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
@@ -12,6 +13,8 @@ namespace qmx::dash {
 class Scores : public Component {
     QMX_COMPONENT(Scores)
     Ref<Level> level;
+    Ref<AudioSource> audioSource;  // with the clip: the sound of each new hundred
+    AudioClipPtr audioClip;
     Ref<Number> score;
     Ref<Number> highScore;
     Ref<Number> flashScore;
@@ -30,6 +33,8 @@ class Scores : public Component {
 
     static void DeclareSettings(Settings<Scores>& s) {
         s.Field("level", &Scores::level)
+            .Field("audioSource", &Scores::audioSource)
+            .Field("audioClip", &Scores::audioClip)
             .Field("score", &Scores::score)
             .Field("highScore", &Scores::highScore)
             .Field("flashScore", &Scores::flashScore)

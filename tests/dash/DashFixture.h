@@ -9,6 +9,8 @@
 #include "dash/JumpAndDuck.h"
 #include "dash/Level.h"
 #include "platform/core/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/physics/2d/Collider2D.h"
 #include "platform/physics/2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -20,12 +22,20 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Random::InitState(7);
-        DashInput::overrideSource = [this] { return controls; };
+        engine->AddSystem(&input);
     }
     void TearDown() override {
-        DashInput::overrideSource = nullptr;
+        engine->RemoveSystem(&input);
         EngineTest::TearDown();
     }
+    // Holds or lets go of a key from the next frame on.
+    void Key(qmx::Key key, bool down) {
+        if (down)
+            input.Queue().KeyDown(key);
+        else
+            input.Queue().KeyUp(key);
+    }
+    void Tap() { input.Virtual().Tap(VirtualInput::ScreenCentre()); }
 
     Level* MakeLevel() {
         Entity* cam = engine->CreateEntity("Main Camera");
@@ -67,7 +77,7 @@ protected:
     }
     float HeroY() const { return hero->Position().y; }
 
-    DashControls controls;
+    InputSystem input;
     Level* level = nullptr;
     Entity* ground = nullptr;
     Entity* hero = nullptr;

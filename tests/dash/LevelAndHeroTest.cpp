@@ -27,9 +27,9 @@ TEST_F(DashTest, JumpStartsAt41AndSlowsTo20AboveHeight3) {
     MakeAll();
     Frames(2);
     ASSERT_TRUE(jd->grounded);
-    controls.jumpHeld = true;
+    Key(Key::Space, true);
     Frames(1);
-    controls.jumpHeld = false;
+    Key(Key::Space, false);
     EXPECT_FALSE(jd->grounded);
     EXPECT_FLOAT_EQ(jd->jumpVelocity, 41.0f);
     EXPECT_FLOAT_EQ(HeroY(), 0.0f);  // the take-off frame does not move
@@ -64,7 +64,7 @@ TEST_F(DashTest, TakeOffSpeedGrowsWithWorldSpeed) {
 
 TEST_F(DashTest, HeldJumpJumpsAgainTheFrameAfterLanding) {
     MakeAll();
-    controls.jumpHeld = true;
+    Key(Key::Space, true);
     Frames(1);
     int landedAt = -1;
     for (int f = 0; f < 60 && landedAt < 0; ++f) {
@@ -83,22 +83,25 @@ TEST_F(DashTest, DuckSwapsCollidersOnlyOnTheGround) {
     EXPECT_TRUE(jd->standingCollider->Enabled());
     EXPECT_FALSE(jd->duckingCollider->Enabled());
 
-    controls.vertical = -1.0f;
+    Key(Key::Down, true);
     Frames(3);
     EXPECT_TRUE(jd->ducking);
     EXPECT_FALSE(jd->standingCollider->Enabled());
     EXPECT_TRUE(jd->duckingCollider->Enabled());
     EXPECT_TRUE(jd->grounded);  // the hand-over between the boxes keeps the ground contact
 
-    controls.vertical = 0.0f;
+    Key(Key::Down, false);
+    // The axis eases back to 0 (3 units a second); the hero stands once it is there.
     Frames(1);
+    EXPECT_TRUE(jd->ducking);
+    Frames(4);
     EXPECT_FALSE(jd->ducking);
     EXPECT_TRUE(jd->standingCollider->Enabled());
 
     // In the air, duck input does nothing; landing with it held ducks.
     jd->jump();
     Frames(2);
-    controls.vertical = -1.0f;
+    Key(Key::Down, true);
     Frames(2);
     EXPECT_FALSE(jd->grounded);
     EXPECT_FALSE(jd->ducking);
@@ -110,12 +113,12 @@ TEST_F(DashTest, DuckSwapsCollidersOnlyOnTheGround) {
 TEST_F(DashTest, TapJumpsAndUpAxisJumps) {
     MakeAll();
     Frames(1);
-    controls.pointerDown = true;
+    Tap();
     Frames(1);
     EXPECT_FALSE(jd->grounded);
-    controls = {};
+
     for (int i = 0; i < 60 && !jd->grounded; ++i) Frames(1);
-    controls.vertical = 0.5f;
+    Key(Key::Up, true);
     Frames(1);
     EXPECT_FALSE(jd->grounded);
 }
