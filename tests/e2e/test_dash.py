@@ -1,0 +1,82 @@
+"""The jump-and-duck mode through the real binary, headless: a run with no input ends on the
+first obstacle, the report's `dash` section tells so, and a timed space key makes the hero
+jump over it."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def run(qmx, script=None, *extra):
+    with tempfile.TemporaryDirectory() as tmp:
+        cmd = [qmx, "--headless", "--scene", "Qmx_Game", "--data-dir", os.path.join(tmp, "data"),
+               "--report", os.path.join(tmp, "report.json"), *extra]
+        if script is not None:
+            path = os.path.join(tmp, "input.txt")
+            with open(path, "w") as f:
+                f.write(script)
+            cmd += ["--input", path]
+        p = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
+        report = None
+        if os.path.exists(os.path.join(tmp, "report.json")):
+            with open(os.path.join(tmp, "report.json")) as f:
+                report = json.load(f)
+        return p.returncode, p.stderr, report
+
+
+def first_hit_frame(qmx, script=None):
+    """The first frame count at which the run is over (runs are deterministic)."""
+    lo, hi = 1, 600
+    rc, err, rep = run(qmx, script, "--frames", str(hi))
+    if rc != 0 or not rep["dash"]["gameOver"]:
+        return None
+    while lo < hi:
+        mid = (lo + hi) // 2
+        rc, err, rep = run(qmx, script, "--frames", str(mid))
+        if rep["dash"]["gameOver"]:
+            hi = mid
+        else:
+            lo = mid + 1
+    return lo
+
+
+def main():
+    qmx = sys.argv[1]
+    failures = []
+
+    # No input: the first obstacle ends the run within a few seconds.
+    rc, err, rep = run(qmx, None, "--frames", "150")
+    if rc != 0 or "[error]" in err:
+        failures.append(f"plain run: rc={rc} stderr={err!r}")
+    dash = (rep or {}).get("dash")
+    if not dash:
+        failures.append(f"no dash section in the report: {rep}")
+    else:
+        if not dash["gameOver"]:
+            failures.append(f"the first obstacle should end the run by frame 150: {dash}")
+        # The Level keeps counting behind the panel: 150 frames at about speed 10.
+        if not 12.0 <= dash["distance"] <= 13.5:
+            failures.append(f"distance after 150 frames: {dash}")
+        if dash["best"] != 0:
+            failures.append(f"no best before a first run ends: {dash}")
+
+    idle_hit = first_hit_frame(qmx)
+    if idle_hit is None or not 30 <= idle_hit <= 120:
+        failures.append(f"idle run should end between frames 30 and 120, ended at {idle_hit}")
+
+    # A jump a few frames before that contact clears the first obstacle: the run goes on.
+    if idle_hit:
+        jumped_hit = first_hit_frame(qmx, f"@{idle_hit - 5} key space\n")
+        if jumped_hit is not None and jumped_hit < idle_hit + 30:
+            failures.append(f"a timed jump should clear the first obstacle: idle {idle_hit}, "
+                            f"jumped {jumped_hit}")
+        print(f"idle run over at frame {idle_hit}, with a jump at frame {jumped_hit}")
+
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
