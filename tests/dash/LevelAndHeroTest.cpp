@@ -1,5 +1,7 @@
 #include "DashFixture.h"
+#include "dash/JumpControl.h"
 #include "dash/MoveRelatively.h"
+#include "platform/physics/2d/Physics2D.h"
 #include "platform/core/Time.h"
 
 namespace qmx::dash::test {
@@ -181,6 +183,39 @@ TEST_F(DashTest, RestartReloadsTheSceneAtFullTimeScale) {
     Frames(1);
     EXPECT_TRUE(built);
     EXPECT_EQ(engine->ActiveScene()->Name(), "Qmx_Game");
+}
+
+}  // namespace
+}  // namespace qmx::dash::test
+
+namespace qmx::dash::test {
+namespace {
+
+TEST_F(DashTest, JumpControlFallsFasterAndCutsARiseWhenJumpIsLetGo) {
+    Physics2D::gravity = {0.0f, -10.0f};
+    Entity* e = engine->CreateEntity("Jumper");
+    e->SetPosition({0, 50, 0});
+    auto* body = e->AddComponent<Rigidbody2D>();
+    body->gravityScale = 0.0f;  // only the jump feel changes the velocity here
+    e->AddComponent<jumpControl>();
+    Frames(1);
+    struct Case {
+        float vy;
+        bool held;
+        float change;  // per second: gravity x (multiplier - 1)
+    } cases[] = {{-5.0f, false, -10.0f * 1.5f},
+                 {-5.0f, true, -10.0f * 1.5f},
+                 {5.0f, false, -10.0f * 1.0f},
+                 {5.0f, true, 0.0f},
+                 {0.0f, false, 0.0f}};
+    for (const Case& c : cases) {
+        Key(Key::Space, c.held);
+        Frames(1);  // the key state settles
+        body->velocity = {0.0f, c.vy};
+        Frames(1);
+        EXPECT_NEAR(body->velocity.y, c.vy + c.change / 30.0f, 1e-4f) << c.vy << " " << c.held;
+    }
+    Physics2D::gravity = {0.0f, -9.81f};
 }
 
 }  // namespace
