@@ -1,8 +1,8 @@
 #include "DashFixture.h"
 #include "dash/JumpControl.h"
 #include "dash/MoveRelatively.h"
-#include "platform/physics/2d/Physics2D.h"
 #include "platform/core/Time.h"
+#include "platform/physics/2d/Physics2D.h"
 
 namespace qmx::dash::test {
 namespace {
