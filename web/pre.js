@@ -47,7 +47,19 @@ if (typeof window !== 'undefined') {
       var text = window.qmx.probe('profile');
       return text ? JSON.parse(text) : null;
     },
-    frames: function () { return Module.ccall('qmx_frames', 'number', [], []); },
+    control: function (text) {
+      var j = Module.ccall('qmx_control', 'string', ['string'], [text]);
+      return j ? JSON.parse(j) : null;
+    },
+    state: function () { return JSON.parse(Module.ccall('qmx_state', 'string', [], [])); },
+    // Files in the persistent folder: name -> size.
+    dataFiles: function () {
+      var out = {};
+      FS.readdir('/save').forEach(function (n) {
+        if (n !== '.' && n !== '..') out[n] = FS.stat('/save/' + n).size;
+      });
+      return out;
+    },
     synced: function () { return Module['qmxSyncIdle'](); },
   };
 }

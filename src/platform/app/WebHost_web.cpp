@@ -2,7 +2,7 @@
 // instead of a blocking loop, syncs the IndexedDB-backed data folder after each persistent
 // write, opens addresses in a new tab, and exports a small hook for tests and tools:
 //   qmx_probe(name) -> any published probe ("topState", "profile"...), "scene" -> active scene
-//   qmx_frames()    -> frames run so far
+//   qmx_state()     -> JSON {frames, width, height, dpiScale, focused, scene, features}
 #include <emscripten.h>
 
 #include <string>
@@ -10,9 +10,24 @@
 #include "platform/app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/data/Json.h"
 #include "platform/services/Application.h"
 #include "platform/services/Probes.h"
+
+#if __has_include("platform/render/RenderBackend.h")
+#define QMX_WEB_HAS_RENDER 1
+#endif
+#if __has_include("platform/ui/UISystem.h")
+#define QMX_WEB_HAS_UI 1
+#include "platform/ui/UISystem.h"
+#endif
+#if __has_include("platform/input/InputSystem.h")
+#define QMX_WEB_HAS_INPUT 1
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#endif
 
 namespace qmx {
 namespace {
@@ -49,7 +64,42 @@ App::Registrar s_WebHost([] {
 }  // namespace
 }  // namespace qmx
 
+namespace {
+// What this build has, so the browser test runs the steps whose screens exist.
+qmx::Json Features() {
+    qmx::Json f = qmx::Json::array();
+#if QMX_WEB_HAS_RENDER
+    f.push_back("render");
+#endif
+#if QMX_WEB_HAS_UI
+    if (qmx::UISystem::Get()) f.push_back("ui");
+#endif
+#if QMX_WEB_HAS_INPUT
+    if (qmx::InputSystem::Current()) f.push_back("input");
+#endif
+    if (qmx::Probes::Has("profile")) f.push_back("profile");
+    return f;
+}
+}  // namespace
+
 extern "C" {
+
+// Centre of the first reachable control whose label or entity name is text, in CSS pixels
+// from the top-left (where a tap lands), as JSON; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* qmx_control(const char* text) {
+    static std::string out;
+    out.clear();
+#if QMX_WEB_HAS_UI
+    glm::vec2 centre;
+    qmx::UISystem* ui = qmx::UISystem::Get();
+    if (ui && text && ui->FindControl(text, centre)) {
+        float r = qmx::Screen::dpiScale > 0 ? qmx::Screen::dpiScale : 1.0f;
+        qmx::Json j = {{"x", centre.x / r}, {"y", (qmx::Screen::height - centre.y) / r}};
+        out = j.dump();
+    }
+#endif
+    return out.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* qmx_probe(const char* name) {
     static std::string value;
@@ -65,7 +115,20 @@ EMSCRIPTEN_KEEPALIVE const char* qmx_probe(const char* name) {
     return value.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int qmx_frames() {
-    return qmx::Time::frameCount;
+EMSCRIPTEN_KEEPALIVE const char* qmx_state() {
+    static std::string text;
+    qmx::Json j = qmx::Json::object();
+    j["frames"] = qmx::Time::frameCount;
+    j["width"] = qmx::Screen::width;
+    j["height"] = qmx::Screen::height;
+    j["dpiScale"] = qmx::Screen::dpiScale;
+    j["focused"] = qmx::Application::isFocused;
+    j["scene"] = qmx_probe("scene");
+    j["features"] = Features();
+#if QMX_WEB_HAS_INPUT
+    j["touches"] = qmx::Input::touchCount();
+#endif
+    text = j.dump();
+    return text.c_str();
 }
 }

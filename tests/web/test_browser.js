@@ -1,0 +1,170 @@
+// The browser test: the web build in headless Chromium, as a phone (390x844, touch, 3x pixels).
+// Usage: node test_browser.js BUILD_WEB_DIR [SCREENSHOT_DIR]
+// Every step prints "step: NAME" when it ran, or "skip: NAME (why)" when this build has no
+// such screen yet; any failed check exits non-zero.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, openGame } = require('./lib');
+
+const buildDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+const shotDir = process.argv[3] || '';
+const log = [];
+
+function step(name) { console.log('step: ' + name); }
+function skip(name, why) { console.log(`skip: ${name} (${why})`); }
+
+const state = (page) => page.evaluate(() => window.qmx.state());
+// Centre of a control (by label or entity name) in CSS pixels, or null.
+const control = (page, text) => page.evaluate((t) => window.qmx.control(t), text);
+const waitFor = (page, fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
+
+async function shot(page, name) {
+  const png = await page.screenshot();
+  if (shotDir) fs.writeFileSync(path.join(shotDir, name + '.png'), png);
+  return png;
+}
+
+async function tapControl(page, text) {
+  await waitFor(page, (t) => window.qmx.control(t) !== null, text);
+  const c = await control(page, text);
+  await page.touchscreen.tap(c.x, c.y);
+}
+
+async function phone(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, url, log);
+  const features = (await state(page)).features;
+
+  step('page loads, first frame drawn, main menu scene');
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main');
+  const layout = await page.evaluate(() => ({
+    loading: getComputedStyle(document.getElementById('loading')).display,
+    cssW: canvas.clientWidth, cssH: canvas.clientHeight, w: canvas.width, h: canvas.height,
+    scrollW: document.documentElement.scrollWidth, scrollH: document.documentElement.scrollHeight,
+    innerW: innerWidth, innerH: innerHeight,
+  }));
+  assert.strictEqual(layout.loading, 'none', 'the loading bar is hidden after the first frame');
+  assert.deepStrictEqual([layout.cssW, layout.cssH], [390, 844], 'the canvas fills the window');
+  assert.deepStrictEqual([layout.w, layout.h], [1170, 2532], 'drawing buffer = CSS size x devicePixelRatio');
+  assert.ok(layout.scrollW <= layout.innerW && layout.scrollH <= layout.innerH, 'no scroll bars');
+  let s = await state(page);
+  assert.deepStrictEqual([s.width, s.height, s.dpiScale], [1170, 2532, 3], 'Screen follows the canvas');
+
+  step('landscape and back: canvas and Screen follow the resize');
+  await page.setViewportSize({ width: 844, height: 390 });
+  await waitFor(page, () => { const s = window.qmx.state(); return s.width === 2532 && s.height === 1170; }, null, 10000);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await waitFor(page, () => { const s = window.qmx.state(); return s.width === 1170 && s.height === 2532; }, null, 10000);
+
+  step('hidden page pauses, visible again resumes, frames keep coming after');
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await hide(true);
+  assert.strictEqual((await state(page)).focused, false, 'hidden page: application not focused');
+  await hide(false);
+  assert.strictEqual((await state(page)).focused, true, 'visible page: application focused');
+  const before = (await state(page)).frames;
+  await waitFor(page, (n) => window.qmx.state().frames > n + 5, before, 10000);
+
+  if (features.includes('render')) {
+    step('main menu is drawn (canvas not blank)');
+    await page.waitForTimeout(500);
+    const stats = pictureStats(await shot(page, 'menu-390x844'));
+    assert.ok(stats.colours >= 4 && stats.notBackground > 0.02, `menu picture looks blank: ${JSON.stringify(stats)}`);
+  } else {
+    skip('main menu is drawn', 'no renderer in this build');
+    await shot(page, 'menu-390x844');
+  }
+
+  const cdp = await context.newCDPSession(page);
+  if (features.includes('ui') && features.includes('input')) {
+    step('tap "Start": runner scene');
+    await tapControl(page, 'Start');
+    await waitFor(page, () => window.qmx.state().scene === 'Qmx_Runner', null, 60000);
+    if ((await control(page, 'Run!')) !== null || features.includes('loadout')) {
+      step('loadout reached, tap "Run!": a run starts');
+      await waitFor(page, () => window.qmx.control('Run!') !== null, null, 60000);
+      await tapControl(page, 'Run!');
+      await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
+      step('swipes left, right, up, down during the run');
+      for (const [dx, dy] of [[-150, 0], [150, 0], [0, -150], [0, 150]]) {
+        await swipe(page, cdp, { x: 195, y: 500 }, { x: 195 + dx, y: 500 + dy });
+        await page.waitForTimeout(300);
+      }
+      assert.strictEqual(await page.evaluate(() => window.qmx.topState()), 'Game', 'still running after the swipes');
+      if (features.includes('render')) {
+        step('run is drawn (canvas not blank)');
+        const stats = pictureStats(await shot(page, 'run-390x844'));
+        assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `run picture looks blank: ${JSON.stringify(stats)}`);
+      }
+    } else {
+      skip('loadout, run, swipes', 'no loadout screen in this build');
+    }
+  } else {
+    skip('tap "Start", loadout, run, swipes', 'no UI or input back end in this build');
+  }
+
+  if (features.includes('input')) {
+    step('multi-touch: two fingers are two touches, with phases');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 100, y: 700, id: 1 }, { x: 300, y: 700, id: 2 }] });
+    await waitFor(page, () => window.qmx.state().touches === 2, null, 5000);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFor(page, () => window.qmx.state().touches === 0, null, 5000);
+  } else {
+    skip('multi-touch', 'no input back end in this build');
+  }
+
+  if (features.includes('profile')) {
+    step('the profile survives a reload');
+    await waitFor(page, () => window.qmx.dataFiles()['save.bin'] > 0, null, 30000);
+    await waitFor(page, () => window.qmx.synced(), null, 10000);
+    const profile = await page.evaluate(() => window.qmx.profile());
+    assert.ok(profile && typeof profile.coins === 'number', 'the profile hook gives the profile as JSON');
+    await page.reload();
+    await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+    const files = await page.evaluate(() => window.qmx.dataFiles());
+    assert.ok(files['save.bin'] > 0, 'save.bin is back after the reload (from IndexedDB)');
+    assert.deepStrictEqual(await page.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
+  } else {
+    skip('the profile survives a reload', 'no profile in this build');
+  }
+  await context.close();
+}
+
+async function desktop(browser, url) {
+  step('desktop browser 1280x720: loads at 1x pixels');
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, url, log);
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main');
+  const s = await state(page);
+  assert.deepStrictEqual([s.width, s.height, s.dpiScale], [1280, 720, 1]);
+  await shot(page, 'menu-1280x720');
+  await context.close();
+}
+
+(async () => {
+  for (const f of ['index.html', 'qmx.js', 'qmx.wasm', 'qmx.data'])
+    assert.ok(fs.existsSync(path.join(buildDir, f)), `${f} missing in ${buildDir} (scripts/build-web)`);
+  if (shotDir) fs.mkdirSync(shotDir, { recursive: true });
+  const server = await serve(buildDir);
+  const browser = await launch();
+  try {
+    await phone(browser, server.url);
+    await desktop(browser, server.url);
+    const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
+    assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');
+    console.log('web test: passed');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+})().catch((e) => {
+  console.error('web test: FAILED: ' + (e && e.stack ? e.stack : e));
+  console.error('--- page console (last 40 lines)\n' + log.slice(-40).join('\n'));
+  process.exit(1);
+});
