@@ -26,10 +26,16 @@
     statusText.textContent = text;
   }
 
+  // ?scene=NAME starts in that scene, ?seed=N seeds every run (as on the command line).
+  var args = ['--data-dir', '/save', '--content-dir', '/data'];
+  var query = new URLSearchParams(location.search);
+  if (query.get('scene')) args.push('--scene', query.get('scene'));
+  if (query.get('seed')) args.push('--track-seed', query.get('seed'));
+
   window.Module = {
     canvas: canvas,
     // The persistent folder is IndexedDB-backed at /save; content is preloaded at /data.
-    arguments: ['--data-dir', '/save', '--content-dir', '/data'],
+    arguments: args,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.log(text); },
     // Emscripten reports "Downloading data... (12/345)" while it fetches qmx.data.
@@ -47,6 +53,11 @@
       loading.style.display = 'none';
       window.qmxFirstFrameTime = performance.now();
     },
+    // main returns at once in the browser; without a running game it could not start.
+    postRun: [function () {
+      if (!window.Module.qmxRunning) showError('The game could not start (the console says why).');
+    }],
+    onQuit: function () { showError('Thanks for playing. Reload the page to play again.'); },
     onAbort: function (what) { showError('The game stopped: ' + what); },
     fitCanvas: fitCanvas,
   };

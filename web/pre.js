@@ -52,11 +52,13 @@ if (typeof window !== 'undefined') {
       return j ? JSON.parse(j) : null;
     },
     state: function () { return JSON.parse(Module.ccall('qmx_state', 'string', [], [])); },
-    // Files in the persistent folder: name -> size.
+    // Files in the persistent folder: name -> {size, mtime (ms)}.
     dataFiles: function () {
       var out = {};
       FS.readdir('/save').forEach(function (n) {
-        if (n !== '.' && n !== '..') out[n] = FS.stat('/save/' + n).size;
+        if (n === '.' || n === '..') return;
+        var st = FS.stat('/save/' + n);
+        out[n] = { size: st.size, mtime: st.mtime.getTime() };
       });
       return out;
     },

@@ -49,6 +49,23 @@ Json ToJson(const PlayerData& d, int32_t version) {
 
 }  // namespace
 
+bool ReadProfileJson(const std::string& path, Json& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(path, bytes, why)) {
+        error = "cannot read " + path + ": " + why;
+        return false;
+    }
+    PlayerData data;
+    SaveDecodeResult result = DecodeSave(bytes.data(), bytes.size(), data);
+    if (!result.ok()) {
+        error = path + " is unreadable: " + result.reason;
+        return false;
+    }
+    out = ToJson(data, result.version);
+    return true;
+}
+
 // Only reads: it never creates, rewrites or moves the file, whatever state it is in.
 int RunProfileCommand(int argc, char** argv, int first) {
     if (first >= argc || std::string(argv[first]) != "show") {
@@ -68,22 +85,14 @@ int RunProfileCommand(int argc, char** argv, int first) {
     if (dataDir.empty()) dataDir = DefaultDataDir();
     const std::string path = dataDir + "/save.bin";
 
-    std::vector<uint8_t> bytes;
+    Json profile;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        std::fprintf(stderr, "qmx profile show: cannot read %s: %s\n", path.c_str(), error.c_str());
-        return 1;
-    }
-    PlayerData data;
-    SaveDecodeResult result = DecodeSave(bytes.data(), bytes.size(), data);
-    if (!result.ok()) {
-        std::fprintf(stderr, "qmx profile show: %s is unreadable: %s\n", path.c_str(),
-                     result.reason.c_str());
+    if (!ReadProfileJson(path, profile, error)) {
+        std::fprintf(stderr, "qmx profile show: %s\n", error.c_str());
         return 1;
     }
     // Names are bytes from the file: invalid UTF-8 is shown replaced rather than refused.
-    std::string text =
-        ToJson(data, result.version).dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string text = profile.dump(2, ' ', false, Json::error_handler_t::replace);
     std::printf("%s\n", text.c_str());
     return 0;
 }

@@ -71,13 +71,13 @@ async function phone(browser, url) {
   const before = (await state(page)).frames;
   await waitFor(page, (n) => window.qmx.state().frames > n + 5, before, 10000);
 
-  if (features.includes('render')) {
+  if (features.includes('render') && features.includes('ui')) {
     step('main menu is drawn (canvas not blank)');
     await page.waitForTimeout(500);
     const stats = pictureStats(await shot(page, 'menu-390x844'));
     assert.ok(stats.colours >= 4 && stats.notBackground > 0.02, `menu picture looks blank: ${JSON.stringify(stats)}`);
   } else {
-    skip('main menu is drawn', 'no renderer in this build');
+    skip('main menu is drawn', 'no renderer or UI in this build');
     await shot(page, 'menu-390x844');
   }
 
@@ -119,17 +119,29 @@ async function phone(browser, url) {
     skip('multi-touch', 'no input back end in this build');
   }
 
+  let game = page;
   if (features.includes('profile')) {
     step('the profile survives a reload');
-    await waitFor(page, () => window.qmx.dataFiles()['save.bin'] > 0, null, 30000);
-    await waitFor(page, () => window.qmx.synced(), null, 10000);
-    const profile = await page.evaluate(() => window.qmx.profile());
-    assert.ok(profile && typeof profile.coins === 'number', 'the profile hook gives the profile as JSON');
-    await page.reload();
-    await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
-    const files = await page.evaluate(() => window.qmx.dataFiles());
-    assert.ok(files['save.bin'] > 0, 'save.bin is back after the reload (from IndexedDB)');
-    assert.deepStrictEqual(await page.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
+    if ((await state(game)).scene !== 'Qmx_Runner') {
+      // No menu to tap through yet: start in the runner scene, which creates the profile.
+      // One game page at a time: two would overwrite each other's IndexedDB copy.
+      await page.close();
+      game = await openGame(context, url + '?scene=Qmx_Runner', []);
+    }
+    await waitFor(game, () => (window.qmx.dataFiles()['save.bin'] || {}).size > 0, null, 30000);
+    await waitFor(game, () => window.qmx.synced(), null, 10000);
+    const profile = await game.evaluate(() => window.qmx.profile());
+    const files = await game.evaluate(() => window.qmx.dataFiles());
+    assert.ok(profile && typeof profile.coins === 'number' && Array.isArray(profile.missions),
+              'the profile hook gives the profile as JSON');
+    await game.reload();
+    await game.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+    await game.waitForTimeout(500);
+    // Same size and modification time: the file came back from IndexedDB, it was not made anew
+    // (the game does not rewrite an existing save.bin when it loads it).
+    const after = await game.evaluate(() => window.qmx.dataFiles());
+    assert.deepStrictEqual(after['save.bin'], files['save.bin'], 'save.bin is back after the reload (from IndexedDB)');
+    assert.deepStrictEqual(await game.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
   } else {
     skip('the profile survives a reload', 'no profile in this build');
   }
@@ -145,6 +157,21 @@ async function desktop(browser, url) {
   assert.deepStrictEqual([s.width, s.height, s.dpiScale], [1280, 720, 1]);
   await shot(page, 'menu-1280x720');
   await context.close();
+
+  // The renderer's own sample scene, while the game's screens are still bare.
+  const sample = await browser.newContext(DESKTOP);
+  const sampleLog = [];
+  const p = await openGame(sample, url + '?scene=Showcase', sampleLog);
+  await p.waitForTimeout(300);
+  if ((await state(p)).scene === 'Showcase' && (await state(p)).features.includes('render')) {
+    step('a 3D scene is drawn with WebGL 2 (canvas not blank)');
+    await p.waitForTimeout(500);
+    const stats = pictureStats(await p.screenshot());
+    assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `3D scene looks blank: ${JSON.stringify(stats)}`);
+  } else {
+    skip('a 3D scene is drawn with WebGL 2', 'no renderer or no Showcase scene');
+  }
+  await sample.close();
 }
 
 (async () => {

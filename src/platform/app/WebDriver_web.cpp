@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
+#include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -37,7 +38,7 @@ public:
         attrs.depth = EM_TRUE;
         attrs.stencil = EM_FALSE;
         attrs.antialias = EM_TRUE;
-        // Screenshots read the back buffer after the frame.
+        // The renderer reads pixels before the frame is presented; keeping the buffer costs.
         attrs.preserveDrawingBuffer = EM_FALSE;
         m_Context = emscripten_webgl_create_context(k_Canvas, &attrs);
         if (m_Context <= 0) {
@@ -45,6 +46,7 @@ public:
             return false;
         }
         emscripten_webgl_make_context_current(m_Context);
+        Window::SetContext(true);
         UpdateScreen();
         Time::SetRealtimeClock(&BrowserClock);
         emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebFrameDriver::OnVisibility);
@@ -75,6 +77,7 @@ public:
     void Shutdown() override {
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         Time::SetRealtimeClock(nullptr);
+        Window::SetContext(false);
         if (m_Context > 0) emscripten_webgl_destroy_context(m_Context);
         m_Context = 0;
     }

@@ -46,6 +46,7 @@ void WebFrame() {
 App::Registrar s_WebHost([] {
     App::SetLoopHost([] {
         // 0 fps: one frame per animation frame; false: main returns, the runtime stays.
+        EM_ASM({ Module['qmxRunning'] = true; });
         emscripten_set_main_loop(&WebFrame, 0, false);
     });
     App::AddStartHook([](Engine&, const AppOptions&) {

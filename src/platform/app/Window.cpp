@@ -8,6 +8,7 @@ namespace qmx {
 namespace {
 struct State {
     GLFWwindow* native = nullptr;
+    bool context = false;
     std::vector<Window::CreatedHandler> created;
     std::vector<std::function<void()>> closing;
     std::vector<Resolution> modes;
@@ -30,6 +31,17 @@ void Window::OnCreated(CreatedHandler fn) {
 
 void Window::OnClosing(std::function<void()> fn) {
     S().closing.push_back(std::move(fn));
+}
+
+bool Window::HasContext() {
+    return S().native || S().context;
+}
+
+void Window::SetContext(bool current) {
+    State& s = S();
+    if (!current && s.context)
+        for (auto& fn : s.closing) fn();
+    s.context = current;
 }
 
 void Window::SetNative(GLFWwindow* window) {

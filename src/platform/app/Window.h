@@ -23,6 +23,9 @@ public:
     // The window driver itself installs no input callbacks.
     using CreatedHandler = std::function<void(GLFWwindow*)>;
     static void OnCreated(CreatedHandler fn);
+    // Whether a GL context is current: the GLFW window's, or in the browser the page canvas's
+    // WebGL 2 context (there is no GLFW window there).
+    static bool HasContext();
     // Called just before the window and its GL context go (release GPU objects here).
     static void OnClosing(std::function<void()> fn);
 
@@ -34,6 +37,8 @@ public:
 
     // --- driver side
     static void SetNative(GLFWwindow* window);
+    // A context without a GLFW window (the browser); false runs the closing handlers.
+    static void SetContext(bool current);
     static void SetResolutions(std::vector<Resolution> modes);
     struct Request {
         bool pending = false;
