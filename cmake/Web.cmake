@@ -10,6 +10,10 @@ foreach(lib glm nlohmann stb)
   endif()
 endforeach()
 target_include_directories(qmx_platform SYSTEM PUBLIC ${QMX_WEB_INCLUDE} ${QMX_WEB_INCLUDE}/stb)
+# The desktop compiler's warnings gate CI (-Werror there); clang 14 here warns about more
+# (and about the Coroutines TS header we must use), so warnings stay warnings in this build.
+set_property(TARGET qmx_warnings PROPERTY INTERFACE_COMPILE_OPTIONS
+  -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 # JSON parsing reports bad content through exceptions: keep them catchable.
 target_compile_options(qmx_platform PUBLIC -fexceptions)
 

@@ -37,8 +37,42 @@ Module['preRun'].push(function () {
   Module['qmxSyncIdle'] = function () { return !syncing && !again; };
 })();
 
+// Browsers start audio suspended until a user gesture. Emscripten's own resume listens to
+// touchstart, which is no gesture on phones (touchend is): resume OpenAL's contexts on every
+// gesture until they run.
+if (typeof window !== 'undefined') {
+  var qmxResumeAudio = function () {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    var waiting = false;
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id];
+      if (c && c.audioCtx && c.audioCtx.state !== 'running') {
+        waiting = true;
+        c.audioCtx.resume();
+      }
+    }
+    if (!waiting && Object.keys(AL.contexts).length) {
+      ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) {
+        window.removeEventListener(t, qmxResumeAudio, true);
+      });
+    }
+  };
+  ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) {
+    window.addEventListener(t, qmxResumeAudio, true);
+  });
+  Module['qmxAudioState'] = function () {
+    if (typeof AL === 'undefined' || !AL.contexts) return 'none';
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id];
+      if (c && c.audioCtx) return c.audioCtx.state;
+    }
+    return 'none';
+  };
+}
+
 if (typeof window !== 'undefined') {
   window.qmx = {
+    audio: function () { return Module['qmxAudioState'](); },
     // Any probe the game publishes ("topState", "scene", "profile" ...); '' when none.
     probe: function (name) { return Module.ccall('qmx_probe', 'string', ['string'], [name]); },
     topState: function () { return window.qmx.probe('topState'); },

@@ -71,6 +71,21 @@ async function phone(browser, url) {
   const before = (await state(page)).frames;
   await waitFor(page, (n) => window.qmx.state().frames > n + 5, before, 10000);
 
+  const audio = await page.evaluate(() => window.qmx.audio());
+  if (audio !== 'none') {
+    step('audio suspended until a gesture resumes on the first touch');
+    // Headless Chromium lets audio start without a gesture; phones do not. Suspend the
+    // context as a phone's browser would have left it, then the first tap must resume it.
+    await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+    assert.strictEqual(await page.evaluate(() => window.qmx.audio()), 'suspended');
+    await page.waitForTimeout(300);
+    assert.strictEqual(await page.evaluate(() => window.qmx.audio()), 'suspended', 'nothing resumes it without a gesture');
+    await page.touchscreen.tap(195, 300);
+    await waitFor(page, () => window.qmx.audio() === 'running', null, 5000);
+  } else {
+    skip('audio waits for the first touch', 'no audio context in this build');
+  }
+
   if (features.includes('render') && features.includes('ui')) {
     step('main menu is drawn (canvas not blank)');
     await page.waitForTimeout(500);
@@ -110,11 +125,19 @@ async function phone(browser, url) {
   }
 
   if (features.includes('input')) {
-    step('multi-touch: two fingers are two touches, with phases');
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 100, y: 700, id: 1 }, { x: 300, y: 700, id: 2 }] });
-    await waitFor(page, () => window.qmx.state().touches === 2, null, 5000);
+    step('multi-touch: two fingers are two touches at their places; lifting ends them');
+    const touches = () => page.evaluate(() => window.qmx.state().touches);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 100, y: 700, id: 7 }, { x: 300, y: 200, id: 9 }] });
+    await waitFor(page, () => window.qmx.state().touches.length === 2, null, 5000);
+    // CSS (100, 700) at 3x from the top of an 844 px page = (300, 2532 - 2100) from the bottom.
+    const got = (await touches()).map((t) => [t.id, Math.round(t.x), Math.round(t.y)]).sort();
+    assert.deepStrictEqual(got, [[0, 300, 432], [1, 900, 1932]], 'finger ids and screen places');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 100, y: 700, id: 7 }, { x: 300, y: 100, id: 9 }] });
+    await waitFor(page, () => window.qmx.state().touches.some((t) => Math.round(t.y) === 2232), null, 5000);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x: 100, y: 700, id: 7 }] });
+    await waitFor(page, () => window.qmx.state().touches.length === 1, null, 5000);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await waitFor(page, () => window.qmx.state().touches === 0, null, 5000);
+    await waitFor(page, () => window.qmx.state().touches.length === 0, null, 5000);
   } else {
     skip('multi-touch', 'no input back end in this build');
   }
@@ -156,6 +179,20 @@ async function desktop(browser, url) {
   const s = await state(page);
   assert.deepStrictEqual([s.width, s.height, s.dpiScale], [1280, 720, 1]);
   await shot(page, 'menu-1280x720');
+  if (s.features.includes('input')) {
+    step('desktop browser: the mouse drags as touch 0, the keyboard holds keys');
+    await page.mouse.move(640, 360);
+    await page.mouse.down();
+    await waitFor(page, () => window.qmx.state().touches.length === 1, null, 5000);
+    await page.mouse.move(700, 300);
+    await waitFor(page, () => { const t = window.qmx.state().touches[0]; return t && t.id === 0 && Math.round(t.x) === 700 && Math.round(t.y) === 420; }, null, 5000);
+    await page.mouse.up();
+    await waitFor(page, () => window.qmx.state().touches.length === 0, null, 5000);
+    await page.keyboard.down('ArrowLeft');
+    await waitFor(page, () => window.qmx.state().keys.includes('left'), null, 5000);
+    await page.keyboard.up('ArrowLeft');
+    await waitFor(page, () => !window.qmx.state().keys.includes('left'), null, 5000);
+  }
   await context.close();
 
   // The renderer's own sample scene, while the game's screens are still bare.

@@ -127,7 +127,18 @@ EMSCRIPTEN_KEEPALIVE const char* qmx_state() {
     j["scene"] = qmx_probe("scene");
     j["features"] = Features();
 #if QMX_WEB_HAS_INPUT
-    j["touches"] = qmx::Input::touchCount();
+    // This frame's touches (id, place in screen pixels from the bottom-left) and held keys.
+    qmx::Json touches = qmx::Json::array();
+    for (int i = 0; i < qmx::Input::touchCount(); ++i) {
+        qmx::Touch t = qmx::Input::GetTouch(i);
+        touches.push_back({{"id", t.fingerId}, {"x", t.position.x}, {"y", t.position.y}});
+    }
+    j["touches"] = touches;
+    qmx::Json keys = qmx::Json::array();
+    for (int k = 1; k < qmx::k_KeyCount; ++k)
+        if (qmx::Input::GetKey(static_cast<qmx::Key>(k)))
+            keys.push_back(qmx::KeyName(static_cast<qmx::Key>(k)));
+    j["keys"] = keys;
 #endif
     text = j.dump();
     return text.c_str();
