@@ -85,6 +85,7 @@ if (typeof window !== 'undefined') {
       var j = Module.ccall('qmx_control', 'string', ['string'], [text]);
       return j ? JSON.parse(j) : null;
     },
+    report: function () { return JSON.parse(Module.ccall('qmx_report', 'string', [], [])); },
     state: function () { return JSON.parse(Module.ccall('qmx_state', 'string', [], [])); },
     // Files in the persistent folder: name -> {size, mtime (ms)}.
     dataFiles: function () {

@@ -171,6 +171,30 @@ async function phone(browser, url) {
   await context.close();
 }
 
+async function jumpAndDuck(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const dashLog = [];
+  const page = await openGame(context, url + '?scene=Qmx_Game', dashLog);
+  if ((await state(page)).scene !== 'Qmx_Game') {
+    skip('jump-and-duck plays on the phone', 'no Qmx_Game scene in this build');
+    await context.close();
+    return;
+  }
+  step('jump-and-duck plays on the phone: drawn, runs on, an obstacle ends it');
+  const dash = () => page.evaluate(() => window.qmx.report().dash);
+  await waitFor(page, () => (window.qmx.report().dash || {}).distance > 0, null, 20000);
+  const d0 = (await dash()).distance;
+  await page.waitForTimeout(1000);
+  assert.ok((await dash()).distance > d0, 'the distance grows');
+  const stats = pictureStats(await shot(page, 'dash-390x844'));
+  assert.ok(stats.colours >= 3 && stats.notBackground > 0.005, `jump-and-duck looks blank: ${JSON.stringify(stats)}`);
+  // Left alone, the hero runs into an obstacle.
+  await waitFor(page, () => window.qmx.report().dash.gameOver === true, null, 90000);
+  const errors = dashLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
+  assert.deepStrictEqual(errors, [], 'no page errors in jump-and-duck');
+  await context.close();
+}
+
 async function desktop(browser, url) {
   step('desktop browser 1280x720: loads at 1x pixels');
   const context = await browser.newContext(DESKTOP);
@@ -219,6 +243,7 @@ async function desktop(browser, url) {
   const browser = await launch();
   try {
     await phone(browser, server.url);
+    await jumpAndDuck(browser, server.url);
     await desktop(browser, server.url);
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
     assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');

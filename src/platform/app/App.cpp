@@ -29,11 +29,7 @@ Hooks& GetHooks() {
 }
 
 void WriteReport(const AppOptions& o, Engine& engine) {
-    Json report = Json::object();
-    report["frames"] = Time::frameCount;
-    Scene* active = engine.ActiveScene();
-    report["scene"] = active ? active->Name() : "";
-    for (auto& hook : GetHooks().report) hook(report);
+    Json report = App::BuildReport(engine);
     std::ofstream out(o.reportFile, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("Cannot write the report " + o.reportFile);
@@ -56,6 +52,15 @@ void App::AddReportHook(ReportHook hook) {
 void App::AddStopHook(StopHook hook) {
     GetHooks().stop.push_back(std::move(hook));
 }
+Json App::BuildReport(Engine& engine) {
+    Json report = Json::object();
+    report["frames"] = Time::frameCount;
+    Scene* active = engine.ActiveScene();
+    report["scene"] = active ? active->Name() : "";
+    for (auto& hook : GetHooks().report) hook(report);
+    return report;
+}
+
 const AppOptions& App::Options() {
     return GetHooks().options;
 }

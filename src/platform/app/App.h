@@ -43,6 +43,8 @@ public:
     static void AddStartHook(StartHook hook);
     // Adds fields to the --report summary.
     static void AddReportHook(ReportHook hook);
+    // The --report summary as it stands now (the browser's test hook reads it live).
+    static Json BuildReport(Engine& engine);
     // After the quit callbacks, before the engine goes.
     static void AddStopHook(StopHook hook);
 

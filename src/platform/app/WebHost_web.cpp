@@ -116,6 +116,13 @@ EMSCRIPTEN_KEEPALIVE const char* qmx_probe(const char* name) {
     return value.c_str();
 }
 
+// The --report summary as it stands now: run, dash, topState... ("{}" before the engine).
+EMSCRIPTEN_KEEPALIVE const char* qmx_report() {
+    static std::string text;
+    text = qmx::Engine::HasCurrent() ? qmx::App::BuildReport(qmx::Engine::Current()).dump() : "{}";
+    return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* qmx_state() {
     static std::string text;
     qmx::Json j = qmx::Json::object();
