@@ -113,7 +113,8 @@ public:
         Time::SetRealtimeClock(nullptr);
         glfwDestroyWindow(m_Window);
         m_Window = nullptr;
-        glfwTerminate();
+        // No glfwTerminate: it unloads the EGL driver, whose own allocations then show as
+        // leaks of unknown modules under the leak checker; process exit frees them anyway.
     }
 
     bool IsHeadless() const override { return false; }
