@@ -22,8 +22,13 @@ def shoot(qmx, tmp, name, *args):
     shot = os.path.join(tmp, name + ".png")
     cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN[0]}x{SCREEN[1]}x24", qmx, "--scene", "Showcase",
            "--window", "800x450", "--screenshot", shot, "--data-dir", os.path.join(tmp, "data"), *args]
-    run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-    log = run.stdout + run.stderr
+    # xvfb-run -a can pick a display number that a parallel test takes at the same moment:
+    # a server that fails to start is tried again.
+    for attempt in range(3):
+        run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
+        log = run.stdout + run.stderr
+        if "Xvfb failed to start" not in log:
+            break
     assert run.returncode == 0, f"{name}: qmx exited with {run.returncode}\n{log}"
     assert "running headless" not in log, f"{name}: no window was opened\n{log}"
     assert os.path.exists(shot), f"{name}: no screenshot\n{log}"

@@ -75,10 +75,15 @@ def shoot(qmx, tmp, scene, frames):
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", qmx, "--scene", scene,
            "--frames", str(frames), "--window", f"{WIDTH}x{HEIGHT}", "--screenshot", shot,
            "--data-dir", os.path.join(tmp, "data")]
-    start = time.monotonic()
-    run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-    elapsed = time.monotonic() - start
-    log = run.stdout + run.stderr
+    # xvfb-run -a can pick a display number that a parallel test takes at the same moment:
+    # a server that fails to start is tried again.
+    for attempt in range(3):
+        start = time.monotonic()
+        run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
+        elapsed = time.monotonic() - start
+        log = run.stdout + run.stderr
+        if "Xvfb failed to start" not in log:
+            break
     assert run.returncode == 0, f"qmx exited with {run.returncode}\n{log}"
     assert "running headless" not in log, f"no window was opened\n{log}"
     assert "[error]" not in log, f"errors while drawing\n{log}"
