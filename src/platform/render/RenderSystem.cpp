@@ -20,8 +20,9 @@ Engine* s_Engine = nullptr;
 
 void Install(Engine& engine, const AppOptions& options) {
     std::unique_ptr<RenderBackend> backend;
-    // A window driver (GLFW on the desktop, the browser's canvas) leaves its GL context current.
-    if (!Application::isHeadless) backend = CreateGLBackend();
+    // A window driver (GLFW on the desktop, the browser's canvas) leaves its GL context current;
+    // headless there is none and no GL call is ever made.
+    if (Window::HasContext()) backend = CreateGLBackend();
     if (!backend) backend = std::make_unique<NullRenderBackend>();
     s_System = std::make_unique<RenderSystem>(std::move(backend));
     s_Engine = &engine;
