@@ -66,7 +66,8 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
     // Time spent waiting: nothing on the frame the wait begins.
     if (m_Waiting) m_Waited += Time::unscaledDeltaTime;
     m_Waiting = true;
-    const std::string where = "line " + std::to_string(ev.line);
+    // Built only for a message: a waiting event is asked every frame.
+    auto where = [&] { return "line " + std::to_string(ev.line); };
 
     switch (ev.op) {
         case ScriptOp::Tap:
@@ -95,17 +96,17 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
                 return true;
             }
             if (m_Waited + 1e-4 < k_OptionalPressTimeout) return false;
-            Log::Info(m_Name + " " + where + ": no control \"" + ev.text +
+            Log::Info(m_Name + " " + where() + ": no control \"" + ev.text +
                       "\" within 2 s, going on");
             return done();
         }
         case ScriptOp::Text:
             if (!ScriptTargets::setFocusedText || !ScriptTargets::setFocusedText(ev.text))
-                Log::Warning(m_Name + " " + where + ": no focused input field for the text");
+                Log::Warning(m_Name + " " + where() + ": no focused input field for the text");
             return done();
         case ScriptOp::Set:
             if (!ScriptTargets::setSlider || !ScriptTargets::setSlider(ev.text, ev.value))
-                Log::Warning(m_Name + " " + where + ": no slider named " + ev.text);
+                Log::Warning(m_Name + " " + where() + ": no slider named " + ev.text);
             return done();
         case ScriptOp::WaitState:
         case ScriptOp::WaitScene: {
