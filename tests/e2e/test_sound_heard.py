@@ -65,7 +65,12 @@ def record(qmx, master_db):
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", qmx, "--frames", "45",
                "--scene", "AudioCheck", "--content-dir", content,
                "--data-dir", os.path.join(tmp, "data")]
-        p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
+        # xvfb-run -a can pick a display number that a parallel test takes at the same
+        # moment: a server that fails to start is tried again.
+        for _ in range(3):
+            p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
+            if "Xvfb failed to start" not in p.stdout + p.stderr:
+                break
         if p.returncode != 0:
             raise AssertionError(f"qmx exited {p.returncode}: {p.stderr}")
         if "Sound is off" in p.stderr:
