@@ -21,6 +21,16 @@ set(QMX_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 file(GLOB_RECURSE QMX_WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 file(GLOB QMX_WEB_PAGE CONFIGURE_DEPENDS ${QMX_WEB_DIR}/*.html ${QMX_WEB_DIR}/*.css ${QMX_WEB_DIR}/page-*.js)
 
+# The browser has no system fonts folder: the DejaVu faces the UI asks for go into the data
+# package at /data/fonts (unless content/ brings its own).
+set(QMX_WEB_FONTS)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  set(system_font /usr/share/fonts/truetype/dejavu/${font})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/content/fonts/${font} AND EXISTS ${system_font})
+    list(APPEND QMX_WEB_FONTS "SHELL:--preload-file ${system_font}@/data/fonts/${font}")
+  endif()
+endforeach()
+
 target_link_options(qmx PRIVATE
   -fexceptions
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -29,7 +39,8 @@ target_link_options(qmx PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   -sENVIRONMENT=web
   --pre-js ${QMX_WEB_DIR}/pre.js
-  --preload-file ${CMAKE_SOURCE_DIR}/content@/data)
+  --preload-file ${CMAKE_SOURCE_DIR}/content@/data
+  ${QMX_WEB_FONTS})
 # Relink (repackage qmx.data) when content or the glue changes.
 set_property(TARGET qmx APPEND PROPERTY LINK_DEPENDS ${QMX_WEB_CONTENT} ${QMX_WEB_DIR}/pre.js)
 

@@ -101,24 +101,26 @@ async function phone(browser, url) {
     step('tap "Start": runner scene');
     await tapControl(page, 'Start');
     await waitFor(page, () => window.qmx.state().scene === 'Qmx_Runner', null, 60000);
-    if ((await control(page, 'Run!')) !== null || features.includes('loadout')) {
+    const hasLoadout = await page.waitForFunction(() => window.qmx.control('Run!') !== null, null, { timeout: 20000, polling: 200 }).then(() => true, () => false);
+    if (hasLoadout) {
       step('loadout reached, tap "Run!": a run starts');
-      await waitFor(page, () => window.qmx.control('Run!') !== null, null, 60000);
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
-      step('swipes left, right, up, down during the run');
+      step('swipes left, right, up, down during the run; the run goes on');
+      const d0 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
       for (const [dx, dy] of [[-150, 0], [150, 0], [0, -150], [0, 150]]) {
         await swipe(page, cdp, { x: 195, y: 500 }, { x: 195 + dx, y: 500 + dy });
         await page.waitForTimeout(300);
       }
-      assert.strictEqual(await page.evaluate(() => window.qmx.topState()), 'Game', 'still running after the swipes');
+      const d1 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
+      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
       if (features.includes('render')) {
         step('run is drawn (canvas not blank)');
         const stats = pictureStats(await shot(page, 'run-390x844'));
         assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `run picture looks blank: ${JSON.stringify(stats)}`);
       }
     } else {
-      skip('loadout, run, swipes', 'no loadout screen in this build');
+      skip('loadout, run, swipes', 'no "Run!" control within 20 s of the runner scene: no loadout screen in this build');
     }
   } else {
     skip('tap "Start", loadout, run, swipes', 'no UI or input back end in this build');

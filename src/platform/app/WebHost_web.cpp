@@ -19,14 +19,11 @@
 #if __has_include("platform/render/RenderBackend.h")
 #define QMX_WEB_HAS_RENDER 1
 #endif
-#if __has_include("platform/ui/UISystem.h")
-#define QMX_WEB_HAS_UI 1
-#include "platform/ui/UISystem.h"
-#endif
 #if __has_include("platform/input/InputSystem.h")
 #define QMX_WEB_HAS_INPUT 1
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/ScriptTargets.h"
 #endif
 
 namespace qmx {
@@ -72,11 +69,10 @@ qmx::Json Features() {
 #if QMX_WEB_HAS_RENDER
     f.push_back("render");
 #endif
-#if QMX_WEB_HAS_UI
-    if (qmx::UISystem::Get()) f.push_back("ui");
-#endif
 #if QMX_WEB_HAS_INPUT
     if (qmx::InputSystem::Current()) f.push_back("input");
+    // The UI toolkit registers how scripts find its controls.
+    if (qmx::ScriptTargets::findControl) f.push_back("ui");
 #endif
     if (qmx::Probes::Has("profile")) f.push_back("profile");
     return f;
@@ -90,13 +86,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* qmx_control(const char* text) {
     static std::string out;
     out.clear();
-#if QMX_WEB_HAS_UI
-    glm::vec2 centre;
-    qmx::UISystem* ui = qmx::UISystem::Get();
-    if (ui && text && ui->FindControl(text, centre)) {
-        float r = qmx::Screen::dpiScale > 0 ? qmx::Screen::dpiScale : 1.0f;
-        qmx::Json j = {{"x", centre.x / r}, {"y", (qmx::Screen::height - centre.y) / r}};
-        out = j.dump();
+#if QMX_WEB_HAS_INPUT
+    if (qmx::ScriptTargets::findControl && text) {
+        if (std::optional<glm::vec2> p = qmx::ScriptTargets::findControl(text)) {
+            // Input pixels from the bottom-left -> CSS pixels from the top-left.
+            float r = qmx::Screen::dpiScale > 0 ? qmx::Screen::dpiScale : 1.0f;
+            qmx::Json j = {{"x", p->x / r}, {"y", (qmx::Screen::height - p->y) / r}};
+            out = j.dump();
+        }
     }
 #endif
     return out.c_str();
