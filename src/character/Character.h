@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/CharacterAccessories.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -17,9 +18,9 @@ class Character : public Component {
     // The accessory entities of the model, addressed by index.
     std::vector<Ref<CharacterAccessories>> accessories;
     std::string icon;  // image for menus
-    std::string jumpSound;
-    std::string hitSound;
-    std::string deathSound;
+    AudioClipPtr jumpSound;
+    AudioClipPtr hitSound;
+    AudioClipPtr deathSound;
 
     // Shows only the accessory at this index (all hidden for -1).
     void SetupAccesory(int index);

@@ -26,6 +26,11 @@ void Missile::Spawn(TrackSegment& segment, float t, const Template& source) {
     if (auto* m = e->GetComponent<Missile>()) m->m_OwnSegement = &segment;
 }
 
+void Missile::Awake() {
+    m_Audio = GetEntity()->GetComponent<AudioSource>();
+    if (AudioSource* audio = m_Audio.Get(); audio && warningSound) audio->PlayOneShot(warningSound);
+}
+
 void Missile::Update() {
     TrackSegment* own = m_OwnSegement.Get();
     TrackManager* track = own ? own->manager.Get() : nullptr;
@@ -33,10 +38,13 @@ void Missile::Update() {
     bool wasMoving = m_IsMoving;
     if (!m_IsMoving) {
         const auto& segs = track->segments();
-        if (segs.size() > 1 && segs[1] == own)
-            m_IsMoving = true;
-        else
-            return;
+        if (segs.size() <= 1 || segs[1] != own) return;
+        if (AudioSource* audio = m_Audio.Get(); audio && !movingSound.empty()) {
+            audio->clip = movingSound[Random::Range(0, static_cast<int>(movingSound.size()))];
+            audio->Play();
+            audio->loop = true;
+        }
+        m_IsMoving = true;
     }
     Entity* e = GetEntity();
     glm::vec3 step = e->Forward() * (k_Speed * Time::deltaTime);
@@ -54,6 +62,7 @@ bool MissileDetect::IsFlyingObstacle(const Collider* other) {
 }
 
 void MissileDetect::Start() {
+    audioSrc = GetEntity()->GetComponent<AudioSource>();
     if (Entity* arrow = arrowMesh.Get()) arrow->SetActive(false);
 }
 
@@ -61,6 +70,7 @@ void MissileDetect::OnTriggerEnter(Collider* other) {
     if (!IsFlyingObstacle(other)) return;
     ObjectDetected = true;
     Log::Info("ObjectDetected: true");
+    if (AudioSource* audio = audioSrc.Get(); audio && alertSound) audio->PlayOneShot(alertSound);
     if (Entity* arrow = arrowMesh.Get()) arrow->SetActive(true);
 }
 

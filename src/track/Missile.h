@@ -3,6 +3,9 @@
 // character's, it charges along the lane (a flying one at twice the speed). A hit does not
 // stop it.
 #include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
 
 #include "track/Obstacle.h"
 #include "track/TrackSegment.h"
@@ -14,22 +17,26 @@ class Missile : public Obstacle {
     static constexpr int k_LeftMostLaneIndex = -1;
     static constexpr int k_RightMostLaneIndex = 1;
 
-    std::string warningSound;
+    std::vector<AudioClipPtr> movingSound;  // one loops once it charges
+    AudioClipPtr warningSound;              // once, when it appears
     Ref<TrackSegment> m_OwnSegement;
     bool m_IsMoving = false;
     bool isFlyingDino = false;
     float k_Speed = 5.0f;
+    Ref<AudioSource> m_Audio;
 
     void Spawn(TrackSegment& segment, float t, const Template& source) override;
 
     static void DeclareSettings(Settings<Missile>& s) {
         DeclareObstacle(s);
-        s.Field("warningSound", &Missile::warningSound)
+        s.Field("movingSound", &Missile::movingSound)
+            .Field("warningSound", &Missile::warningSound)
             .Field("isFlyingDino", &Missile::isFlyingDino)
             .Field("k_Speed", &Missile::k_Speed);
     }
 
 protected:
+    void Awake() override;
     void Update() override;
 };
 
@@ -39,7 +46,8 @@ class MissileDetect : public Component {
     QMX_COMPONENT(MissileDetect)
     Ref<Entity> arrowMesh;
     bool ObjectDetected = false;
-    std::string alertSound;
+    Ref<AudioSource> audioSrc;
+    AudioClipPtr alertSound;
 
     static constexpr const char* k_FlyingTemplate = "Obstacle_Ptero";
     // Whether the collider belongs to the root of an "Obstacle_Ptero" instance on "Obstacle".

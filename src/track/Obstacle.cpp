@@ -1,5 +1,6 @@
 #include "track/Obstacle.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/data/Template.h"
@@ -12,8 +13,15 @@ QMX_REGISTER_COMPONENT(AllLaneObstacle)
 QMX_REGISTER_COMPONENT(SimpleBarricade)
 
 void Obstacle::Impacted() {
-    // The hit animation and sound play through the animation player and the sound emitter of
-    // the obstacle; this build has neither module yet, so a hit changes nothing visible here.
+    // The hit animation belongs to the animation player, which this engine does not have yet;
+    // the sound plays on the obstacle's own source.
+    AudioSource* audio = GetEntity()->GetComponent<AudioSource>();
+    if (audio && impactedSound) {
+        audio->Stop();
+        audio->loop = false;
+        audio->clip = impactedSound;
+        audio->Play();
+    }
 }
 
 float Obstacle::LaneOffset(const TrackSegment& segment) {

@@ -5,6 +5,7 @@
 // called on the instance the character ran into, after its collider was switched off.
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -14,7 +15,7 @@ class Template;
 
 class Obstacle : public Component {
 public:
-    std::string impactedSound;  // optional
+    AudioClipPtr impactedSound;  // optional
 
     virtual void Spawn(TrackSegment& segment, float t, const Template& source) = 0;
     virtual void Impacted();

@@ -28,6 +28,12 @@ void PatrollingObstacle::Spawn(TrackSegment& segment, float t, const Template& s
 
 void PatrollingObstacle::Start() {
     Entity* e = GetEntity();
+    m_Audio = e->GetComponent<AudioSource>();
+    if (AudioSource* audio = m_Audio.Get(); audio && !patrollingSound.empty()) {
+        audio->loop = true;
+        audio->clip = patrollingSound[Random::Range(0, static_cast<int>(patrollingSound.size()))];
+        audio->Play();
+    }
     float offset = m_Segement ? LaneOffset(*m_Segement.Get()) : 1.0f;
     m_OriginalPosition = e->LocalPosition() + e->Right() * offset;
     e->SetLocalPosition(m_OriginalPosition);

@@ -2,6 +2,9 @@
 // Walks sideways across all lanes, right lane to left lane and back, one full cycle taking a
 // random time in [minTime, maxTime]. It patrols whether or not the track moves; a hit stops it.
 #include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
 
 #include "track/Obstacle.h"
 #include "track/TrackSegment.h"
@@ -14,11 +17,13 @@ class PatrollingObstacle : public Obstacle {
 
     float minTime = 2.0f;
     float maxTime = 5.0f;
+    std::vector<AudioClipPtr> patrollingSound;  // one loops while it exists
     Ref<TrackSegment> m_Segement;
     glm::vec3 m_OriginalPosition{0.0f};
     float m_MaxSpeed = 0.0f;
     float m_CurrentPos = 0.0f;
     bool m_Moving = true;
+    Ref<AudioSource> m_Audio;
 
     void Spawn(TrackSegment& segment, float t, const Template& source) override;
     void Impacted() override;
@@ -26,7 +31,8 @@ class PatrollingObstacle : public Obstacle {
     static void DeclareSettings(Settings<PatrollingObstacle>& s) {
         DeclareObstacle(s);
         s.Field("minTime", &PatrollingObstacle::minTime)
-            .Field("maxTime", &PatrollingObstacle::maxTime);
+            .Field("maxTime", &PatrollingObstacle::maxTime)
+            .Field("patrollingSound", &PatrollingObstacle::patrollingSound);
     }
 
 protected:
