@@ -14,10 +14,11 @@ const TYPES = {
 
 // Serves dir on 127.0.0.1 at a free port; resolves to { url, close() }.
 function serve(dir) {
+  dir = path.resolve(dir);
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(dir, rel === '/' ? 'index.html' : rel);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;

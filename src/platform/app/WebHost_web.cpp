@@ -29,7 +29,19 @@
 namespace qmx {
 namespace {
 
+// An animation frame a little early still counts (display timing jitters by a few ms).
+constexpr double k_PacingSlackMs = 4.0;
+
+double s_LastStep = 0.0;
+
 void WebFrame() {
+    // Animation frames come at the display's rate (60, 90, 120 Hz); the game runs at its
+    // target rate, as on the desktop: frames that come too early are skipped.
+    double now = emscripten_get_now();
+    if (Time::targetFrameRate > 0 && s_LastStep > 0.0 &&
+        now - s_LastStep < 1000.0 / Time::targetFrameRate - k_PacingSlackMs)
+        return;
+    s_LastStep = now;
     if (App::Step()) return;
     emscripten_cancel_main_loop();
     int status = App::Stop();
