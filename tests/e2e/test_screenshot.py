@@ -175,7 +175,7 @@ def main():
 
     # The colour-curve effect inverts the 3D picture at night, but not the overlay drawn after it.
     checked = inverted = 0
-    for y in range(100, height - 60, 4):
+    for y in range(130, height - 60, 4):
         for x in range(0, width * 3 // 4, 4):
             # The power-ups' blink differs between the two scenes.
             if any(b[0] - 12 <= x < b[2] + 12 and b[1] - 12 <= y < b[3] + 12 for b in (blink_box, twin_box)):
@@ -185,6 +185,16 @@ def main():
     assert inverted / checked > 0.97, f"the night picture is not the day inverted ({inverted}/{checked})"
     night_white = count(night, (20, 20, 400, 72), lambda p: min(p) >= 245)
     assert night_white > 800, f"the overlay title was inverted too ({night_white} white pixels)"
+
+    # Clip rectangles: the label "CLIPPED CLIPPED" (y 90..118) is cut at x 260 and above y 100.
+    def is_white(p):
+        return min(p) >= 245
+
+    inside = count(night, (20, 100, 258, 119), is_white)
+    beyond = count(night, (262, 88, 400, 120), is_white)
+    above = count(night, (20, 88, 258, 99), is_white)
+    assert inside > 300 and beyond == 0 and above == 0, \
+        f"the clip rectangle does not cut the overlay (inside {inside}, beyond {beyond}, above {above})"
 
     print(f"ok: {width}x{height}, {colours} colours, {mixes} fog-mix pixels, sprite {sprite} px, "
           f"title {white} px, blink {blink_light:.0f} vs {twin_light:.0f}, night {inverted}/{checked} inverted")

@@ -21,10 +21,13 @@ void PixelLabel::LateUpdate() {
     glm::vec2 box = size + pad * 2.0f;
     glm::vec2 screen{static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
     glm::vec2 topLeft = glm::floor(anchor * screen + offset - pivot * box);
+    bool clipped = clip.z >= clip.x;
+    if (clipped) Overlay::PushClip(clip);
     if (background.a > 0.0f) Overlay::Rect(topLeft, topLeft + box, background);
     if (shadow.a > 0.0f)
         PixelFont::Draw(text, topLeft + pad + glm::vec2(pixelSize), pixelSize, shadow);
     PixelFont::Draw(text, topLeft + pad, pixelSize, color);
+    if (clipped) Overlay::PopClip();
 }
 
 float ShaderGlobal::ValueAt(float t) const {

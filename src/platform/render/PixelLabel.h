@@ -20,6 +20,7 @@ class PixelLabel : public Component {
     glm::vec4 shadow{0, 0, 0, 0.6f};   // drawn one font pixel down-right (alpha 0: none)
     glm::vec4 background{0, 0, 0, 0};  // panel behind the text (alpha 0: none)
     float padding = 12.0f;
+    glm::vec4 clip{0, 0, -1, -1};  // x0, y0, x1, y1 in window pixels: only this part shows
 
     void LateUpdate() override;
 
@@ -32,7 +33,8 @@ class PixelLabel : public Component {
             .Field("color", &PixelLabel::color)
             .Field("shadow", &PixelLabel::shadow)
             .Field("background", &PixelLabel::background)
-            .Field("padding", &PixelLabel::padding);
+            .Field("padding", &PixelLabel::padding)
+            .Field("clip", &PixelLabel::clip);
     }
 };
 

@@ -165,6 +165,14 @@ TEST_F(RenderSystemTest, PixelLabelDrawsOneQuadPerGlyphOnItsPanel) {
     EXPECT_EQ(q[0].min.x, 190 - 46 - 2 * label->padding);
     EXPECT_EQ(q[1].texture, PixelFont::Atlas());
     EXPECT_EQ(q[1].max - q[1].min, glm::vec2(10, 14));
+    // A clip rectangle goes on every quad of the label, and only on them.
+    Overlay::Clear();
+    label->clip = {0, 0, 50, 50};
+    label->LateUpdate();
+    Overlay::Rect({0, 0}, {1, 1}, glm::vec4(1));
+    ASSERT_EQ(Overlay::Quads().size(), 5u);
+    EXPECT_EQ(Overlay::Quads()[3].clip, glm::vec4(0, 0, 50, 50));
+    EXPECT_LT(Overlay::Quads()[4].clip.z, Overlay::Quads()[4].clip.x);
     Screen::width = 1280;
     // The glyphs themselves: 'H' has its full left column, '1' its stem in the middle.
     for (int y = 0; y < 7; ++y) EXPECT_TRUE(PixelFont::Pixel('H', 0, y));
