@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/CharacterAccessories.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 
@@ -17,7 +18,8 @@ class Character : public Component {
     int32_t premiumCost = 0;
     // The accessory entities of the model, addressed by index.
     std::vector<Ref<CharacterAccessories>> accessories;
-    std::string icon;  // image for menus
+    Ref<Animator> animator;  // the model's animation controller
+    std::string icon;        // image for menus
     AudioClipPtr jumpSound;
     AudioClipPtr hitSound;
     AudioClipPtr deathSound;
@@ -30,6 +32,7 @@ class Character : public Component {
             .Field("cost", &Character::cost)
             .Field("premiumCost", &Character::premiumCost)
             .Field("accessories", &Character::accessories)
+            .Field("animator", &Character::animator)
             .Field("icon", &Character::icon)
             .Field("jumpSound", &Character::jumpSound)
             .Field("hitSound", &Character::hitSound)

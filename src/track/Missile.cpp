@@ -39,6 +39,8 @@ void Missile::Update() {
     if (!m_IsMoving) {
         const auto& segs = track->segments();
         if (segs.size() <= 1 || segs[1] != own) return;
+        static const int s_RunHash = Animator::StringToHash("Run");
+        if (Animator* a = animator.Get()) a->SetTrigger(s_RunHash);
         if (AudioSource* audio = m_Audio.Get(); audio && !movingSound.empty()) {
             audio->clip = movingSound[Random::Range(0, static_cast<int>(movingSound.size()))];
             audio->Play();
@@ -50,6 +52,12 @@ void Missile::Update() {
     glm::vec3 step = e->Forward() * (k_Speed * Time::deltaTime);
     if (wasMoving) e->SetPosition(e->Position() + step);
     if (m_IsMoving && isFlyingDino) e->SetPosition(e->Position() + step);
+}
+
+void Missile::Impacted() {
+    Obstacle::Impacted();
+    static const int s_DeathHash = Animator::StringToHash("Death");
+    if (Animator* a = animator.Get()) a->SetTrigger(s_DeathHash);
 }
 
 bool MissileDetect::IsFlyingObstacle(const Collider* other) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 
 #include "track/Obstacle.h"
@@ -17,6 +18,7 @@ class Missile : public Obstacle {
     static constexpr int k_LeftMostLaneIndex = -1;
     static constexpr int k_RightMostLaneIndex = 1;
 
+    Ref<Animator> animator;                 // optional: "Run" and "Death"
     std::vector<AudioClipPtr> movingSound;  // one loops once it charges
     AudioClipPtr warningSound;              // once, when it appears
     Ref<TrackSegment> m_OwnSegement;
@@ -26,10 +28,12 @@ class Missile : public Obstacle {
     Ref<AudioSource> m_Audio;
 
     void Spawn(TrackSegment& segment, float t, const Template& source) override;
+    void Impacted() override;
 
     static void DeclareSettings(Settings<Missile>& s) {
         DeclareObstacle(s);
-        s.Field("movingSound", &Missile::movingSound)
+        s.Field("animator", &Missile::animator)
+            .Field("movingSound", &Missile::movingSound)
             .Field("warningSound", &Missile::warningSound)
             .Field("isFlyingDino", &Missile::isFlyingDino)
             .Field("k_Speed", &Missile::k_Speed);

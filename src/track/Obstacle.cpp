@@ -1,5 +1,6 @@
 #include "track/Obstacle.h"
 
+#include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -13,8 +14,7 @@ QMX_REGISTER_COMPONENT(AllLaneObstacle)
 QMX_REGISTER_COMPONENT(SimpleBarricade)
 
 void Obstacle::Impacted() {
-    // The hit animation belongs to the animation player, which this engine does not have yet;
-    // the sound plays on the obstacle's own source.
+    if (Animation* anim = GetEntity()->GetComponentInChildren<Animation>()) anim->Play();
     AudioSource* audio = GetEntity()->GetComponent<AudioSource>();
     if (audio && impactedSound) {
         audio->Stop();

@@ -39,6 +39,8 @@ void PatrollingObstacle::Start() {
     e->SetLocalPosition(m_OriginalPosition);
     float d = Random::Range(minTime, maxTime);
     m_MaxSpeed = offset * k_LaneOffsetToFullWidth * 2.0f / d;
+    static const int s_SpeedRatioHash = Animator::StringToHash("SpeedRatio");
+    if (Animator* a = animator.Get()) a->SetFloat(s_SpeedRatioHash, a->CurrentClipLength(0) / d);
 }
 
 void PatrollingObstacle::Update() {
@@ -53,6 +55,8 @@ void PatrollingObstacle::Update() {
 void PatrollingObstacle::Impacted() {
     m_Moving = false;
     Obstacle::Impacted();
+    static const int s_DeadHash = Animator::StringToHash("Dead");
+    if (Animator* a = animator.Get()) a->SetTrigger(s_DeadHash);
 }
 
 }  // namespace qmx

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 
 #include "track/Obstacle.h"
@@ -17,6 +18,7 @@ class PatrollingObstacle : public Obstacle {
 
     float minTime = 2.0f;
     float maxTime = 5.0f;
+    Ref<Animator> animator;                     // optional: "SpeedRatio" and "Dead"
     std::vector<AudioClipPtr> patrollingSound;  // one loops while it exists
     Ref<TrackSegment> m_Segement;
     glm::vec3 m_OriginalPosition{0.0f};
@@ -32,6 +34,7 @@ class PatrollingObstacle : public Obstacle {
         DeclareObstacle(s);
         s.Field("minTime", &PatrollingObstacle::minTime)
             .Field("maxTime", &PatrollingObstacle::maxTime)
+            .Field("animator", &PatrollingObstacle::animator)
             .Field("patrollingSound", &PatrollingObstacle::patrollingSound);
     }
 

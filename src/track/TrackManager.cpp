@@ -156,6 +156,10 @@ void TrackManager::Begin() {
 }
 
 Routine TrackManager::WaitToStart() {
+    static const int s_StartHash = Animator::StringToHash("Start");
+    if (CharacterInputController* c = characterController.Get())
+        if (Character* ch = c->character.Get())
+            if (Animator* a = ch->animator.Get()) a->Play(s_StartHash);
     m_TimeToStart = k_CountdownToStartLength;
     while (m_TimeToStart >= 0.0f) {
         co_await NextFrame();

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "TrackFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -135,6 +136,30 @@ TEST_F(ObstacleTest, MissilesWaitForTheSegmentBeforeThemThenCharge) {
     missile->Impacted();
     Frames(1);
     EXPECT_LT(m->Position().z, held);
+}
+
+TEST_F(ObstacleTest, PatrolLoopsItsSoundAndAHitPlaysTheHitSound) {
+    Write(root / "sounds" / "tick.sound.json",
+          R"({"rate": 22050, "voices": [{"wave": "sine", "freq": 440, "length": 0.5}]})");
+    GlobalTemplate("NoisyWalker", R"({"layer": 9, "components": [{"type": "PatrollingObstacle",
+        "patrollingSound": ["sounds/tick"], "impactedSound": "sounds/tick"},
+        {"type": "BoxCollider"}, {"type": "AudioSource", "playOnAwake": false}]})");
+    Theme("T", R"([{"length": 100, "templateList": ["Plain"]}])");
+    Load({"T"});
+    TrackSegment* s = LoneSegment();
+    const Template* t = TemplateLibrary::Get().Find("NoisyWalker");
+    Proto<PatrollingObstacle>("NoisyWalker")->Spawn(*s, 0.5f, *t);
+    Entity* w = Placed(s).at(0);
+    auto* audio = w->GetComponent<AudioSource>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(audio->isPlaying());
+    Frames(1);
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_TRUE(audio->loop);
+    w->GetComponent<PatrollingObstacle>()->Impacted();
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_FALSE(audio->loop);
+    EXPECT_EQ(audio->clip, w->GetComponent<PatrollingObstacle>()->impactedSound);
 }
 
 TEST_F(ObstacleTest, WarningRecognisesOnlyPteroInstancesOnTheObstacleLayer) {
