@@ -28,6 +28,7 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
+    const Image* image = nullptr;  // a cleared and refilled store reuses ids
 };
 
 struct OverlayVertex {
@@ -212,7 +213,7 @@ private:
             return m_White;
         if (m_Textures.size() < id) m_Textures.resize(id);
         GpuTexture& t = m_Textures[id - 1];
-        if (t.id && t.version == img->version) return t.id;
+        if (t.id && t.version == img->version && t.image == img) return t.id;
         if (!t.id) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -221,6 +222,7 @@ private:
         SetFilter(img->nearest, !img->nearest);
         if (!img->nearest) glGenerateMipmap(GL_TEXTURE_2D);
         t.version = img->version;
+        t.image = img;
         return t.id;
     }
 
