@@ -25,6 +25,7 @@ void HitObstacles::Start() {
     spawnObs = FindOn<SpawnObstacles>("Ground");
     spawnClouds = FindOn<SpawnClouds>("Ground");
     jAndDScript = GetEntity()->GetComponent<JumpAndDuck>();
+    animator = GetEntity()->GetComponentInChildren<Animator>();
     scores = FindOn<Scores>("Scores");
     if (restart) restart->SetActive(false);
 }
@@ -45,6 +46,9 @@ void HitObstacles::OnTriggerEnter2D(Collider2D* other) {
         if (jAndDScript->duckingCollider) jAndDScript->duckingCollider->SetEnabled(false);
         jAndDScript->SetEnabled(false);
     }
+    if (animator) animator->SetTrigger("hit");
+    if (other)
+        if (auto* a = other->GetEntity()->GetComponentInChildren<Animator>()) a->SetTrigger("hit");
 }
 
 }  // namespace qmx::dash

@@ -21,6 +21,7 @@ class HitObstacles : public Component {
     Ref<SpawnClouds> spawnClouds;
     Ref<JumpAndDuck> jAndDScript;
     Ref<Scores> scores;
+    Ref<Animator> animator;  // the hero's
     bool gameOver = false;
 
     void OnTriggerEnter2D(Collider2D* other) override;

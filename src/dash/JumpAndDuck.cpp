@@ -12,6 +12,7 @@ QMX_REGISTER_COMPONENT(JumpAndDuck)
 void JumpAndDuck::Start() {
     if (!level) level = Level::Main();
     if (!ground) ground = Engine::Current().Find("Ground");
+    if (!animator) animator = GetEntity()->GetComponentInChildren<Animator>();
     // Until the first take-off the landing spot is where the hero stands (a ground contact
     // at start puts it back there, not at the origin).
     startVector = GetEntity()->Position();
@@ -24,6 +25,7 @@ void JumpAndDuck::Update() {
         DashControls in = DashInput::Read();
         if (in.jumpHeld || in.vertical > 0.0f || in.pointerDown) {
             jump();
+            Dust();
         } else if (in.vertical < 0.0f) {
             duck();
         } else {
@@ -38,6 +40,7 @@ void JumpAndDuck::Update() {
     float groundY = ground ? ground->Position().y : startVector.y;
     if (e->Position().y < groundY) {
         Land();
+        Dust();
     } else if (e->Position().y > k_SlowRiseHeight && jumpVelocity > k_SlowRiseSpeed) {
         jumpVelocity = k_SlowRiseSpeed;
     }
@@ -90,6 +93,12 @@ void JumpAndDuck::OnCollisionExit2D(const Collision2D& collision) {
     SetAnimatorBool("jumping", true);
 }
 
-void JumpAndDuck::SetAnimatorBool(const char* name, bool value) {}
+void JumpAndDuck::SetAnimatorBool(const char* name, bool value) {
+    if (Animator* a = animator.Get()) a->SetBool(name, value);
+}
+
+void JumpAndDuck::Dust() {
+    if (ParticleSystem* p = DustParticle.Get()) p->Emit(30);
+}
 
 }  // namespace qmx::dash

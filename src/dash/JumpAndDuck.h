@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "dash/Level.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Collider2D.h"
@@ -19,6 +21,8 @@ class JumpAndDuck : public Component {
     Ref<BoxCollider2D> duckingCollider;
     Ref<AudioSource> jumpAudioSource;  // optional, with the clip
     AudioClipPtr jumpAudioClip;
+    Ref<Animator> animator;            // the first on the hero or its children when not set
+    Ref<ParticleSystem> DustParticle;  // optional: dust at take-off and landing
     bool grounded = true;
     bool ducking = false;
     float jumpVelocity = 0.0f;
@@ -39,6 +43,8 @@ class JumpAndDuck : public Component {
             .Field("duckingCollider", &JumpAndDuck::duckingCollider)
             .Field("jumpAudioSource", &JumpAndDuck::jumpAudioSource)
             .Field("jumpAudioClip", &JumpAndDuck::jumpAudioClip)
+            .Field("animator", &JumpAndDuck::animator)
+            .Field("DustParticle", &JumpAndDuck::DustParticle)
             .Field("gravity", &JumpAndDuck::gravity);
     }
 
@@ -51,6 +57,7 @@ protected:
 
 private:
     void Land();
+    void Dust();
     void SetAnimatorBool(const char* name, bool value);
 };
 

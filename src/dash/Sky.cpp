@@ -4,6 +4,7 @@
 #include "dash/Look.h"
 #include "dash/NightSky.h"
 #include "dash/TimeOfDay.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -73,6 +74,8 @@ void RepositionStar::Update() {
         GetEntity()->SetLocalPosition({x, y, 0.0f});
         if (auto* twinkle = GetEntity()->GetComponent<Flipbook>())
             twinkle->Restart(Random::Value());
+        if (auto* a = GetEntity()->GetComponent<Animator>(); a && a->layerCount() > 0)
+            a->Play(a->GetCurrentAnimatorStateInfo(0).shortNameHash, 0, Random::Value());
     }
     isNight = night;
 }
