@@ -213,7 +213,10 @@ void TrackManager::PowerupSpawnUpdate(float dt) {
 // ---------------------------------------------------------------- per frame
 
 void TrackManager::Update() {
-    while (m_CurrentThemeData && static_cast<int>(m_Segments.size()) < k_DesiredSegmentCount)
+    // Bounded: a template that is not a usable segment adds nothing and must not hang the frame.
+    for (int i = 0; i < 2 * k_DesiredSegmentCount && m_CurrentThemeData &&
+                    static_cast<int>(m_Segments.size()) < k_DesiredSegmentCount;
+         ++i)
         SpawnNewSegment();
     FillClouds();
     if (!m_IsMoving) return;
@@ -337,7 +340,7 @@ void TrackManager::SpawnNewSegment() {
     if (!segment || segment->worldLength() <= 0.0f) {
         Log::Error("Template '" + zone.templateList[i].name + "' is not a usable track segment");
         Destroy(e);
-        // Keep the run alive: stand in a straight piece rather than loop on the bad one.
+        // Nothing is added; the caller bounds its retries.
         m_PreviousSegment = -1;
         return;
     }

@@ -114,6 +114,7 @@ class TrackManager : public Component {
             .Field("mountainMeshFilter", &TrackManager::mountainMeshFilter)
             .Field("defaultDirectionalLight", &TrackManager::defaultDirectionalLight)
             .Field("directionalLight", &TrackManager::directionalLight)
+            .Field("defaultAmbientColor", &TrackManager::defaultAmbientColor)
             .Field("parallaxRoot", &TrackManager::parallaxRoot)
             .Field("parallaxRatio", &TrackManager::parallaxRatio);
     }

@@ -370,6 +370,17 @@ TEST_F(TrackTest, RankRisesEvery300UnitsAndReportsGameStart) {
         << text;
 }
 
+TEST_F(TrackTest, ATemplateThatIsNoSegmentIsReportedAndDoesNotHangTheRun) {
+    GlobalTemplate("NotASegment", R"({"name": "NotASegment"})");
+    Theme("T", R"([{"length": 1000, "templateList": ["NotASegment"]}])");
+    Load({"T"});
+    LogCapture log;
+    Begin("T");
+    Frames(3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NotASegment"));
+    EXPECT_TRUE(track->segments().empty());
+}
+
 TEST_F(TrackTest, EndTearsTheRunDown) {
     StraightSegment("A", 20);
     Theme("T", R"([{"length": 1000, "templateList": ["A"]}])");
