@@ -1,0 +1,99 @@
+#pragma once
+// TrueType text on the CPU: metrics, measurement, line wrapping and glyph quads for the overlay.
+// Glyphs are baked on first use into one atlas image per font (a `Textures` image, white with
+// coverage in alpha) at a few size buckets; any pixel size draws from the nearest larger bucket.
+// The atlas grows when full and is rebaked from scratch past its largest size. No GL here: the
+// back ends upload the atlas like any other image, and headless runs lay text out the same way.
+//
+// Sizes are em sizes in pixels (a 32 px font has an em square of 32 pixels).
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace qmx {
+
+// One laid-out line: bytes [begin, end) of the text and its width in pixels.
+struct TextLine {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    float width = 0.0f;
+};
+
+class Font {
+public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // The named font ("regular", "bold"), loaded on first use from the content folder
+    // (fonts/DejaVuSans.ttf, fonts/DejaVuSans-Bold.ttf) or, failing that, from the system's
+    // DejaVu folder. Unknown names and unreadable files give "regular"; nullptr only when no
+    // font can be read at all.
+    static Font* Get(const std::string& name = "regular");
+    // Forgets every font (tests).
+    static void ClearAll();
+
+    bool LoadFile(const std::string& path);
+    bool LoadMemory(std::vector<uint8_t> ttf, const std::string& name);
+    bool IsLoaded() const { return m_Info != nullptr; }
+    const std::string& Name() const { return m_Name; }
+
+    // --- metrics at an em size of px pixels
+    float Scale(float px) const;  // font units to pixels
+    float Ascent(float px) const;
+    float Descent(float px) const;  // negative: below the baseline
+    float LineHeight(float px) const;
+    float Advance(uint32_t codepoint, float px) const;
+    float Kerning(uint32_t left, uint32_t right, float px) const;
+
+    // Width of one line of text (stops at the first newline).
+    float MeasureWidth(std::string_view utf8, float px) const;
+    // Breaks text into lines no wider than maxWidth (<= 0: only at newlines). Breaks after
+    // spaces; a word wider than the line is broken between characters. Reuses `out`.
+    void Wrap(std::string_view utf8, float px, float maxWidth, std::vector<TextLine>& out) const;
+
+    // Emits one quad per visible glyph of one line; `baseline` is the pen's start on the
+    // baseline, in overlay pixels. Returns the pen's x after the last glyph.
+    float Draw(std::string_view utf8, glm::vec2 baseline, float px, glm::vec4 color);
+
+    // The atlas image (0 until the first glyph is baked).
+    TextureId Atlas() const { return m_Texture; }
+    int AtlasSize() const { return m_AtlasSize; }
+    size_t BakedGlyphCount() const { return m_Glyphs.size(); }
+    static int BucketFor(float px);  // bake size used for px
+
+private:
+    struct Glyph {
+        float x0, y0, x1, y1;  // offsets from the pen at the bake size, pixels
+        glm::vec4 uv;
+        bool empty;
+    };
+    const Glyph* GetGlyph(uint32_t codepoint, int bucket);
+    bool EnsureAtlas();
+    bool Pack(int w, int h, int& x, int& y);
+    void ResetAtlas(int size);
+    int GlyphIndex(uint32_t codepoint) const;
+
+    std::string m_Name;
+    std::vector<uint8_t> m_Data;
+    struct Info;
+    std::unique_ptr<Info> m_Info;
+    int m_Ascent = 0, m_Descent = 0, m_LineGap = 0, m_UnitsPerEm = 2048;
+    mutable std::unordered_map<uint32_t, int> m_GlyphIndex;
+    std::unordered_map<uint64_t, Glyph> m_Glyphs;
+    TextureId m_Texture = 0;
+    int m_AtlasSize = 0;
+    int m_ShelfX = 0, m_ShelfY = 0, m_ShelfH = 0;
+};
+
+// Decodes one UTF-8 code point at text[i] and advances i (bad bytes read as U+FFFD).
+uint32_t DecodeUtf8(std::string_view text, size_t& i);
+
+}  // namespace qmx

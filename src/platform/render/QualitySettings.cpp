@@ -1,0 +1,18 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+
+namespace qmx {
+
+std::vector<std::string> QualitySettings::names = {"Low", "Medium", "High"};
+int QualitySettings::level = 2;
+int QualitySettings::globalMaximumLOD = 1000;
+std::function<void(int, bool)> QualitySettings::onChanged;
+
+void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
+    if (names.empty()) return;
+    level = std::clamp(index, 0, static_cast<int>(names.size()) - 1);
+    if (onChanged) onChanged(level, applyExpensiveChanges);
+}
+
+}  // namespace qmx

@@ -1,0 +1,201 @@
+#include "platform/ui/InputField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/render/Font.h"
+
+namespace qmx {
+namespace {
+size_t PrevBoundary(const std::string& s, size_t i) {
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+size_t NextBoundary(const std::string& s, size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+}  // namespace
+
+size_t InputField::CodepointCount(std::string_view s) const {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size();) {
+        DecodeUtf8(s, i);
+        ++n;
+    }
+    return n;
+}
+
+void InputField::SetText(const std::string& value) {
+    std::string v;
+    size_t count = 0;
+    for (size_t i = 0; i < value.size();) {
+        size_t start = i;
+        uint32_t cp = DecodeUtf8(value, i);
+        if (cp == '\n' || cp == '\r') continue;  // one line
+        if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
+        v.append(value, start, i - start);
+        ++count;
+    }
+    bool changed = v != text;
+    text = std::move(v);
+    m_Caret = text.size();
+    Refresh();
+    if (changed) onValueChanged.Invoke(UIValue::Of(text));
+}
+
+void InputField::Focus() {
+    if (m_Focused) return;
+    m_Focused = true;
+    m_Before = text;
+    m_Caret = text.size();
+    m_BlinkStart = Time::RealtimeSinceStartup();
+}
+
+void InputField::EndEdit() {
+    if (!m_Focused) return;
+    m_Focused = false;
+    Refresh();
+    onEndEdit.Invoke(UIValue::Of(text));
+}
+
+void InputField::OnPointerClick(const PointerEvent&) {
+    if (IsInteractable()) Focus();
+}
+void InputField::OnSelect() {
+    if (IsInteractable()) Focus();
+}
+void InputField::OnDeselect() {
+    EndEdit();
+}
+void InputField::OnSubmit() {
+    EndEdit();
+}
+
+bool InputField::OnCancel() {
+    if (!m_Focused) return false;
+    if (text != m_Before) {
+        text = m_Before;
+        onValueChanged.Invoke(UIValue::Of(text));
+    }
+    EndEdit();
+    return true;
+}
+
+void InputField::OnText(std::string_view typed) {
+    if (!m_Focused) return;
+    std::string before = text;
+    for (size_t i = 0; i < typed.size();) {
+        size_t start = i;
+        uint32_t cp = DecodeUtf8(typed, i);
+        if (cp < 0x20 || cp == 0x7F) continue;  // control characters come as keys
+        if (characterLimit > 0 && CodepointCount(text) >= static_cast<size_t>(characterLimit))
+            break;
+        text.insert(m_Caret, typed.substr(start, i - start));
+        m_Caret += i - start;
+    }
+    m_BlinkStart = Time::RealtimeSinceStartup();
+    if (text != before) onValueChanged.Invoke(UIValue::Of(text));
+}
+
+void InputField::OnKey(UIKey key) {
+    if (!m_Focused) return;
+    m_Caret = std::min(m_Caret, text.size());
+    m_BlinkStart = Time::RealtimeSinceStartup();
+    switch (key) {
+        case UIKey::Backspace:
+            if (m_Caret > 0) {
+                size_t p = PrevBoundary(text, m_Caret);
+                text.erase(p, m_Caret - p);
+                m_Caret = p;
+                onValueChanged.Invoke(UIValue::Of(text));
+            }
+            break;
+        case UIKey::Delete:
+            if (m_Caret < text.size()) {
+                size_t n = NextBoundary(text, m_Caret);
+                text.erase(m_Caret, n - m_Caret);
+                onValueChanged.Invoke(UIValue::Of(text));
+            }
+            break;
+        case UIKey::Left:
+            m_Caret = PrevBoundary(text, m_Caret);
+            break;
+        case UIKey::Right:
+            m_Caret = NextBoundary(text, m_Caret);
+            break;
+        case UIKey::Home:
+            m_Caret = 0;
+            break;
+        case UIKey::End:
+            m_Caret = text.size();
+            break;
+        default:
+            break;
+    }
+}
+
+bool InputField::CaretVisible() const {
+    if (!m_Focused) return false;
+    double t = Time::RealtimeSinceStartup() - m_BlinkStart;
+    return std::fmod(t, 1.0) < 0.6;
+}
+
+void InputField::Refresh() {
+    m_Caret = std::min(m_Caret, text.size());
+    if (Graphic* p = placeholder.Get()) p->GetEntity()->SetActive(text.empty() && !m_Focused);
+    Text* t = textComponent.Get();
+    m_CaretRect = {};
+    if (!t) return;
+    auto* rt = t->GetEntity()->GetComponent<RectTransform>();
+    Font* f = Font::Get(t->font);
+    if (!rt || !f) {
+        t->text = text;
+        return;
+    }
+    // Show as much as fits: the head normally, the part up to the caret while editing.
+    UIRect r = rt->ScreenRect();
+    float px = t->fontSize * rt->CanvasScale();
+    float avail = r.Size().x;
+    size_t begin = 0, end = text.size();
+    if (m_Focused) end = m_Caret;
+    while (begin < end &&
+           f->MeasureWidth(std::string_view(text).substr(begin, end - begin), px) > avail)
+        begin = NextBoundary(text, begin);
+    if (!m_Focused) {
+        end = begin;
+        while (end < text.size()) {
+            size_t n = NextBoundary(text, end);
+            if (f->MeasureWidth(std::string_view(text).substr(0, n), px) > avail) break;
+            end = n;
+        }
+    } else {
+        // After the caret, whatever still fits.
+        while (end < text.size()) {
+            size_t n = NextBoundary(text, end);
+            if (f->MeasureWidth(std::string_view(text).substr(begin, n - begin), px) > avail) break;
+            end = n;
+        }
+    }
+    if (m_Shown.size() != end - begin ||
+        m_Shown.compare(0, std::string::npos, text, begin, end - begin) != 0)
+        m_Shown.assign(text, begin, end - begin);
+    if (t->text != m_Shown) t->text = m_Shown;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    if (m_Focused) {
+        float x = f->MeasureWidth(std::string_view(text).substr(begin, m_Caret - begin), px);
+        t->Layout(r, rt->CanvasScale());
+        UIRect b = t->TextBounds();
+        float h = f->LineHeight(px);
+        float cy = r.Center().y;
+        m_CaretRect.min = {b.min.x + x, cy - h * 0.5f};
+        m_CaretRect.max = {b.min.x + x + std::max(1.0f, px * 0.07f), cy + h * 0.5f};
+    }
+}
+
+}  // namespace qmx

@@ -1,0 +1,68 @@
+#pragma once
+// Where a UI element sits inside its parent's rectangle, in canvas units (y down):
+// anchors (fractions of the parent), pivot (fraction of itself), size delta (size beyond the
+// anchors' span) and anchored position (the pivot's offset from the anchors' reference point).
+// `offsetMin` / `offsetMax` (edges relative to the anchor corners) may be given instead of size
+// delta and anchored position; they are converted when the element wakes.
+// The entity's local scale scales the element (and its children) around the pivot.
+#include <cmath>
+#include <glm/glm.hpp>
+
+#include "platform/data/ComponentType.h"
+
+namespace qmx {
+
+struct UIRect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 Size() const { return max - min; }
+    glm::vec2 Center() const { return (min + max) * 0.5f; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+class RectTransform : public Component {
+    QMX_COMPONENT(RectTransform)
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchoredPosition{0.0f, 0.0f};
+    glm::vec2 offsetMin{NAN, NAN};
+    glm::vec2 offsetMax{NAN, NAN};
+
+    static void DeclareSettings(Settings<RectTransform>& s) {
+        s.Field("anchorMin", &RectTransform::anchorMin)
+            .Field("anchorMax", &RectTransform::anchorMax)
+            .Field("pivot", &RectTransform::pivot)
+            .Field("sizeDelta", &RectTransform::sizeDelta)
+            .Field("anchoredPosition", &RectTransform::anchoredPosition)
+            .Field("offsetMin", &RectTransform::offsetMin)
+            .Field("offsetMax", &RectTransform::offsetMax);
+    }
+
+    // The element's rectangle inside a parent rectangle. `scale` converts canvas units to the
+    // parent's units (window pixels per canvas unit when the parent is in pixels).
+    UIRect Compute(const UIRect& parent, float scale = 1.0f) const;
+    // Stretches to the parent with the given edge offsets.
+    void SetOffsets(glm::vec2 min, glm::vec2 max);
+    void Stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, SetOffsets({0, 0}, {0, 0}); }
+
+    // Result of the last layout, in window pixels (valid after the UI system's first pass).
+    const UIRect& ScreenRect() const { return m_ScreenRect; }
+    float CanvasScale() const { return m_CanvasScale; }
+    void SetLayout(const UIRect& screen, float canvasScale) {
+        m_ScreenRect = screen;
+        m_CanvasScale = canvasScale;
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    UIRect m_ScreenRect;
+    float m_CanvasScale = 1.0f;
+};
+
+}  // namespace qmx

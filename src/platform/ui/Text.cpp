@@ -1,0 +1,121 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qmx {
+namespace {
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
+}  // namespace
+
+bool Text::Fits(Font& f, float px, const UIRect& rect) {
+    glm::vec2 size = rect.Size();
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    f.Wrap(text, px, wrap ? size.x : 0.0f, m_Lines);
+    float lh = f.LineHeight(px) * lineSpacing;
+    float height = f.LineHeight(px) + lh * static_cast<float>(m_Lines.size() - 1);
+    if (height > size.y + 0.5f) return false;
+    for (const TextLine& l : m_Lines)
+        if (l.width > size.x + 0.5f) return false;
+    return true;
+}
+
+void Text::Layout(const UIRect& rect, float scale) {
+    glm::vec2 size = rect.Size();
+    if (m_Key.text == text && m_Key.size == size && m_Key.scale == scale &&
+        m_Key.fontSize == fontSize && m_Key.bestFit == bestFit && m_Key.minSize == minSize &&
+        m_Key.maxSize == maxSize && m_Key.lineSpacing == lineSpacing &&
+        m_Key.h == horizontalOverflow && m_Key.v == verticalOverflow && m_Key.font == font) {
+        m_Bounds.min = rect.min + m_Origin;
+        m_Bounds.max = m_Bounds.min + m_Extent;
+        return;
+    }
+    m_Key = {text,    size,        scale,   fontSize,           minSize,
+             maxSize, lineSpacing, bestFit, horizontalOverflow, verticalOverflow,
+             font};
+    m_Lines.clear();
+    m_Bounds = {rect.min, rect.min};
+    m_Origin = m_Extent = glm::vec2(0.0f);
+    Font* f = Font::Get(font);
+    if (!f) return;
+
+    float px = fontSize * scale;
+    if (bestFit) {
+        // Largest whole canvas-unit size that fits, by bisection.
+        int lo = static_cast<int>(std::floor(std::max(1.0f, minSize)));
+        int hi = static_cast<int>(std::floor(std::max(minSize, maxSize)));
+        int best = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (Fits(*f, mid * scale, rect)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        px = best * scale;
+    }
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    f->Wrap(text, px, wrap ? size.x : 0.0f, m_Lines);
+    m_Px = px;
+    float lineH = f->LineHeight(px);
+    float step = lineH * lineSpacing;
+    if (verticalOverflow == VerticalWrapMode::Truncate && m_Lines.size() > 1) {
+        size_t keep = 1;
+        while (keep < m_Lines.size() && lineH + step * static_cast<float>(keep) <= size.y + 0.5f)
+            ++keep;
+        m_Lines.resize(keep);
+    }
+    float height = lineH + step * static_cast<float>(m_Lines.size() - 1);
+    float width = 0.0f;
+    for (const TextLine& l : m_Lines) width = std::max(width, l.width);
+    float y = Row(alignment) == 0   ? 0.0f
+              : Row(alignment) == 1 ? (size.y - height) * 0.5f
+                                    : size.y - height;
+    float x = Column(alignment) == 0   ? 0.0f
+              : Column(alignment) == 1 ? (size.x - width) * 0.5f
+                                       : size.x - width;
+    m_Origin = {x, y};
+    m_Bounds.min = rect.min + m_Origin;
+    m_Extent = {width, height};
+    m_Bounds.max = m_Bounds.min + m_Extent;
+}
+
+float Text::PreferredWidth(float scale) {
+    Font* f = Font::Get(font);
+    return f ? f->MeasureWidth(text, fontSize * scale) : 0.0f;
+}
+
+void Text::Draw(const UIDrawContext& ctx) {
+    Layout(ctx.rect, ctx.scale);
+    Font* f = Font::Get(font);
+    glm::vec4 c = DrawColor(ctx);
+    if (!f || m_Lines.empty() || c.a <= 0.0f) return;
+    const UIRect& r = ctx.rect;
+    float lineH = f->LineHeight(m_Px);
+    float step = lineH * lineSpacing;
+    float ascent = f->Ascent(m_Px);
+    // Half of the line gap above the first line keeps the glyphs centred in their box.
+    float top = m_Bounds.min.y + (lineH - (f->Ascent(m_Px) - f->Descent(m_Px))) * 0.5f;
+    glm::vec4 shadow = shadowColor * glm::vec4(1, 1, 1, c.a);
+    glm::vec2 shadowPx = shadowOffset * ctx.scale;
+    for (size_t i = 0; i < m_Lines.size(); ++i) {
+        const TextLine& l = m_Lines[i];
+        std::string_view s(text.data() + l.begin, l.end - l.begin);
+        int col = Column(alignment);
+        float x = col == 0   ? r.min.x
+                  : col == 1 ? r.min.x + (r.Size().x - l.width) * 0.5f
+                             : r.max.x - l.width;
+        float y = top + ascent + step * static_cast<float>(i);
+        if (shadow.a > 0.0f) f->Draw(s, {x + shadowPx.x, y + shadowPx.y}, m_Px, shadow);
+        f->Draw(s, {x, y}, m_Px, c);
+    }
+}
+
+}  // namespace qmx

@@ -1,0 +1,110 @@
+#pragma once
+// A block of text in a rectangle: font, size (canvas units), colour, alignment, wrapping
+// (`horizontalOverflow` Wrap) or one long line (Overflow), lines past the bottom dropped
+// (`verticalOverflow` Truncate) or kept, and `bestFit`, which picks the largest size between
+// `minSize` and `maxSize` at which the text fits. An optional drop shadow helps titles read
+// over busy backgrounds. Layout is cached until the text, the size or the rectangle change.
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/ui/Graphic.h"
+
+namespace qmx {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
+    static constexpr int count = 9;
+};
+template <>
+struct EnumNames<HorizontalWrapMode> {
+    static constexpr const char* const names[] = {"Wrap", "Overflow"};
+    static constexpr int count = 2;
+};
+template <>
+struct EnumNames<VerticalWrapMode> {
+    static constexpr const char* const names[] = {"Truncate", "Overflow"};
+    static constexpr int count = 2;
+};
+
+class Text : public Graphic {
+    QMX_COMPONENT(Text)
+    std::string text;
+    std::string font = "regular";
+    float fontSize = 32.0f;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool bestFit = false;
+    float minSize = 10.0f;
+    float maxSize = 40.0f;
+    float lineSpacing = 1.0f;
+    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no shadow
+    glm::vec2 shadowOffset{2.0f, 2.0f};
+
+    Text() { raycastTarget = false; }
+
+    static void DeclareSettings(Settings<Text>& s) {
+        DeclareGraphic(s);
+        s.Field("text", &Text::text)
+            .Field("font", &Text::font)
+            .Field("fontSize", &Text::fontSize)
+            .Field("alignment", &Text::alignment)
+            .Field("horizontalOverflow", &Text::horizontalOverflow)
+            .Field("verticalOverflow", &Text::verticalOverflow)
+            .Field("bestFit", &Text::bestFit)
+            .Field("minSize", &Text::minSize)
+            .Field("maxSize", &Text::maxSize)
+            .Field("lineSpacing", &Text::lineSpacing)
+            .Field("shadowColor", &Text::shadowColor)
+            .Field("shadowOffset", &Text::shadowOffset);
+    }
+
+    void Draw(const UIDrawContext& ctx) override;
+
+    // Lays the text out for a rectangle of window pixels at a canvas scale (cached).
+    void Layout(const UIRect& rect, float scale);
+    // Results of the last layout: lines kept, pixel size used, and the pixel bounds of the
+    // glyph boxes (advance width by line height) placed in the rectangle.
+    const std::vector<TextLine>& Lines() const { return m_Lines; }
+    float PixelSize() const { return m_Px; }
+    UIRect TextBounds() const { return m_Bounds; }
+    // Width in pixels of the text (one line, at fontSize) for a canvas scale.
+    float PreferredWidth(float scale);
+
+private:
+    bool Fits(Font& f, float px, const UIRect& rect);
+    struct Key {
+        std::string text;
+        glm::vec2 size{-1.0f};
+        float scale = -1.0f, fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0;
+        bool bestFit = false;
+        HorizontalWrapMode h{};
+        VerticalWrapMode v{};
+        std::string font;
+    };
+    Key m_Key;
+    std::vector<TextLine> m_Lines;
+    float m_Px = 0.0f;
+    UIRect m_Bounds;
+    glm::vec2 m_Origin{0.0f};  // top-left of the laid-out block, relative to the rect's min
+    glm::vec2 m_Extent{0.0f};
+};
+
+}  // namespace qmx

@@ -1,0 +1,111 @@
+#include "platform/ui/UIShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace qmx {
+namespace {
+
+std::vector<uint8_t> Blank(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 255);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+    return px;
+}
+
+// Coverage of a disc of radius r centred at (cx, cy), 4x4 samples per texel.
+uint8_t DiscCoverage(int x, int y, float cx, float cy, float r) {
+    int inside = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            float px = x + (sx + 0.5f) / 4.0f - cx, py = y + (sy + 0.5f) / 4.0f - cy;
+            if (px * px + py * py <= r * r) ++inside;
+        }
+    return static_cast<uint8_t>(inside * 255 / 16);
+}
+
+TextureId FromGrid(const char* name, const char* const* rows, int count) {
+    if (TextureId id = Textures::Find(name)) return id;
+    int w = 0;
+    for (int i = 0; i < count; ++i)
+        w = std::max(w, static_cast<int>(std::char_traits<char>::length(rows[i])));
+    std::vector<uint8_t> px = Blank(w, count);
+    for (int y = 0; y < count; ++y)
+        for (int x = 0; rows[y][x]; ++x)
+            if (rows[y][x] == '#') px[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
+    return Textures::Create(name, w, count, std::move(px), true);
+}
+
+// Our dinosaur, facing right: big head, small arms, a tail for balance.
+const char* const k_Dino[] = {
+    "..............#########.", ".............###########", ".............##.########",
+    ".............###########", ".............###########", ".............#######....",
+    ".............##########.", "#...........#######.....", "#..........#######......",
+    "##.......##########.....", "###....############.....", "####..#############.....",
+    "##################.#....", ".#################......", "..###############.......",
+    "...#############........", "....###########.........", ".....######.###.........",
+    ".....####....##.........", ".....###.....##.........", ".....##......##.........",
+    ".....###.....###........",
+};
+const char* const k_Cactus[] = {
+    ".....####.....", ".....####.....", ".....####..##.", "##...####..##.",
+    "##...####..##.", "##...####..##.", "##...####..##.", "##...#########",
+    "#########..##.", ".#########....", ".....####.....", ".....####.....",
+    ".....####.....", ".....####.....", ".....####.....", ".....####.....",
+};
+const char* const k_Cloud[] = {
+    "..........######..........", "........##########........", "...#################......",
+    "..###################.###.", ".#########################", "##########################",
+    ".########################.",
+};
+
+}  // namespace
+
+TextureId UIShapes::RoundedSquare() {
+    if (TextureId id = Textures::Find("ui/round")) return id;
+    const int n = k_RoundSize;
+    std::vector<uint8_t> px = Blank(n, n);
+    float r = n * 0.5f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            px[(static_cast<size_t>(y) * n + x) * 4 + 3] = DiscCoverage(x, y, r, r, r);
+    return Textures::Create("ui/round", n, n, std::move(px));
+}
+
+TextureId UIShapes::Disc() {
+    return RoundedSquare();
+}
+
+TextureId UIShapes::Gradient(glm::vec4 top, glm::vec4 bottom) {
+    char name[64];
+    auto b = [](float v) {
+        return static_cast<unsigned>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    std::snprintf(name, sizeof name, "ui/gradient/%02x%02x%02x%02x-%02x%02x%02x%02x", b(top.r),
+                  b(top.g), b(top.b), b(top.a), b(bottom.r), b(bottom.g), b(bottom.b), b(bottom.a));
+    if (TextureId id = Textures::Find(name)) return id;
+    const int h = 256;
+    std::vector<uint8_t> px(static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        glm::vec4 c = glm::mix(top, bottom, (y + 0.5f) / h);
+        px[y * 4 + 0] = static_cast<uint8_t>(b(c.r));
+        px[y * 4 + 1] = static_cast<uint8_t>(b(c.g));
+        px[y * 4 + 2] = static_cast<uint8_t>(b(c.b));
+        px[y * 4 + 3] = static_cast<uint8_t>(b(c.a));
+    }
+    return Textures::Create(name, 1, h, std::move(px));
+}
+
+TextureId UIShapes::Named(const std::string& name) {
+    if (name == "shape:round" || name == "shape:disc") return RoundedSquare();
+    if (name == "shape:dino")
+        return FromGrid("shape:dino", k_Dino, sizeof(k_Dino) / sizeof(*k_Dino));
+    if (name == "shape:cactus")
+        return FromGrid("shape:cactus", k_Cactus, sizeof(k_Cactus) / sizeof(*k_Cactus));
+    if (name == "shape:cloud")
+        return FromGrid("shape:cloud", k_Cloud, sizeof(k_Cloud) / sizeof(*k_Cloud));
+    return 0;
+}
+
+}  // namespace qmx

@@ -1,0 +1,337 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/render/Overlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace qmx {
+
+std::function<void(UISystem&)> UISystem::inputPump;
+
+namespace {
+constexpr glm::vec4 k_NoClip{0, 0, -1, -1};
+bool HasClip(const glm::vec4& c) {
+    return c.z >= c.x;
+}
+bool InClip(const glm::vec4& c, glm::vec2 p) {
+    return !HasClip(c) || (p.x >= c.x && p.x <= c.z && p.y >= c.y && p.y <= c.w);
+}
+}  // namespace
+
+UISystem::UISystem() {
+    m_Items.reserve(256);
+    m_Controls.reserve(64);
+    m_Events.reserve(32);
+}
+UISystem::~UISystem() = default;
+
+UISystem* UISystem::Get() {
+    return Engine::HasCurrent() ? Engine::Current().FindSystem<UISystem>() : nullptr;
+}
+
+// ---------------------------------------------------------------- events in
+
+void UISystem::PointerMove(glm::vec2 p) {
+    m_Events.push_back({Event::Kind::Move, p});
+}
+void UISystem::PointerDown(glm::vec2 p) {
+    m_Events.push_back({Event::Kind::Down, p});
+}
+void UISystem::PointerUp(glm::vec2 p) {
+    m_Events.push_back({Event::Kind::Up, p});
+}
+void UISystem::PressKey(UIKey key) {
+    m_Events.push_back({Event::Kind::Key, {}, key});
+}
+void UISystem::TypeText(std::string_view utf8) {
+    Event e{Event::Kind::Text};
+    e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
+    m_TextBuffer.append(utf8);
+    e.textEnd = static_cast<uint32_t>(m_TextBuffer.size());
+    m_Events.push_back(e);
+}
+
+// ---------------------------------------------------------------- layout
+
+void UISystem::Layout() {
+    m_Items.clear();
+    m_Controls.clear();
+    m_Dropdowns.clear();
+    m_Canvases.clear();
+    if (!Engine::HasCurrent()) return;
+    Engine::Current().FindObjectsOfType<Canvas>(m_Canvases);
+    // Nested canvases draw as part of the canvas above them.
+    m_Canvases.erase(std::remove_if(m_Canvases.begin(), m_Canvases.end(),
+                                    [](Canvas* c) {
+                                        Entity* parent = c->GetEntity()->Parent();
+                                        return parent && parent->GetComponentInParent<Canvas>();
+                                    }),
+                     m_Canvases.end());
+    std::stable_sort(m_Canvases.begin(), m_Canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    UIRect root{{0.0f, 0.0f}, screen};
+    for (Canvas* c : m_Canvases)
+        Walk(c->GetEntity(), root, c->ScaleFor(screen), k_NoClip, 1.0f, true, true);
+    m_OpenList = nullptr;
+    for (Dropdown* d : m_Dropdowns)
+        if (d->IsExpanded()) {
+            if (m_OpenList) m_OpenList->Hide();  // one list open at a time: the latest
+            m_OpenList = d;
+        }
+    if (Dropdown* d = m_OpenList.Get()) d->LayoutList(screen);
+}
+
+void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
+                    bool interactable, bool blocks) {
+    if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) return;
+    UIRect r = parent;
+    if (auto* rt = e->GetComponent<RectTransform>()) {
+        r = rt->Compute(parent, scale);
+        glm::vec3 ls = e->LocalScale();
+        if (ls.x != 1.0f || ls.y != 1.0f) {
+            glm::vec2 pivot = r.min + r.Size() * rt->pivot;
+            r.min = pivot + (r.min - pivot) * glm::vec2(ls);
+            r.max = pivot + (r.max - pivot) * glm::vec2(ls);
+        }
+        rt->SetLayout(r, scale * ls.y);
+    }
+    float childScale = scale * e->LocalScale().y;
+    if (auto* g = e->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+        alpha *= g->alpha;
+        interactable = interactable && g->interactable;
+        blocks = blocks && g->blocksRaycasts;
+    }
+    for (const auto& owned : e->Components()) {
+        Component* c = owned.get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* s = dynamic_cast<Selectable*>(c)) {
+            s->SetGroupsAllow(interactable);
+            if (auto* f = dynamic_cast<InputField*>(s)) f->Refresh();
+            if (auto* d = dynamic_cast<Dropdown*>(s)) m_Dropdowns.push_back(d);
+            m_Controls.push_back({s, r});
+        }
+    }
+    for (const auto& owned : e->Components()) {
+        Component* c = owned.get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c))
+            m_Items.push_back({g, r, clip, childScale, alpha, blocks});
+    }
+    if (auto* m = e->GetComponent<RectMask>(); m && m->IsActiveAndEnabled()) {
+        glm::vec4 own{r.min.x, r.min.y, r.max.x, r.max.y};
+        clip = HasClip(clip) ? glm::vec4(std::max(clip.x, own.x), std::max(clip.y, own.y),
+                                         std::min(clip.z, own.z), std::min(clip.w, own.w))
+                             : own;
+    }
+    for (size_t i = 0; i < e->ChildCount(); ++i)
+        Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks);
+}
+
+// ---------------------------------------------------------------- queries
+
+Graphic* UISystem::Raycast(glm::vec2 p) const {
+    for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it) {
+        if (!it->blocks || !it->graphic->raycastTarget) continue;
+        if (it->rect.Contains(p) && InClip(it->clip, p)) return it->graphic;
+    }
+    return nullptr;
+}
+
+Selectable* UISystem::ControlAt(glm::vec2 p) const {
+    Graphic* g = Raycast(p);
+    if (!g) return nullptr;
+    for (Entity* e = g->GetEntity(); e; e = e->Parent()) {
+        for (const auto& owned : e->Components())
+            if (auto* s = dynamic_cast<Selectable*>(owned.get()); s && s->IsActiveAndEnabled())
+                return s->IsInteractable() ? s : nullptr;
+    }
+    return nullptr;
+}
+
+void UISystem::Select(Selectable* s) {
+    Selectable* old = m_Selected.Get();
+    if (old == s) return;
+    m_Selected = s;
+    if (old) old->OnDeselect();
+    if (s) s->OnSelect();
+}
+
+bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
+    Layout();  // scripts ask between frames, when a scene change may have emptied the lists
+    if (Dropdown* d = m_OpenList.Get())
+        for (size_t i = 0; i < d->VisibleItemCount(); ++i)
+            if (d->options[i] == text) {
+                centre = d->ItemRect(i).Center();
+                return true;
+            }
+    for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it) {
+        Selectable* c = it->control;
+        if (!c->IsActiveAndEnabled() || !c->IsInteractable()) continue;
+        if (!dynamic_cast<Button*>(c) && !dynamic_cast<InputField*>(c) &&
+            !dynamic_cast<Dropdown*>(c) && !dynamic_cast<Toggle*>(c))
+            continue;
+        bool match = c->GetEntity()->name == text;
+        if (!match)
+            if (Text* label = c->GetEntity()->GetComponentInChildren<Text>())
+                match = label->text == text;
+        if (!match) continue;
+        glm::vec2 p = it->rect.Center();
+        if (ControlAt(p) != c) continue;  // covered: a tap would not reach it
+        centre = p;
+        return true;
+    }
+    return false;
+}
+
+bool UISystem::SetFocusedInputText(const std::string& text) {
+    auto* field = dynamic_cast<InputField*>(m_Selected.Get());
+    if (!field || !field->IsFocused()) return false;
+    field->SetText(text);
+    return true;
+}
+
+bool UISystem::SetSliderValue(const std::string& name, float value) {
+    Layout();
+    for (const Control& c : m_Controls)
+        if (auto* s = dynamic_cast<Slider*>(c.control);
+            s && s->GetEntity()->name == name && s->IsActiveAndEnabled() && s->IsInteractable()) {
+            s->SetValue(value);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- routing
+
+void UISystem::Route(const Event& e) {
+    PointerEvent pe{e.position, m_PressPosition};
+    switch (e.kind) {
+        case Event::Kind::Move:
+            m_Pointer = e.position;
+            if (Selectable* p = m_Pressed.Get()) p->OnDrag(pe);
+            break;
+        case Event::Kind::Down: {
+            m_Pointer = m_PressPosition = e.position;
+            pe.pressPosition = e.position;
+            m_PointerDown = true;
+            m_Pressed = nullptr;
+            if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
+                // An open list takes the press whatever it hits; the release then does nothing.
+                d->PressList(e.position);
+                m_OpenList = nullptr;
+                break;
+            }
+            Selectable* target = ControlAt(e.position);
+            Select(target);
+            if (target) {
+                m_Pressed = target;
+                target->OnPointerDown(pe);
+            }
+            break;
+        }
+        case Event::Kind::Up:
+            m_Pointer = e.position;
+            m_PointerDown = false;
+            if (Selectable* p = m_Pressed.Get()) {
+                m_Pressed = nullptr;
+                p->OnPointerUp(pe);
+                if (ControlAt(e.position) == p) p->OnPointerClick(pe);
+            }
+            break;
+        case Event::Kind::Text:
+            if (Selectable* s = m_Selected.Get(); s && s->WantsKeyboard())
+                s->OnText(
+                    std::string_view(m_TextBuffer).substr(e.textBegin, e.textEnd - e.textBegin));
+            break;
+        case Event::Kind::Key: {
+            Selectable* s = m_Selected.Get();
+            if (e.key == UIKey::Escape) {
+                if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
+                    d->Hide();
+                    m_EscapeUsed = true;
+                } else if (s && s->OnCancel()) {
+                    m_EscapeUsed = true;
+                }
+            } else if (e.key == UIKey::Enter) {
+                if (s && s->IsActiveAndEnabled()) s->OnSubmit();
+            } else if (s && s->IsActiveAndEnabled()) {
+                s->OnKey(e.key);
+            }
+            break;
+        }
+    }
+    // A callback may have opened a list or changed the screen: keep the hit lists current.
+    Layout();
+}
+
+void UISystem::UpdateStates() {
+    Selectable* pressed = m_Pressed.Get();
+    Selectable* under = ControlAt(m_Pointer);
+    Selectable* hover = pressed ? (under == pressed ? pressed : nullptr) : under;
+    m_Hover = hover;
+    for (const Control& c : m_Controls)
+        c.control->SetStates(c.control == hover, c.control == pressed && under == pressed,
+                             c.control == m_Selected.Get());
+}
+
+// ---------------------------------------------------------------- frame
+
+void UISystem::BeginFrame() {
+    m_EscapeUsed = false;
+    Overlay::Clear();
+}
+
+void UISystem::AfterUpdate() {
+    Layout();
+    if (inputPump) inputPump(*this);
+    for (size_t i = 0; i < m_Events.size(); ++i) Route(m_Events[i]);
+    m_Events.clear();
+    m_TextBuffer.clear();
+    if (Selectable* s = m_Selected.Get(); s && !s->IsActiveAndEnabled()) Select(nullptr);
+}
+
+void UISystem::Render() {
+    Layout();
+    UpdateStates();
+    Draw();
+}
+
+void UISystem::Draw() {
+    float dt = Time::unscaledDeltaTime;
+    for (const Control& c : m_Controls) c.control->UpdateVisual(dt);
+    glm::vec4 current = k_NoClip;
+    bool pushed = false;
+    for (const Item& item : m_Items) {
+        if (item.clip != current) {
+            if (pushed) Overlay::PopClip();
+            pushed = HasClip(item.clip);
+            if (pushed) Overlay::PushClip(item.clip);
+            current = item.clip;
+        }
+        item.graphic->Draw({item.rect, item.scale, glm::vec4(1.0f, 1.0f, 1.0f, item.alpha)});
+    }
+    if (pushed) Overlay::PopClip();
+    if (auto* field = dynamic_cast<InputField*>(m_Selected.Get()); field && field->CaretVisible()) {
+        UIRect c = field->CaretRect();
+        Overlay::Rect(c.min, c.max, field->caretColor);
+    }
+    if (Dropdown* d = m_OpenList.Get()) d->DrawList(m_Pointer);
+}
+
+void UISystem::OnEntityDestroyed(Entity*) {
+    // The lists hold raw pointers: drop them until the next layout.
+    m_Items.clear();
+    m_Controls.clear();
+    m_Dropdowns.clear();
+    m_Canvases.clear();
+}
+
+}  // namespace qmx

@@ -1,0 +1,114 @@
+#pragma once
+// The UI's part of the frame. After Update it lays the canvases out, takes the pointer, text
+// and key events of this frame (fed by the input module or a test) and routes them: a press
+// goes to the top-most raycast target's control (the first `Selectable` from the hit graphic
+// upwards; a hit graphic without one just blocks), a release on the pressed control clicks it,
+// moves while pressed drag it. The selected control keeps keyboard focus: typed text and
+// editing keys go to it, Enter submits it, Escape cancels it (an open drop-down closes first).
+// In Render it lays out again (callbacks may have changed things) and draws every canvas into
+// the overlay, lowest `sortOrder` first, then any open drop-down list on top.
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+namespace qmx {
+
+class Dropdown;
+
+class UISystem : public EngineSystem {
+public:
+    UISystem();
+    ~UISystem() override;
+
+    // The current engine's UI system, or nullptr.
+    static UISystem* Get();
+    // Adds the input module's events each frame before they are routed.
+    static std::function<void(UISystem&)> inputPump;
+
+    // --- events of this frame (window pixels)
+    void PointerMove(glm::vec2 p);
+    void PointerDown(glm::vec2 p);
+    void PointerUp(glm::vec2 p);
+    void TypeText(std::string_view utf8);
+    void PressKey(UIKey key);
+
+    // --- queries
+    // The top-most raycast target under p (after the last layout), or nullptr.
+    Graphic* Raycast(glm::vec2 p) const;
+    // The control a press at p would reach (nullptr when none or blocked).
+    Selectable* ControlAt(glm::vec2 p) const;
+    // Whether p is over any UI that takes the pointer (gameplay ignores such touches).
+    bool IsPointerOverUI(glm::vec2 p) const { return Raycast(p) != nullptr; }
+    Selectable* Selected() const { return m_Selected.Get(); }
+    void Select(Selectable* s);
+    // Whether Escape was used by the UI this frame (closing a list, cancelling an edit).
+    bool EscapeUsed() const { return m_EscapeUsed; }
+
+    // --- scripted input
+    // The first active, interactable button, input field or drop-down (or an entry of an open
+    // drop-down list) whose entity name or label is `text` and that a tap on its centre would
+    // reach; top-most first. Writes that centre in window pixels.
+    bool FindControl(const std::string& text, glm::vec2& centre);
+    // Replaces the focused input field's text; false when none is focused.
+    bool SetFocusedInputText(const std::string& text);
+    // Moves the named slider to value (onValueChanged runs); false when there is none.
+    bool SetSliderValue(const std::string& name, float value);
+
+    // Lays every canvas out now (tests call it after changing things between frames).
+    void Layout();
+    // Draws into the overlay (Render does Layout + Draw).
+    void Draw();
+
+    void BeginFrame() override;
+    void AfterUpdate() override;
+    void Render() override;
+    void OnEntityDestroyed(Entity* e) override;
+
+private:
+    struct Item {
+        Graphic* graphic;
+        UIRect rect;
+        glm::vec4 clip;  // x1 < x0: none
+        float scale;
+        float alpha;
+        bool blocks;
+    };
+    struct Control {
+        Selectable* control;
+        UIRect rect;
+    };
+    struct Event {
+        enum class Kind { Move, Down, Up, Text, Key } kind;
+        glm::vec2 position{0.0f};
+        UIKey key = UIKey::Enter;
+        uint32_t textBegin = 0, textEnd = 0;
+    };
+    void Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
+              bool interactable, bool blocks);
+    void Route(const Event& e);
+    void UpdateStates();
+
+    std::vector<Canvas*> m_Canvases;
+    std::vector<Item> m_Items;
+    std::vector<Control> m_Controls;
+    std::vector<Dropdown*> m_Dropdowns;
+    std::vector<Event> m_Events;
+    std::string m_TextBuffer;
+    Ref<Selectable> m_Pressed;
+    Ref<Selectable> m_Hover;
+    Ref<Selectable> m_Selected;
+    Ref<Dropdown> m_OpenList;
+    glm::vec2 m_Pointer{-1.0f};
+    glm::vec2 m_PressPosition{0.0f};
+    bool m_PointerDown = false;
+    bool m_EscapeUsed = false;
+};
+
+}  // namespace qmx

@@ -1,0 +1,24 @@
+#include "ui/GameSettings.h"
+
+#include "platform/app/App.h"
+#include "platform/core/Log.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/ui/UIEvent.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(GameSettings)
+
+namespace {
+const App::Registrar s_Methods([] {
+    UIMethods::Register<GameSettings>("GameSettings.SetGraphics",
+                                      [](GameSettings& g, const UIValue&) { g.SetGraphics(); });
+});
+}  // namespace
+
+void GameSettings::SetGraphics() {
+    QualitySettings::globalMaximumLOD = 200;
+    Log::Info("LOD Applied for ANDROID");
+}
+
+}  // namespace qmx

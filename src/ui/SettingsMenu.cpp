@@ -1,0 +1,62 @@
+#include "ui/SettingsMenu.h"
+
+#include "platform/app/App.h"
+#include "platform/core/Screen.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/ui/UIEvent.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(SettingsMenu)
+
+namespace {
+const App::Registrar s_Methods([] {
+    UIMethods::Register<SettingsMenu>("SettingsMenu.SetRes",
+                                      [](SettingsMenu& m, const UIValue& v) { m.SetRes(v.i); });
+    UIMethods::Register<SettingsMenu>("SettingsMenu.SetVolume",
+                                      [](SettingsMenu& m, const UIValue& v) { m.SetVolume(v.f); });
+    UIMethods::Register<SettingsMenu>("SettingsMenu.SetQuality",
+                                      [](SettingsMenu& m, const UIValue& v) { m.SetQuality(v.i); });
+    UIMethods::Register<SettingsMenu>(
+        "SettingsMenu.SetFullscreen",
+        [](SettingsMenu& m, const UIValue& v) { m.SetFullscreen(v.b); });
+});
+}  // namespace
+
+void SettingsMenu::BuildResolutionList() {
+    resolutions = DeviceResolutions();
+    Dropdown* dd = resDropdown.Get();
+    if (dd) dd->ClearOptions();
+    std::vector<std::string> options;
+    int selected = resolutionIndex;
+    for (size_t i = 0; i < resolutions.size(); ++i) {
+        options.push_back(std::to_string(resolutions[i].width) + " x " +
+                          std::to_string(resolutions[i].height));
+        if (resolutions[i].width == Screen::width && resolutions[i].height == Screen::height)
+            selected = static_cast<int>(i);
+    }
+    if (dd) {
+        dd->AddOptions(options);
+        dd->SetValue(selected, false);
+        dd->RefreshShownValue();
+    }
+}
+
+void SettingsMenu::SetRes(int index) {
+    if (index < 0 || index >= static_cast<int>(resolutions.size())) return;
+    ApplyResolution(resolutions[index].width, resolutions[index].height, Screen::fullScreen);
+}
+
+void SettingsMenu::SetVolume(float value) {
+    SetMixerVolume(value * 4.0f);
+}
+
+void SettingsMenu::SetQuality(int index) {
+    QualitySettings::SetQualityLevel(index, true);
+}
+
+void SettingsMenu::SetFullscreen(bool fullScreen) {
+    ApplyFullScreen(fullScreen);
+}
+
+}  // namespace qmx

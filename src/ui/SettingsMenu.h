@@ -1,0 +1,47 @@
+#pragma once
+// The optional resolution, volume, quality and full-screen menu. When it starts it lists the
+// device's resolutions ("1920 x 1080") in the drop-down and selects the one matching the
+// screen.
+#include <string>
+#include <vector>
+
+#include "platform/data/ComponentType.h"
+#include "platform/ui/Dropdown.h"
+
+namespace qmx {
+
+struct ScreenResolution {
+    int width = 0;
+    int height = 0;
+};
+
+class SettingsMenu : public Component {
+    QMX_COMPONENT(SettingsMenu)
+    Ref<Dropdown> resDropdown;
+    std::vector<ScreenResolution> resolutions;
+    int resolutionIndex = 0;
+
+    static void DeclareSettings(Settings<SettingsMenu>& s) {
+        s.Field("resDropdown", &SettingsMenu::resDropdown)
+            .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
+    }
+
+    void SetRes(int index);
+    void SetVolume(float value);  // the mixer's "volume" = value x 4
+    void SetQuality(int index);
+    void SetFullscreen(bool fullScreen);
+    // Reads the device's resolutions and fills the drop-down (done once when it starts).
+    void BuildResolutionList();
+
+    // --- the device, kept in one place (DeviceDisplay.cpp)
+    static std::vector<ScreenResolution> DeviceResolutions();
+    static void ApplyResolution(int width, int height, bool fullScreen);
+    static void ApplyFullScreen(bool fullScreen);
+    static void SetMixerVolume(float value);
+    static float LastMixerVolume();
+
+protected:
+    void Start() override { BuildResolutionList(); }
+};
+
+}  // namespace qmx

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include "UIFixture.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+
+namespace qmx::test {
+
+TEST_F(UITest, PressGoesToTheTopMostControlOnly) {
+    Entity* canvas = MakeCanvas();
+    int under = 0, over = 0;
+    MakeButton(canvas, "Under", 0, 0, 200, 100, &under);
+    MakeButton(canvas, "Over", 100, 0, 200, 100, &over);  // drawn later: on top
+    Frames(1);
+    Tap({150, 50});  // where they overlap
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 0);
+    Tap({50, 50});
+    EXPECT_EQ(under, 1);
+    // A plain image on top blocks both.
+    Entity* cover = scene->CreateEntity("Cover", canvas);
+    Place(cover, 0, 0, 400, 100);
+    cover->AddComponent<UIImage>();
+    Frames(1);
+    Tap({150, 50});
+    EXPECT_EQ(over + under, 2);
+    // ...unless it is no raycast target, or its group lets rays through.
+    cover->GetComponent<UIImage>()->raycastTarget = false;
+    Tap({150, 50});
+    EXPECT_EQ(over, 2);
+    cover->GetComponent<UIImage>()->raycastTarget = true;
+    cover->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    Tap({150, 50});
+    EXPECT_EQ(over, 3);
+}
+
+TEST_F(UITest, ClickNeedsPressAndReleaseOnTheSameInteractableControl) {
+    Entity* canvas = MakeCanvas();
+    int a = 0, b = 0;
+    Button* ba = MakeButton(canvas, "A", 0, 0, 100, 100, &a);
+    MakeButton(canvas, "B", 200, 0, 100, 100, &b);
+    Frames(1);
+    ui.PointerDown({50, 50});
+    Frames(1);
+    EXPECT_TRUE(ba->IsPressed());
+    ui.PointerMove({250, 50});
+    ui.PointerUp({250, 50});
+    Frames(1);
+    EXPECT_EQ(a + b, 0) << "released elsewhere: no click";
+    ba->interactable = false;
+    Tap({50, 50});
+    EXPECT_EQ(a, 0);
+    ba->interactable = true;
+    canvas->AddComponent<CanvasGroup>()->interactable = false;
+    Tap({50, 50});
+    EXPECT_EQ(a, 0) << "a non-interactable group disables the controls below";
+    canvas->GetComponent<CanvasGroup>()->interactable = true;
+    Tap({50, 50});
+    EXPECT_EQ(a, 1);
+    // The label's text is found by the scripted press and reaches the control.
+    Entity* label = scene->CreateEntity("Label", ba->GetEntity());
+    label->AddComponent<RectTransform>()->Stretch();
+    label->AddComponent<Text>()->text = "Go";
+    glm::vec2 centre;
+    ASSERT_TRUE(ui.FindControl("Go", centre));
+    EXPECT_EQ(centre, glm::vec2(50, 50));
+    ASSERT_TRUE(ui.FindControl("B", centre));
+    EXPECT_EQ(centre, glm::vec2(250, 50));
+    EXPECT_FALSE(ui.FindControl("Nothing", centre));
+    // Enter clicks the selected button.
+    ui.PressKey(UIKey::Enter);
+    Frames(1);
+    EXPECT_EQ(a, 2);
+}
+
+TEST_F(UITest, FindControlSkipsCoveredAndPrefersTheTopMost) {
+    Entity* canvas = MakeCanvas();
+    int menuQuit = 0, dialogQuit = 0;
+    MakeButton(canvas, "Quit", 0, 0, 100, 100, &menuQuit);
+    Entity* dialog = scene->CreateEntity("Dialog", canvas);
+    Place(dialog, 0, 0, 1280, 720);
+    dialog->AddComponent<UIImage>();
+    MakeButton(dialog, "Quit", 500, 300, 100, 100, &dialogQuit);
+    Frames(1);
+    glm::vec2 centre;
+    ASSERT_TRUE(ui.FindControl("Quit", centre));
+    EXPECT_EQ(centre, glm::vec2(550, 350));
+    dialog->SetActive(false);
+    ASSERT_TRUE(ui.FindControl("Quit", centre));
+    EXPECT_EQ(centre, glm::vec2(50, 50));
+    // A covered control is not offered: a tap would not reach it.
+    Entity* cover = scene->CreateEntity("Cover", canvas);
+    Place(cover, 0, 0, 100, 100);
+    cover->AddComponent<UIImage>();
+    EXPECT_FALSE(ui.FindControl("Quit", centre));
+}
+
+TEST_F(UITest, SliderFollowsTheDragInEachDirection) {
+    Entity* canvas = MakeCanvas();
+    struct Case {
+        SliderDirection dir;
+        glm::vec2 at;
+        float want;
+    };
+    // Track: x 100..300, y 100..300.
+    const Case cases[] = {
+        {SliderDirection::LeftToRight, {150, 200}, 0.25f},
+        {SliderDirection::RightToLeft, {150, 200}, 0.75f},
+        {SliderDirection::BottomToTop, {200, 150}, 0.75f},
+        {SliderDirection::TopToBottom, {200, 150}, 0.25f},
+        {SliderDirection::LeftToRight, {50, 200}, 0.0f},
+        {SliderDirection::LeftToRight, {400, 200}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Entity* e = scene->CreateEntity("Slider", canvas);
+        Place(e, 100, 100, 200, 200);
+        e->AddComponent<UIImage>();
+        auto* s = e->AddComponent<Slider>();
+        s->direction = c.dir;
+        s->minValue = 0, s->maxValue = 10;
+        std::vector<float> seen;
+        s->onValueChanged.AddListener([&](const UIValue& v) { seen.push_back(v.f); });
+        Frames(1);
+        ui.PointerDown({200, 200});  // the middle
+        ui.PointerMove(c.at);
+        ui.PointerUp(c.at);
+        Frames(1);
+        EXPECT_NEAR(s->value, c.want * 10, 1e-3f) << static_cast<int>(c.dir);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_NEAR(seen.back(), s->value, 1e-4f);
+        Engine::Current().DestroyImmediate(e);
+    }
+}
+
+TEST_F(UITest, SliderValueClampsRoundsMovesItsFillAndIsScriptable) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("Volume", canvas);
+    Place(e, 0, 0, 200, 20);
+    e->AddComponent<UIImage>();
+    Entity* fill = scene->CreateEntity("Fill", e);
+    auto* frt = fill->AddComponent<RectTransform>();
+    frt->Stretch();
+    auto* s = e->AddComponent<Slider>();
+    s->fillRect = frt;
+    int changes = 0;
+    s->onValueChanged.AddListener([&](const UIValue&) { ++changes; });
+    s->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(frt->anchorMax.x, 0.3f);
+    s->SetValue(7.0f);
+    EXPECT_FLOAT_EQ(s->value, 1.0f);
+    s->SetValue(1.0f);
+    EXPECT_EQ(changes, 2) << "no event when the value stays";
+    s->SetValueWithoutNotify(0.0f);
+    EXPECT_EQ(changes, 2);
+    s->wholeNumbers = true;
+    s->maxValue = 4;
+    s->SetValue(2.6f);
+    EXPECT_FLOAT_EQ(s->value, 3.0f);
+    Frames(1);
+    EXPECT_TRUE(ui.SetSliderValue("Volume", 1.0f));
+    EXPECT_FLOAT_EQ(s->value, 1.0f);
+    EXPECT_FALSE(ui.SetSliderValue("Missing", 1.0f));
+}
+
+TEST_F(UITest, InputFieldEditsTypedTextAndEndsTheEdit) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("NameField", canvas);
+    Place(e, 0, 0, 300, 50);
+    e->AddComponent<UIImage>();
+    Entity* te = scene->CreateEntity("Text", e);
+    te->AddComponent<RectTransform>()->Stretch();
+    auto* t = te->AddComponent<Text>();
+    Entity* pe = scene->CreateEntity("Placeholder", e);
+    pe->AddComponent<RectTransform>()->Stretch();
+    auto* ph = pe->AddComponent<Text>();
+    ph->text = "Your name";
+    auto* f = e->AddComponent<InputField>();
+    f->textComponent = t;
+    f->placeholder = ph;
+    f->characterLimit = 5;
+    std::vector<std::string> ended;
+    f->onEndEdit.AddListener([&](const UIValue& v) { ended.push_back(v.s); });
+    Frames(1);
+    EXPECT_TRUE(pe->ActiveSelf());
+    ui.TypeText("ignored");  // not focused yet
+    Tap({150, 25});
+    ASSERT_TRUE(f->IsFocused());
+    EXPECT_FALSE(pe->ActiveSelf()) << "the placeholder hides while editing";
+    ui.TypeText("D\xC3\xA9no");  // "Déno": 4 code points
+    ui.TypeText("saur");
+    Frames(1);
+    EXPECT_EQ(f->text, "D\xC3\xA9nos") << "cut at five code points";
+    ui.PressKey(UIKey::Backspace);
+    ui.PressKey(UIKey::Left);
+    ui.PressKey(UIKey::Left);
+    ui.PressKey(UIKey::Backspace);  // removes the two-byte é whole
+    Frames(1);
+    EXPECT_EQ(f->text, "Dno");
+    EXPECT_EQ(f->CaretPosition(), 1u);
+    EXPECT_EQ(t->text, "Dno");
+    EXPECT_GT(f->CaretRect().Size().y, 0.0f);
+    ui.PressKey(UIKey::Enter);
+    Frames(1);
+    EXPECT_FALSE(f->IsFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"Dno"});
+    // Escape restores the text from before the edit.
+    Tap({150, 25});
+    ui.TypeText("xy");
+    ui.PressKey(UIKey::Escape);
+    Frames(1);
+    EXPECT_EQ(f->text, "Dno");
+    EXPECT_TRUE(ui.EscapeUsed());
+    EXPECT_EQ(ended.size(), 2u);
+    // Scripted text replaces the focused field's text; clicking elsewhere ends the edit.
+    EXPECT_FALSE(ui.SetFocusedInputText("Rex"));
+    Tap({150, 25});
+    EXPECT_TRUE(ui.SetFocusedInputText("Rex"));
+    EXPECT_EQ(f->text, "Rex");
+    Tap({600, 600});
+    EXPECT_FALSE(f->IsFocused());
+    EXPECT_EQ(ended.back(), "Rex");
+}
+
+TEST_F(UITest, DropdownOpensSelectsAndCloses) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("Res", canvas);
+    Place(e, 100, 100, 200, 40);
+    e->AddComponent<UIImage>();
+    Entity* ce = scene->CreateEntity("Caption", e);
+    ce->AddComponent<RectTransform>()->Stretch();
+    auto* caption = ce->AddComponent<Text>();
+    auto* d = e->AddComponent<Dropdown>();
+    d->captionText = caption;
+    d->AddOptions({"1280 x 720", "1920 x 1080", "390 x 844"});
+    std::vector<int> seen;
+    d->onValueChanged.AddListener([&](const UIValue& v) { seen.push_back(v.i); });
+    int behind = 0;
+    MakeButton(canvas, "Behind", 100, 180, 200, 40, &behind);  // under the second entry
+    Frames(1);
+    EXPECT_EQ(caption->text, "1280 x 720");
+    Tap({200, 120});
+    ASSERT_TRUE(d->IsExpanded());
+    ASSERT_EQ(d->VisibleItemCount(), 3u);
+    glm::vec2 centre;
+    ASSERT_TRUE(ui.FindControl("1920 x 1080", centre));
+    Tap(centre);
+    EXPECT_FALSE(d->IsExpanded());
+    EXPECT_EQ(d->value, 1);
+    EXPECT_EQ(caption->text, "1920 x 1080");
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_EQ(behind, 0) << "the open list took the press";
+    // Escape closes without a change; a press outside closes without a click.
+    Tap({200, 120});
+    ui.PressKey(UIKey::Escape);
+    Frames(1);
+    EXPECT_FALSE(d->IsExpanded());
+    Tap({200, 120});
+    Tap({900, 600});
+    EXPECT_FALSE(d->IsExpanded());
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(UITest, ContentCallsRunRegisteredMethodsByName) {
+    Entity* canvas = MakeCanvas();
+    Entity* panel = scene->CreateEntity("Panel", canvas);
+    Entity* te = scene->CreateEntity("Label", canvas);
+    auto* t = te->AddComponent<Text>();
+    Entity* be = scene->CreateEntity("Toggle", canvas);
+    Place(be, 0, 0, 50, 50);
+    be->AddComponent<UIImage>();
+    auto* tg = be->AddComponent<Toggle>();
+    tg->onValueChanged.calls = {{panel, "Entity.SetActive", ""}, {te, "Text.SetText", "clicked"}};
+    Frames(1);
+    Tap({25, 25});
+    EXPECT_TRUE(tg->isOn);
+    EXPECT_TRUE(panel->ActiveSelf()) << "the toggle's own value is passed on";
+    EXPECT_EQ(t->text, "clicked");
+    Tap({25, 25});
+    EXPECT_FALSE(panel->ActiveSelf());
+    LogCapture log;
+    UIEvent ev;
+    ev.calls = {{panel, "Nobody.Method", ""}, {panel, "Text.SetText", "x"}};
+    ev.Invoke(UIValue::None());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No UI method named Nobody.Method"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no such component"));
+    struct Case {
+        const char* in;
+        float f;
+        int i;
+        bool b;
+    };
+    for (Case c : {Case{"0.5", 0.5f, 0, true}, Case{"3", 3, 3, true}, Case{"false", 0, 0, false},
+                   Case{"true", 1, 1, true}, Case{"Qmx_Game", 0, 0, false}}) {
+        UIValue v = UIValue::Of(std::string(c.in));
+        EXPECT_EQ(v.s, c.in);
+        EXPECT_FLOAT_EQ(v.f, c.f);
+        EXPECT_EQ(v.i, c.i);
+        EXPECT_EQ(v.b, c.b);
+    }
+}
+
+}  // namespace qmx::test

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Font.h"
+#include "platform/render/Overlay.h"
+
+namespace qmx::test {
+
+class FontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Textures::Clear();
+        Font::ClearAll();
+        font = Font::Get("regular");
+        ASSERT_NE(font, nullptr) << "DejaVu Sans must load from the content or the system fonts";
+        Overlay::Clear();
+    }
+    void TearDown() override { Overlay::Clear(); }
+    Font* font = nullptr;
+};
+
+TEST_F(FontTest, MetricsScaleWithSize) {
+    EXPECT_GT(font->Ascent(32), 0.0f);
+    EXPECT_LT(font->Descent(32), 0.0f);
+    EXPECT_GT(font->LineHeight(32), font->Ascent(32) - font->Descent(32) - 0.01f);
+    EXPECT_NEAR(font->LineHeight(64), 2.0f * font->LineHeight(32), 1e-3f);
+    EXPECT_NEAR(font->MeasureWidth("Hello", 48), 1.5f * font->MeasureWidth("Hello", 32), 1e-3f);
+    // DejaVu Sans: about 0.6 em for a lower-case letter.
+    float a = font->Advance('a', 100);
+    EXPECT_GT(a, 40.0f);
+    EXPECT_LT(a, 80.0f);
+    // Kerning pulls A and V together.
+    EXPECT_LT(font->Kerning('A', 'V', 100), 0.0f);
+    EXPECT_NEAR(font->MeasureWidth("AV", 100),
+                font->Advance('A', 100) + font->Advance('V', 100) + font->Kerning('A', 'V', 100),
+                1e-3f);
+    // Measurement stops at a newline.
+    EXPECT_FLOAT_EQ(font->MeasureWidth("ab\ncdef", 20), font->MeasureWidth("ab", 20));
+}
+
+TEST_F(FontTest, WrapBreaksAtSpacesWithinTheWidth) {
+    const std::string text = "Swipe up and down to change lanes and dodge those darn Cacti.";
+    std::vector<TextLine> lines;
+    float max = font->MeasureWidth("Swipe up and down", 20) + 1.0f;
+    font->Wrap(text, 20, max, lines);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const TextLine& l : lines) {
+        std::string s = text.substr(l.begin, l.end - l.begin);
+        EXPECT_LE(l.width, max) << s;
+        EXPECT_NE(s.front(), ' ') << "a line never starts with the space it broke at";
+        EXPECT_NE(s.back(), ' ');
+        EXPECT_NEAR(l.width, font->MeasureWidth(s, 20), 1e-3f);
+        joined += (joined.empty() ? "" : " ") + s;
+    }
+    EXPECT_EQ(joined, text) << "only the breaking spaces are dropped";
+    EXPECT_EQ(text.substr(lines[0].begin, lines[0].end - lines[0].begin), "Swipe up and down");
+}
+
+TEST_F(FontTest, WrapCases) {
+    struct Case {
+        const char* text;
+        float widthInEm;  // of the 20 px font; 0: no wrapping
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", 5, {""}},
+        {"one\ntwo\n", 0, {"one", "two", ""}},
+        {"short", 20, {"short"}},
+        // A word wider than the line breaks between characters.
+        {"WWWWWWWWWW", 3, {"WWW", "WWW", "WWW", "W"}},
+        {"a  b", 0, {"a  b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TextLine> lines;
+        std::string text = c.text;
+        font->Wrap(text, 20,
+                   c.widthInEm > 0 ? font->MeasureWidth("WWW", 20) / 3.0f * c.widthInEm + 0.5f : 0,
+                   lines);
+        std::vector<std::string> got;
+        for (const TextLine& l : lines) got.push_back(text.substr(l.begin, l.end - l.begin));
+        EXPECT_EQ(got, c.lines) << "text: " << c.text;
+    }
+}
+
+TEST_F(FontTest, DrawEmitsOneQuadPerVisibleGlyphIntoTheAtlas) {
+    float end = font->Draw("Hi there", {10, 50}, 24, {1, 0, 0, 1});
+    const auto& quads = Overlay::Quads();
+    ASSERT_EQ(quads.size(), 7u);  // the space draws nothing
+    EXPECT_NEAR(end - 10.0f, font->MeasureWidth("Hi there", 24), 1e-3f);
+    Image* atlas = Textures::Get(font->Atlas());
+    ASSERT_NE(atlas, nullptr);
+    for (const OverlayQuad& q : quads) {
+        EXPECT_EQ(q.texture, font->Atlas());
+        EXPECT_EQ(q.color, glm::vec4(1, 0, 0, 1));
+        EXPECT_LT(q.min.y, 50.0f);  // glyphs stand on the baseline
+        EXPECT_GT(q.max.x, q.min.x);
+        // The glyph's cell in the atlas has ink.
+        int x0 = static_cast<int>(q.uv.x * atlas->width),
+            x1 = static_cast<int>(q.uv.z * atlas->width);
+        int y0 = static_cast<int>(q.uv.y * atlas->height),
+            y1 = static_cast<int>(q.uv.w * atlas->height);
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                ink += atlas->rgba[(static_cast<size_t>(y) * atlas->width + x) * 4 + 3];
+        EXPECT_GT(ink, 0);
+    }
+    // Baked once: drawing again adds no glyphs.
+    size_t baked = font->BakedGlyphCount();
+    font->Draw("Hi there", {10, 90}, 24, {1, 1, 1, 1});
+    EXPECT_EQ(font->BakedGlyphCount(), baked);
+}
+
+TEST_F(FontTest, AtlasGrowsAndKeepsGlyphsWhereTheirUvsSay) {
+    font->Draw("g", {0, 100}, 128, {1, 1, 1, 1});
+    OverlayQuad before = Overlay::Quads().back();
+    auto ink = [&](const OverlayQuad& q) {
+        Image* a = Textures::Get(q.texture);
+        long sum = 0;
+        for (int y = static_cast<int>(q.uv.y * a->height); y < static_cast<int>(q.uv.w * a->height);
+             ++y)
+            for (int x = static_cast<int>(q.uv.x * a->width);
+                 x < static_cast<int>(q.uv.z * a->width); ++x)
+                sum += a->rgba[(static_cast<size_t>(y) * a->width + x) * 4 + 3];
+        return sum;
+    };
+    long inkBefore = ink(before);
+    ASSERT_EQ(font->AtlasSize(), 1024);
+    // Enough large glyphs to overflow the first atlas.
+    std::string many;
+    for (uint32_t cp = 0x41; cp < 0x41 + 26; ++cp) many.push_back(static_cast<char>(cp));
+    for (uint32_t cp = 0x61; cp < 0x61 + 26; ++cp) many.push_back(static_cast<char>(cp));
+    many += "0123456789!?#%&@";
+    for (float px : {128.0f, 96.0f, 80.0f}) font->Draw(many, {0, 200}, px, {1, 1, 1, 1});
+    EXPECT_EQ(font->AtlasSize(), 2048);
+    Overlay::Clear();
+    font->Draw("g", {0, 100}, 128, {1, 1, 1, 1});
+    OverlayQuad after = Overlay::Quads().back();
+    EXPECT_NEAR(after.uv.x * 2048, before.uv.x * 1024, 1e-2);
+    EXPECT_EQ(ink(after), inkBefore);
+}
+
+TEST_F(FontTest, BucketsAndUtf8) {
+    EXPECT_EQ(Font::BucketFor(10), 12);
+    EXPECT_EQ(Font::BucketFor(24), 24);
+    EXPECT_EQ(Font::BucketFor(25), 32);
+    EXPECT_EQ(Font::BucketFor(400), 128);
+    std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF";
+    size_t i = 0;
+    std::vector<uint32_t> cps;
+    while (i < s.size()) cps.push_back(DecodeUtf8(s, i));
+    EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600, 0xFFFD}));
+    // A cut sequence at the end reads as one replacement and stops.
+    std::string cut = "\xE2\x82";
+    i = 0;
+    EXPECT_EQ(DecodeUtf8(cut, i), 0xFFFDu);
+    EXPECT_EQ(i, 1u);
+}
+
+}  // namespace qmx::test

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "UIFixture.h"
+
+namespace qmx::test {
+
+TEST(RectTransformTest, ComputeFromAnchorsPivotAndOffsets) {
+    UIRect parent{{100, 50}, {500, 250}};  // 400 x 200
+    struct Case {
+        glm::vec2 aMin, aMax, pivot, size, pos;
+        UIRect want;
+    };
+    const Case cases[] = {
+        // Centred fixed size.
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 40}, {0, 0}, {{250, 130}, {350, 170}}},
+        // Top-left corner, pivot at its top-left, moved in.
+        {{0, 0}, {0, 0}, {0, 0}, {50, 20}, {10, 5}, {{110, 55}, {160, 75}}},
+        // Bottom-right, pivot bottom-right (y down: anchor y 1 is the bottom edge).
+        {{1, 1}, {1, 1}, {1, 1}, {50, 20}, {-10, -5}, {{440, 225}, {490, 245}}},
+        // Stretched with a negative size delta: an inset of 10 on every side.
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0}, {{110, 60}, {490, 240}}},
+        // Stretched horizontally, fixed height at the top.
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {0, 0}, {{100, 50}, {500, 80}}},
+    };
+    for (const Case& c : cases) {
+        RectTransform rt;
+        rt.anchorMin = c.aMin, rt.anchorMax = c.aMax, rt.pivot = c.pivot, rt.sizeDelta = c.size,
+        rt.anchoredPosition = c.pos;
+        UIRect r = rt.Compute(parent);
+        EXPECT_EQ(r.min, c.want.min);
+        EXPECT_EQ(r.max, c.want.max);
+        // The same in window pixels at a canvas scale of 2 (parent in pixels).
+        UIRect big{parent.min * 2.0f, parent.max * 2.0f};
+        UIRect r2 = rt.Compute(big, 2.0f);
+        EXPECT_EQ(r2.min, c.want.min * 2.0f);
+        EXPECT_EQ(r2.max, c.want.max * 2.0f);
+    }
+    // Offsets set the edges from the anchor corners, whatever the pivot.
+    RectTransform rt;
+    rt.anchorMin = {0.25f, 0}, rt.anchorMax = {0.75f, 1}, rt.pivot = {0.2f, 0.9f};
+    rt.SetOffsets({5, 10}, {-15, -20});
+    UIRect r = rt.Compute(parent);
+    EXPECT_EQ(r.min, glm::vec2(205, 60));
+    EXPECT_EQ(r.max, glm::vec2(385, 230));
+}
+
+TEST(CanvasTest, ScaleBlendsWidthAndHeightRatios) {
+    Canvas c;
+    c.referenceResolution = {1280, 720};
+    struct Case {
+        glm::vec2 screen;
+        float match;
+        float want;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 0.5f, 1.0f},
+        {{1920, 1080}, 0.5f, 1.5f},
+        {{1920, 1080}, 0.0f, 1.5f},
+        {{390, 844}, 0.0f, 390.0f / 1280.0f},
+        {{390, 844}, 1.0f, 844.0f / 720.0f},
+        // The geometric mean of the two ratios.
+        {{390, 844}, 0.5f, std::sqrt(390.0f / 1280.0f * 844.0f / 720.0f)},
+    };
+    for (const Case& k : cases) {
+        c.matchWidthOrHeight = k.match;
+        EXPECT_NEAR(c.ScaleFor(k.screen), k.want, 1e-4f) << k.screen.x << "x" << k.screen.y;
+    }
+    c.scaleMode = CanvasScaleMode::Expand;
+    EXPECT_NEAR(c.ScaleFor({390, 844}), 390.0f / 1280.0f, 1e-5f);
+    c.scaleMode = CanvasScaleMode::ConstantPixelSize;
+    c.scaleFactor = 2;
+    EXPECT_FLOAT_EQ(c.ScaleFor({390, 844}), 2.0f);
+}
+
+TEST_F(UITest, LayoutScalesChildrenAndSkipsInactive) {
+    Entity* canvas = MakeCanvas();
+    auto* cv = canvas->GetComponent<Canvas>();
+    cv->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    cv->matchWidthOrHeight = 1.0f;  // scale = height / 720
+    Screen::width = 1920, Screen::height = 1080;
+    Entity* panel = scene->CreateEntity("Panel", canvas);
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->sizeDelta = {200, 100};
+    panel->AddComponent<UIImage>();
+    Entity* child = scene->CreateEntity("Child", panel);
+    auto* crt = child->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0}, crt->anchorMax = {1, 1}, crt->SetOffsets({10, 10}, {-10, -10});
+    Entity* hidden = scene->CreateEntity("Hidden", canvas);
+    UITest::Place(hidden, 0, 0, 50, 50);
+    hidden->AddComponent<UIImage>();
+    hidden->SetActive(false);
+    ui.Layout();
+    EXPECT_EQ(prt->ScreenRect().min, glm::vec2(960 - 150, 540 - 75));
+    EXPECT_EQ(prt->ScreenRect().max, glm::vec2(960 + 150, 540 + 75));
+    EXPECT_EQ(crt->ScreenRect().min, glm::vec2(960 - 135, 540 - 60));
+    EXPECT_FLOAT_EQ(crt->CanvasScale(), 1.5f);
+    EXPECT_EQ(ui.Raycast({5, 5}), nullptr) << "inactive elements are not hit";
+    // Local scale scales around the pivot.
+    panel->SetLocalScale({2, 2, 1});
+    ui.Layout();
+    EXPECT_EQ(prt->ScreenRect().min, glm::vec2(960 - 300, 540 - 150));
+    EXPECT_FLOAT_EQ(crt->CanvasScale(), 3.0f);
+}
+
+TEST_F(UITest, TextBestFitShrinksToTheRectangleAndAlignmentPlacesIt) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("Label", canvas);
+    Place(e, 100, 100, 300, 60);
+    auto* t = e->AddComponent<Text>();
+    t->text = "A rather long title that cannot fit";
+    t->bestFit = true;
+    t->minSize = 8;
+    t->maxSize = 80;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    Frames(1);
+    ASSERT_EQ(t->Lines().size(), 1u);
+    UIRect b = t->TextBounds();
+    EXPECT_LE(b.Size().x, 300.5f);
+    EXPECT_LE(b.Size().y, 60.5f);
+    EXPECT_GE(t->PixelSize(), 8.0f);
+    EXPECT_LT(t->PixelSize(), 80.0f);
+    // One size larger would not fit.
+    Font* f = Font::Get();
+    EXPECT_GT(f->MeasureWidth(t->text, t->PixelSize() + 1), 300.0f);
+    // Centred: equal margins left and right.
+    EXPECT_NEAR(b.min.x - 100, 400 - b.max.x, 0.5f);
+    // Wrapping and truncation: three short lines in a box two lines high keep two.
+    t->bestFit = false;
+    t->fontSize = 20;
+    t->horizontalOverflow = HorizontalWrapMode::Wrap;
+    t->text = "one\ntwo\nthree";
+    t->alignment = TextAnchor::UpperLeft;
+    float lh = f->LineHeight(20);
+    e->GetComponent<RectTransform>()->sizeDelta = {300, lh * 2 + 1};
+    Frames(1);
+    EXPECT_EQ(t->Lines().size(), 2u);
+    EXPECT_EQ(t->TextBounds().min, glm::vec2(100, 100));
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    Frames(1);
+    EXPECT_EQ(t->Lines().size(), 3u);
+}
+
+TEST_F(UITest, DrawsCanvasesInSortOrderIntoTheOverlay) {
+    Entity* top = MakeCanvas("Top", 10);
+    Entity* bottom = MakeCanvas("Bottom", 0);
+    Entity* a = scene->CreateEntity("A", top);
+    Place(a, 0, 0, 10, 10);
+    a->AddComponent<UIImage>()->color = {1, 0, 0, 1};
+    Entity* b = scene->CreateEntity("B", bottom);
+    Place(b, 0, 0, 10, 10);
+    b->AddComponent<UIImage>()->color = {0, 0, 1, 1};
+    Overlay::Clear();
+    ui.Layout();
+    ui.Draw();
+    ASSERT_EQ(Overlay::Quads().size(), 2u);
+    EXPECT_EQ(Overlay::Quads()[0].color, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(Overlay::Quads()[1].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(ui.Raycast({5, 5}), a->GetComponent<UIImage>()) << "the top canvas is hit first";
+}
+
+}  // namespace qmx::test

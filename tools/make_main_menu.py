@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Qmx_Main.json, the main menu scene. The scene is plain JSON and may be
+edited by hand; this script only keeps the many similar entities (buttons, rows) consistent."""
+import json
+import os
+import sys
+
+def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min),
+            "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
+            "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+def stretch(inset=0):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "offsetMin": [inset, inset], "offsetMax": [-inset, -inset]}
+
+def image(color, **kw):
+    c = {"type": "Image", "color": color}
+    c.update(kw)
+    return c
+
+def text(value, size, color="#ffffff", **kw):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    c.update(kw)
+    return c
+
+def call(target, method, argument=None):
+    c = {"target": target, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+def button(name, label, y, color, shadow, calls, extra=(), width=400, height=78, size=36, id=None):
+    e = {"name": name, "components": [
+        rect((0.5, 0), size=(width, height), pos=(0, y), pivot=(0.5, 0)),
+        image(color, cornerRadius=24, shadowColor=shadow, shadowOffset=[0, 7]),
+        text(label, size, font="bold", shadowColor="#00000055", shadowOffset=[0, 2]),
+        {"type": "Button", "onClick": calls,
+         "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}},
+    ] + list(extra)}
+    if id:
+        e["id"] = id
+    return e
+
+def dialog_button(name, label, x, color, shadow, calls):
+    return {"name": name, "components": [
+        rect((0.5, 1), size=(200, 70), pos=(x, -34), pivot=(0.5, 1)),
+        image(color, cornerRadius=22, shadowColor=shadow, shadowOffset=[0, 6]),
+        text(label, 32, font="bold"),
+        {"type": "Button", "onClick": calls, "colors": {"pressedColor": "#b8b8b8"}},
+    ]}
+
+def row_label(label, y):
+    return {"name": label + "Label", "components": [
+        rect((0, 0), size=(200, 56), pos=(40, y), pivot=(0, 0)),
+        text(label, 28, "#3b2f2f", alignment="MiddleLeft")]}
+
+INK = "#3b2f2f"
+PANEL = "#fdf6e3"
+
+background = [
+    {"name": "Sky", "components": [stretch(), image("#4f8fe0", gradient=True, gradientColor="#ffd9a0",
+                                                   raycastTarget=False)]},
+    {"name": "Sun", "components": [rect((0.8, 0.22), size=(170, 170)),
+                                   image("#fff1a8", sprite="shape:disc", raycastTarget=False)]},
+    {"name": "CloudA", "components": [rect((0.17, 0.14), size=(220, 60)),
+                                      image("#ffffffd0", sprite="shape:cloud", raycastTarget=False)]},
+    {"name": "CloudB", "components": [rect((0.6, 0.34), size=(160, 44)),
+                                      image("#ffffffb0", sprite="shape:cloud", raycastTarget=False)]},
+    {"name": "CloudC", "components": [rect((0.9, 0.48), size=(120, 34)),
+                                      image("#ffffff90", sprite="shape:cloud", raycastTarget=False)]},
+    {"name": "HillFar", "components": [rect((0.75, 0.86), size=(1100, 300)),
+                                       image("#e9b97c", sprite="shape:disc", raycastTarget=False)]},
+    {"name": "HillNear", "components": [rect((0.15, 0.88), size=(900, 260)),
+                                        image("#dca567", sprite="shape:disc", raycastTarget=False)]},
+    {"name": "Ground", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0.86], "anchorMax": [1, 1],
+         "offsetMin": [0, 0], "offsetMax": [0, 0]},
+        image("#d39a52", gradient=True, gradientColor="#b87a3a", raycastTarget=False)],
+     "children": [{"name": "GroundEdge", "components": [
+         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+          "sizeDelta": [0, 8], "anchoredPosition": [0, 0]},
+         image("#8f5a28", raycastTarget=False)]}]},
+    {"name": "CactusA", "components": [rect((0.86, 0.86), size=(72, 82), pivot=(0.5, 1), pos=(0, 2)),
+                                       image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
+    {"name": "CactusB", "components": [rect((0.94, 0.86), size=(50, 57), pivot=(0.5, 1), pos=(0, 2)),
+                                       image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
+    {"name": "Dino", "components": [rect((0.13, 0.86), size=(144, 132), pivot=(0.5, 1), pos=(0, 2)),
+                                    image("#3c5a3e", sprite="shape:dino", preserveAspect=True,
+                                          raycastTarget=False)]},
+]
+
+title = [
+    {"name": "Title", "components": [
+        rect((0.5, 0), size=(620, 130), pos=(0, 30), pivot=(0.5, 0)),
+        text("Qmx Run", 100, font="bold", bestFit=True, minSize=40, maxSize=104,
+             shadowColor="#2b1d0e88", shadowOffset=[4, 5])]},
+    {"name": "Subtitle", "components": [
+        rect((0.5, 0), size=(600, 40), pos=(0, 156), pivot=(0.5, 0)),
+        text("Run, dodge, collect fruit!", 28, "#fffbe8", shadowColor="#2b1d0e66",
+             shadowOffset=[2, 2])]},
+]
+
+buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))], "children": [
+    button("Start", "Start", 0, "#43b047", "#1e5a22", [call("start", "StartButton.StartGame")],
+           extra=[{"type": "StartButton", "sceneToLoad": "Qmx_Runner"}], id="start", size=40),
+    button("JumpDuck", "Jump & Duck", 88, "#f08a24", "#8a4a0e",
+           [call("loading", "LevelLoading.LoadLevel", "Qmx_Game")]),
+    button("SettingsButton", "Settings", 176, "#3d8fd6", "#1d4f7a",
+           [call("settings", "Entity.SetActive", "true")]),
+    button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
+]}
+
+weblink = {"name": "WebLink", "components": [
+    rect((0.5, 1), size=(280, 50), pos=(0, -22), pivot=(0.5, 1)),
+    image("#fff8e8e0", cornerRadius=16, shadowColor="#00000033", shadowOffset=[0, 4]),
+    text("More from Wexlor", 22, "#2b4c7e", font="bold"),
+    {"type": "Button", "onClick": [call("weblink", "Wexlor.ButtonOpenURL.OpenUrl")]},
+    {"type": "Wexlor.ButtonOpenURL"}], "id": "weblink"}
+
+def blocker(name, id, window):
+    return {"name": name, "id": id, "active": False,
+            "components": [stretch(), image("#10182899")], "children": [window]}
+
+settings_window = {"name": "SettingsWindow", "components": [
+    rect((0.5, 0.5), size=(580, 560)),
+    image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
+    {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(500, 70), pos=(0, 24), pivot=(0.5, 0)),
+                                             text("Settings", 44, INK, font="bold")]},
+    row_label("Resolution", 120),
+    {"name": "ResolutionDropdown", "id": "resdd", "components": [
+        rect((1, 0), size=(280, 56), pos=(-40, 120), pivot=(1, 0)),
+        image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
+        {"type": "Dropdown", "captionText": "rescaption",
+         "onValueChanged": [call("menu", "SettingsMenu.SetRes")]}],
+     "children": [{"name": "Caption", "id": "rescaption", "components": [
+         stretch(10), text("", 24, INK)]}]},
+    row_label("Volume", 200),
+    {"name": "VolumeSlider", "id": "volume", "components": [
+        rect((1, 0), size=(280, 56), pos=(-40, 200), pivot=(1, 0)),
+        image("#00000000"),
+        {"type": "Slider", "value": 1.0, "fillRect": "volumefill", "handleRect": "volumehandle",
+         "onValueChanged": [call("menu", "SettingsMenu.SetVolume")]}],
+     "children": [
+        {"name": "Track", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+             "sizeDelta": [0, 14], "anchoredPosition": [0, 0]},
+            image("#d8ccb4", cornerRadius=7, raycastTarget=False)]},
+        {"name": "FillArea", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+             "sizeDelta": [-28, 14], "anchoredPosition": [0, 0]}], "children": [
+            {"name": "Fill", "id": "volumefill", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                 "offsetMin": [-14, 0], "offsetMax": [14, 0]},
+                image("#43b047", cornerRadius=7, raycastTarget=False)]},
+            {"name": "Handle", "id": "volumehandle", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5],
+                 "sizeDelta": [34, 34], "anchoredPosition": [0, 0]},
+                image("#ffffff", sprite="shape:disc", shadowColor="#00000044", shadowOffset=[0, 3])]}]}]},
+    row_label("Quality", 280),
+    {"name": "QualityDropdown", "id": "qualitydd", "components": [
+        rect((1, 0), size=(280, 56), pos=(-40, 280), pivot=(1, 0)),
+        image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
+        {"type": "Dropdown", "captionText": "qualitycaption", "options": ["Low", "Medium", "High"],
+         "value": 2, "onValueChanged": [call("menu", "SettingsMenu.SetQuality")]}],
+     "children": [{"name": "Caption", "id": "qualitycaption", "components": [
+         stretch(10), text("High", 24, INK)]}]},
+    row_label("Full screen", 360),
+    {"name": "FullscreenToggle", "components": [
+        rect((1, 0), size=(56, 56), pos=(-40, 360), pivot=(1, 0)),
+        image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
+        {"type": "Toggle", "graphic": "check", "onValueChanged": [call("menu", "SettingsMenu.SetFullscreen")]}],
+     "children": [{"name": "Check", "id": "check", "components": [
+         stretch(12), image("#43b047", cornerRadius=8, raycastTarget=False)]}]},
+    {"name": "Close", "components": [
+        rect((0.5, 1), size=(220, 70), pos=(0, -30), pivot=(0.5, 1)),
+        image("#3d8fd6", cornerRadius=22, shadowColor="#1d4f7a", shadowOffset=[0, 6]),
+        text("Close", 32, font="bold"),
+        {"type": "Button", "onClick": [call("settings", "Entity.SetActive", "false")],
+         "colors": {"pressedColor": "#b8b8b8"}}]},
+]}
+
+exit_window = {"name": "ExitWindow", "components": [
+    rect((0.5, 0.5), size=(520, 300)),
+    image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
+    {"name": "ExitTitle", "components": [rect((0.5, 0), size=(460, 110), pos=(0, 30), pivot=(0.5, 0)),
+                                         text("Leave Qmx Run?", 40, INK, font="bold", bestFit=True,
+                                              minSize=20, maxSize=40)]},
+    dialog_button("Resume", "Resume", -120, "#43b047", "#1e5a22", [call("menu", "ExitApp.ResumeMenu")]),
+    dialog_button("Quit", "Quit", 120, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
+]}
+
+menu = {"name": "MainMenu", "id": "menu", "components": [
+    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    {"type": "MainMenu"}, {"type": "GameSettings"},
+    {"type": "ExitApp", "exitMenu": "exit"},
+    {"type": "SettingsMenu", "resDropdown": "resdd"}],
+    "children": background + title + [buttons, weblink,
+                                      blocker("SettingsPanel", "settings", settings_window),
+                                      blocker("ExitDialog", "exit", exit_window)]}
+
+loading = {"name": "LoadingScreen", "id": "loading", "components": [
+    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 100},
+    {"type": "LevelLoading", "loadingScreen": "loadingpanel", "loadingBar": "loadingbar",
+     "progressText": "progress", "hintText": "hint"}],
+    "children": [{"name": "LoadingPanel", "id": "loadingpanel", "active": False, "components": [
+        stretch(), image("#1d2b53", gradient=True, gradientColor="#4a2a6b")], "children": [
+        {"name": "LoadingDino", "components": [rect((0.5, 0.36), size=(150, 138)),
+                                               image("#9be15d", sprite="shape:dino", preserveAspect=True,
+                                                     raycastTarget=False)]},
+        {"name": "LoadingTitle", "components": [rect((0.5, 0.52), size=(520, 64)),
+                                                text("Loading...", 46, font="bold")]},
+        {"name": "LoadingBar", "id": "loadingbar", "components": [
+            rect((0.5, 0.62), size=(520, 34)), image("#ffffff30", cornerRadius=17),
+            {"type": "Slider", "interactable": False, "fillRect": "loadingfill",
+             "colors": {"disabledColor": "#ffffff"}}],
+         "children": [{"name": "FillArea", "components": [stretch(5)], "children": [
+             {"name": "Fill", "id": "loadingfill", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                  "offsetMin": [0, 0], "offsetMax": [0, 0]},
+                 image("#ffd54f", cornerRadius=12, raycastTarget=False)]}]}]},
+        {"name": "ProgressText", "id": "progress", "components": [
+            rect((0.5, 0.62), size=(300, 44), pos=(0, 50)), text("0%", 30)]},
+        {"name": "HintText", "id": "hint", "components": [
+            {"type": "RectTransform", "anchorMin": [0.1, 0.74], "anchorMax": [0.9, 0.92],
+             "offsetMin": [0, 0], "offsetMax": [0, 0]},
+            text("", 26, "#e0e6ff")]}]}]}
+
+scene = {"entities": [menu, loading]}
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
+with open(out, "w") as f:
+    f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")
+    json.dump(scene, f, indent=1)
+    f.write("\n")
