@@ -44,7 +44,7 @@ def button(name, label, y, color, shadow, calls, extra=(), width=400, height=78,
 
 def dialog_button(name, label, x, color, shadow, calls):
     return {"name": name, "components": [
-        rect((0.5, 1), size=(200, 70), pos=(x, -34), pivot=(0.5, 1)),
+        rect((0.5, 1), size=(180, 70), pos=(x, -34), pivot=(0.5, 1)),
         image(color, cornerRadius=22, shadowColor=shadow, shadowOffset=[0, 6]),
         text(label, 32, font="bold"),
         {"type": "Button", "onClick": calls, "colors": {"pressedColor": "#b8b8b8"}},
@@ -52,7 +52,7 @@ def dialog_button(name, label, x, color, shadow, calls):
 
 def row_label(label, y):
     return {"name": label + "Label", "components": [
-        rect((0, 0), size=(200, 56), pos=(40, y), pivot=(0, 0)),
+        rect((0, 0), size=(170, 56), pos=(30, y), pivot=(0, 0)),
         text(label, 28, "#3b2f2f", alignment="MiddleLeft")]}
 
 INK = "#3b2f2f"
@@ -61,17 +61,17 @@ PANEL = "#fdf6e3"
 background = [
     {"name": "Sky", "components": [stretch(), image("#4f8fe0", gradient=True, gradientColor="#ffd9a0",
                                                    raycastTarget=False)]},
-    {"name": "Sun", "components": [rect((0.8, 0.22), size=(170, 170)),
+    {"name": "Sun", "components": [rect((0.82, 0.27), size=(170, 170)),
                                    image("#fff1a8", sprite="shape:disc", raycastTarget=False)]},
-    {"name": "CloudA", "components": [rect((0.17, 0.14), size=(220, 60)),
+    {"name": "CloudA", "components": [rect((0.14, 0.3), size=(220, 60)),
                                       image("#ffffffd0", sprite="shape:cloud", raycastTarget=False)]},
     {"name": "CloudB", "components": [rect((0.6, 0.34), size=(160, 44)),
                                       image("#ffffffb0", sprite="shape:cloud", raycastTarget=False)]},
     {"name": "CloudC", "components": [rect((0.9, 0.48), size=(120, 34)),
                                       image("#ffffff90", sprite="shape:cloud", raycastTarget=False)]},
-    {"name": "HillFar", "components": [rect((0.75, 0.86), size=(1100, 300)),
+    {"name": "HillFar", "components": [rect((0.75, 0.97), size=(1300, 420)),
                                        image("#e9b97c", sprite="shape:disc", raycastTarget=False)]},
-    {"name": "HillNear", "components": [rect((0.15, 0.88), size=(900, 260)),
+    {"name": "HillNear", "components": [rect((0.15, 0.96), size=(1100, 360)),
                                         image("#dca567", sprite="shape:disc", raycastTarget=False)]},
     {"name": "Ground", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0.86], "anchorMax": [1, 1],
@@ -81,22 +81,24 @@ background = [
          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
           "sizeDelta": [0, 8], "anchoredPosition": [0, 0]},
          image("#8f5a28", raycastTarget=False)]}]},
-    {"name": "CactusA", "components": [rect((0.86, 0.86), size=(72, 82), pivot=(0.5, 1), pos=(0, 2)),
+    {"name": "CactusA", "components": [rect((0.84, 0.86), size=(72, 82), pivot=(0.5, 1), pos=(0, 2)),
                                        image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
     {"name": "CactusB", "components": [rect((0.94, 0.86), size=(50, 57), pivot=(0.5, 1), pos=(0, 2)),
                                        image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
-    {"name": "Dino", "components": [rect((0.13, 0.86), size=(144, 132), pivot=(0.5, 1), pos=(0, 2)),
+    {"name": "Dino", "components": [rect((0.16, 0.86), size=(144, 132), pivot=(0.5, 1), pos=(0, 2)),
                                     image("#3c5a3e", sprite="shape:dino", preserveAspect=True,
                                           raycastTarget=False)]},
 ]
 
 title = [
     {"name": "Title", "components": [
-        rect((0.5, 0), size=(620, 130), pos=(0, 30), pivot=(0.5, 0)),
+        {"type": "RectTransform", "anchorMin": [0.04, 0], "anchorMax": [0.96, 0], "pivot": [0.5, 0],
+         "sizeDelta": [0, 130], "anchoredPosition": [0, 30]},
         text("Qmx Run", 100, font="bold", bestFit=True, minSize=40, maxSize=104,
              shadowColor="#2b1d0e88", shadowOffset=[4, 5])]},
     {"name": "Subtitle", "components": [
-        rect((0.5, 0), size=(600, 40), pos=(0, 156), pivot=(0.5, 0)),
+        {"type": "RectTransform", "anchorMin": [0.04, 0], "anchorMax": [0.96, 0], "pivot": [0.5, 0],
+         "sizeDelta": [0, 40], "anchoredPosition": [0, 156]},
         text("Run, dodge, collect fruit!", 28, "#fffbe8", shadowColor="#2b1d0e66",
              shadowOffset=[2, 2])]},
 ]
@@ -123,13 +125,13 @@ def blocker(name, id, window):
             "components": [stretch(), image("#10182899")], "children": [window]}
 
 settings_window = {"name": "SettingsWindow", "components": [
-    rect((0.5, 0.5), size=(580, 560)),
+    rect((0.5, 0.5), size=(480, 560)),
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
     {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(500, 70), pos=(0, 24), pivot=(0.5, 0)),
                                              text("Settings", 44, INK, font="bold")]},
     row_label("Resolution", 120),
     {"name": "ResolutionDropdown", "id": "resdd", "components": [
-        rect((1, 0), size=(280, 56), pos=(-40, 120), pivot=(1, 0)),
+        rect((1, 0), size=(250, 56), pos=(-30, 120), pivot=(1, 0)),
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
         {"type": "Dropdown", "captionText": "rescaption",
          "onValueChanged": [call("menu", "SettingsMenu.SetRes")]}],
@@ -137,7 +139,7 @@ settings_window = {"name": "SettingsWindow", "components": [
          stretch(10), text("", 24, INK)]}]},
     row_label("Volume", 200),
     {"name": "VolumeSlider", "id": "volume", "components": [
-        rect((1, 0), size=(280, 56), pos=(-40, 200), pivot=(1, 0)),
+        rect((1, 0), size=(250, 56), pos=(-30, 200), pivot=(1, 0)),
         image("#00000000"),
         {"type": "Slider", "value": 1.0, "fillRect": "volumefill", "handleRect": "volumehandle",
          "onValueChanged": [call("menu", "SettingsMenu.SetVolume")]}],
@@ -159,7 +161,7 @@ settings_window = {"name": "SettingsWindow", "components": [
                 image("#ffffff", sprite="shape:disc", shadowColor="#00000044", shadowOffset=[0, 3])]}]}]},
     row_label("Quality", 280),
     {"name": "QualityDropdown", "id": "qualitydd", "components": [
-        rect((1, 0), size=(280, 56), pos=(-40, 280), pivot=(1, 0)),
+        rect((1, 0), size=(250, 56), pos=(-30, 280), pivot=(1, 0)),
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
         {"type": "Dropdown", "captionText": "qualitycaption", "options": ["Low", "Medium", "High"],
          "value": 2, "onValueChanged": [call("menu", "SettingsMenu.SetQuality")]}],
@@ -167,7 +169,7 @@ settings_window = {"name": "SettingsWindow", "components": [
          stretch(10), text("High", 24, INK)]}]},
     row_label("Full screen", 360),
     {"name": "FullscreenToggle", "components": [
-        rect((1, 0), size=(56, 56), pos=(-40, 360), pivot=(1, 0)),
+        rect((1, 0), size=(56, 56), pos=(-30, 360), pivot=(1, 0)),
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
         {"type": "Toggle", "graphic": "check", "onValueChanged": [call("menu", "SettingsMenu.SetFullscreen")]}],
      "children": [{"name": "Check", "id": "check", "components": [
@@ -181,17 +183,17 @@ settings_window = {"name": "SettingsWindow", "components": [
 ]}
 
 exit_window = {"name": "ExitWindow", "components": [
-    rect((0.5, 0.5), size=(520, 300)),
+    rect((0.5, 0.5), size=(460, 300)),
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
-    {"name": "ExitTitle", "components": [rect((0.5, 0), size=(460, 110), pos=(0, 30), pivot=(0.5, 0)),
+    {"name": "ExitTitle", "components": [rect((0.5, 0), size=(400, 110), pos=(0, 30), pivot=(0.5, 0)),
                                          text("Leave Qmx Run?", 40, INK, font="bold", bestFit=True,
                                               minSize=20, maxSize=40)]},
-    dialog_button("Resume", "Resume", -120, "#43b047", "#1e5a22", [call("menu", "ExitApp.ResumeMenu")]),
-    dialog_button("Quit", "Quit", 120, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
+    dialog_button("Resume", "Resume", -105, "#43b047", "#1e5a22", [call("menu", "ExitApp.ResumeMenu")]),
+    dialog_button("Quit", "Quit", 105, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
 menu = {"name": "MainMenu", "id": "menu", "components": [
-    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7},
     {"type": "MainMenu"}, {"type": "GameSettings"},
     {"type": "ExitApp", "exitMenu": "exit"},
     {"type": "SettingsMenu", "resDropdown": "resdd"}],
@@ -200,7 +202,7 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
                                       blocker("ExitDialog", "exit", exit_window)]}
 
 loading = {"name": "LoadingScreen", "id": "loading", "components": [
-    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 100},
+    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7, "sortOrder": 100},
     {"type": "LevelLoading", "loadingScreen": "loadingpanel", "loadingBar": "loadingbar",
      "progressText": "progress", "hintText": "hint"}],
     "children": [{"name": "LoadingPanel", "id": "loadingpanel", "active": False, "components": [

@@ -3,10 +3,7 @@
 #include "platform/core/Screen.h"
 #include "ui/SettingsMenu.h"
 
-#if __has_include("platform/app/Window.h")
 #include "platform/app/Window.h"
-#define QMX_HAS_WINDOW 1
-#endif
 
 namespace qmx {
 
@@ -16,29 +13,17 @@ float g_MixerVolume = 0.0f;
 
 std::vector<ScreenResolution> SettingsMenu::DeviceResolutions() {
     std::vector<ScreenResolution> out;
-#ifdef QMX_HAS_WINDOW
     for (const Resolution& r : Window::Resolutions()) out.push_back({r.width, r.height});
-#endif
     if (out.empty()) out.push_back({Screen::width, Screen::height});
     return out;
 }
 
 void SettingsMenu::ApplyResolution(int width, int height, bool fullScreen) {
-#ifdef QMX_HAS_WINDOW
     Window::SetResolution(width, height, fullScreen);
-#else
-    Screen::width = width;
-    Screen::height = height;
-    Screen::fullScreen = fullScreen;
-#endif
 }
 
 void SettingsMenu::ApplyFullScreen(bool fullScreen) {
-#ifdef QMX_HAS_WINDOW
     Window::SetFullScreen(fullScreen);
-#else
-    Screen::fullScreen = fullScreen;
-#endif
 }
 
 void SettingsMenu::SetMixerVolume(float value) {

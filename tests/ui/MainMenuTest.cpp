@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "../platform/ui/UIFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Template.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
+#include "profile/PlayerData.h"
 #include "ui/LevelLoading.h"
+#include "ui/StartButton.h"
 
 namespace qmx::test {
 
@@ -15,8 +22,17 @@ class MainMenuTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
+        m_SavedDataPath = Application::persistentDataPath;
+        dataDir = std::filesystem::temp_directory_path() / ("qmx-ui-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Application::persistentDataPath = dataDir.string();
+        Analytics::SetFile((dataDir / "analytics.jsonl").string());
+        PlayerData::ResetForTests();
         Application::contentPath = QMX_TEST_CONTENT_DIR;
-        SceneFiles::Install(*engine, std::string(QMX_TEST_CONTENT_DIR) + "/scenes");
+        std::string scenes = QMX_TEST_CONTENT_DIR;
+        scenes += "/scenes";
+        SceneFiles::Install(*engine, scenes);
         // Stand-ins for the game scenes, so that this test needs only the menu.
         for (const char* name : {"Qmx_Runner", "Qmx_Game"})
             engine->RegisterSceneBuilder(name, [name](Scene& s) {
@@ -25,6 +41,19 @@ protected:
             });
         ASSERT_NE(engine->LoadSceneNow("Qmx_Main"), nullptr);
         scene = nullptr;  // the fixture's scene went with the load
+    }
+    void TearDown() override {
+        UITest::TearDown();
+        Analytics::Close();
+        PlayerData::ResetForTests();
+        Application::persistentDataPath = m_SavedDataPath;
+        std::filesystem::remove_all(dataDir);
+    }
+    std::string ReadAnalytics() {
+        std::ifstream in(dataDir / "analytics.jsonl");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
     }
     RectTransform* Rect(const char* name) {
         Entity* e = engine->Find(name);
@@ -37,6 +66,10 @@ protected:
     static bool Overlap(const UIRect& a, const UIRect& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
+    std::filesystem::path dataDir;
+
+private:
+    std::string m_SavedDataPath;
 };
 
 TEST_F(MainMenuTest, EveryControlFitsAndNothingOverlapsOnDesktopAndPhone) {
@@ -156,6 +189,25 @@ TEST_F(MainMenuTest, HintsAreDrawnAtRandomAndLogged) {
     for (int h = 1; h <= 5; ++h) EXPECT_TRUE(seen[h]) << h;
     EXPECT_STREQ(LevelLoading::HintText(2),
                  "Hint:Swiping backward will allow you to Slide under obstacles.");
+}
+
+}  // namespace qmx::test
+
+namespace qmx::test {
+
+TEST_F(MainMenuTest, FirstStartIsMarkedOncePerProfile) {
+    ASSERT_EQ(PlayerData::instance(), nullptr);
+    MarkFirstStart();
+    ASSERT_NE(PlayerData::instance(), nullptr) << "the menu creates the profile when it needs it";
+    EXPECT_EQ(PlayerData::instance()->ftueLevel, 1);
+    EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n");
+    MarkFirstStart();
+    EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n") << "sent once";
+    // Saved: a new start of the application reads ftueLevel 1 and sends nothing.
+    PlayerData::ResetForTests();
+    MarkFirstStart();
+    EXPECT_EQ(PlayerData::instance()->ftueLevel, 1);
+    EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n");
 }
 
 }  // namespace qmx::test

@@ -4,6 +4,7 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Screen.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -57,6 +58,12 @@ const App::Registrar s_Registrar([] {
         }
         g_System = std::make_unique<UISystem>();
         engine.AddSystem(g_System.get());
+        // The UI draws into the overlay before the renderer hands it to the GPU and clears it.
+        if (RenderSystem* renderer = RenderSystem::Current();
+            renderer && engine.FindSystem<RenderSystem>() == renderer) {
+            engine.RemoveSystem(renderer);
+            engine.AddSystem(renderer);
+        }
     });
     App::AddStopHook([] {
         if (g_System && Engine::HasCurrent()) Engine::Current().RemoveSystem(g_System.get());

@@ -286,7 +286,6 @@ void UISystem::UpdateStates() {
 
 void UISystem::BeginFrame() {
     m_EscapeUsed = false;
-    Overlay::Clear();
 }
 
 void UISystem::AfterUpdate() {
