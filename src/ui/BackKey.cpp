@@ -1,19 +1,12 @@
-// The back key, read from the input module.
-#include "ui/ExitApp.h"
-
-#if __has_include("platform/input/Input.h")
+// The back key, read from the input module: Escape on the desktop, the phone's back button
+// (which arrives as Escape).
 #include "platform/input/Input.h"
-#define QMX_HAS_INPUT 1
-#endif
+#include "ui/ExitApp.h"
 
 namespace qmx {
 
 bool ExitApp::BackKeyDown() {
-#ifdef QMX_HAS_INPUT
     return Input::GetKeyDown(Key::Escape);
-#else
-    return false;
-#endif
 }
 
 }  // namespace qmx
