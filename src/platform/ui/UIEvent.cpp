@@ -1,6 +1,6 @@
 #include "platform/ui/UIEvent.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <cstdio>
 
 #include "platform/core/Log.h"
@@ -53,9 +53,11 @@ UIValue UIValue::Of(const std::string& v) {
         u.f = static_cast<float>(u.i);
         return u;
     }
-    float f = 0.0f;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (ec == std::errc() && p == v.data() + v.size()) {
+    // strtof: the browser toolchain's library has no floating-point from_chars. The game
+    // never changes the C locale, so the decimal point is '.'.
+    char* end = nullptr;
+    float f = v.empty() ? 0.0f : std::strtof(v.c_str(), &end);
+    if (!v.empty() && end == v.c_str() + v.size()) {
         u.f = f;
         u.i = static_cast<int>(f);
         u.b = f != 0.0f;
