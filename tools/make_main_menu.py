@@ -141,7 +141,7 @@ settings_window = {"name": "SettingsWindow", "components": [
     {"name": "VolumeSlider", "id": "volume", "components": [
         rect((1, 0), size=(250, 56), pos=(-30, 200), pivot=(1, 0)),
         image("#00000000"),
-        {"type": "Slider", "value": 1.0, "fillRect": "volumefill", "handleRect": "volumehandle",
+        {"type": "Slider", "minValue": -20, "maxValue": 5, "value": 0, "fillRect": "volumefill", "handleRect": "volumehandle",
          "onValueChanged": [call("menu", "SettingsMenu.SetVolume")]}],
      "children": [
         {"name": "Track", "components": [
@@ -196,7 +196,7 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7},
     {"type": "MainMenu"}, {"type": "GameSettings"},
     {"type": "ExitApp", "exitMenu": "exit"},
-    {"type": "SettingsMenu", "resDropdown": "resdd"}],
+    {"type": "SettingsMenu", "mixer": "Menu", "resDropdown": "resdd"}],
     "children": background + title + [buttons, weblink,
                                       blocker("SettingsPanel", "settings", settings_window),
                                       blocker("ExitDialog", "exit", exit_window)]}

@@ -1,15 +1,10 @@
-// What the settings menu asks of the device: its resolutions, mode changes and the mixer.
-#include "platform/core/Log.h"
+// What the settings menu asks of the device: its resolutions and mode changes.
 #include "platform/core/Screen.h"
 #include "ui/SettingsMenu.h"
 
 #include "platform/app/Window.h"
 
 namespace qmx {
-
-namespace {
-float g_MixerVolume = 0.0f;
-}
 
 std::vector<ScreenResolution> SettingsMenu::DeviceResolutions() {
     std::vector<ScreenResolution> out;
@@ -24,15 +19,6 @@ void SettingsMenu::ApplyResolution(int width, int height, bool fullScreen) {
 
 void SettingsMenu::ApplyFullScreen(bool fullScreen) {
     Window::SetFullScreen(fullScreen);
-}
-
-void SettingsMenu::SetMixerVolume(float value) {
-    g_MixerVolume = value;
-    Log::Info("Mixer volume " + std::to_string(value));
-}
-
-float SettingsMenu::LastMixerVolume() {
-    return g_MixerVolume;
 }
 
 }  // namespace qmx

@@ -8,6 +8,7 @@
 #ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 extern char** environ;
 #endif
 
@@ -42,9 +43,10 @@ bool OpenInSystemBrowser(const std::string& url) {
         Log::Warning("Could not start xdg-open for " + url);
         return false;
     }
-    // Reap it when it ends without waiting for the browser: xdg-open returns at once.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Never wait for the browser; reap earlier openers that have ended (no zombies pile up).
+    static std::vector<pid_t> s_Children;
+    s_Children.push_back(pid);
+    std::erase_if(s_Children, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
     return true;
 #endif
 }

@@ -48,7 +48,7 @@ void SettingsMenu::SetRes(int index) {
 }
 
 void SettingsMenu::SetVolume(float value) {
-    SetMixerVolume(value * 4.0f);
+    if (mixer) mixer->SetFloat("volume", value * 4.0f);
 }
 
 void SettingsMenu::SetQuality(int index) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/data/ComponentType.h"
 #include "platform/ui/Dropdown.h"
 
@@ -17,12 +18,14 @@ struct ScreenResolution {
 
 class SettingsMenu : public Component {
     QMX_COMPONENT(SettingsMenu)
+    AudioMixer* mixer = nullptr;  // its exposed "volume"
     Ref<Dropdown> resDropdown;
     std::vector<ScreenResolution> resolutions;
     int resolutionIndex = 0;
 
     static void DeclareSettings(Settings<SettingsMenu>& s) {
-        s.Field("resDropdown", &SettingsMenu::resDropdown)
+        s.Field("mixer", &SettingsMenu::mixer)
+            .Field("resDropdown", &SettingsMenu::resDropdown)
             .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
     }
 
@@ -37,8 +40,6 @@ class SettingsMenu : public Component {
     static std::vector<ScreenResolution> DeviceResolutions();
     static void ApplyResolution(int width, int height, bool fullScreen);
     static void ApplyFullScreen(bool fullScreen);
-    static void SetMixerVolume(float value);
-    static float LastMixerVolume();
 
 protected:
     void Start() override { BuildResolutionList(); }

@@ -1,0 +1,21 @@
+#pragma once
+// Starts an animation by itself: when it starts, sets the bool parameter `trigger` of its
+// entity's animator to true.
+#include <string>
+
+#include "platform/data/ComponentType.h"
+
+namespace qmx {
+
+class DoAnimationTrigger : public Component {
+    QMX_COMPONENT(DoAnimationTrigger)
+    std::string trigger;
+    static void DeclareSettings(Settings<DoAnimationTrigger>& s) {
+        s.Field("trigger", &DoAnimationTrigger::trigger);
+    }
+
+protected:
+    void Start() override;
+};
+
+}  // namespace qmx
