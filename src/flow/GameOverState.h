@@ -1,7 +1,8 @@
 #pragma once
-// "GameOver": The results after a run. For now it only holds the place: crediting the run, the
-// high-score row and the second chance come with the results screen.
+// "GameOver": the results after a run, with "Run again" and "Loadout". Crediting the run, the
+// high-score row and the second chance come with the full results screen.
 #include "flow/AState.h"
+#include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -9,8 +10,14 @@ namespace qmx {
 class GameOverState : public AState {
     QMX_COMPONENT(GameOverState)
 public:
-    void Enter(AState* from) override {}
-    void Exit(AState* to) override {}
+    StateScreen screen;
+
+    static void DeclareSettings(Settings<GameOverState>& s) {
+        s.Field("screen", &GameOverState::screen);
+    }
+
+    void Enter(AState* from) override;
+    void Exit(AState* to) override;
     void Tick() override {}
     std::string GetName() const override { return "GameOver"; }
 };

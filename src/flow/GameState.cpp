@@ -1,7 +1,82 @@
 #include "flow/GameState.h"
 
+#include "character/CharacterInputController.h"
+#include "flow/GameManager.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "track/TrackManager.h"
+
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(GameState)
+
+TrackManager* GameState::Track() const {
+    TrackManager* track = trackManager.Get();
+    return track ? track : TrackManager::instance();
+}
+
+void GameState::Enter(AState*) {
+    m_Running = true;
+    m_Paused = false;
+    m_ShownScore = m_ShownDistance = m_ShownCoins = -1;
+    hud.Show(true);
+    pauseMenu.Show(false);
+    hud.Wire("Pause", [this] { Pause(); });
+    pauseMenu.Wire("Panel/Resume", [this] { Resume(); });
+    pauseMenu.Wire("Panel/Quit", [this] { QuitToLoadout(); });
+    if (TrackManager* track = Track()) track->Begin();
+    Tick();
+}
+
+void GameState::Exit(AState*) {
+    m_Running = false;
+    if (m_Paused) Resume();
+    hud.Show(false);
+    pauseMenu.Show(false);
+    if (TrackManager* track = Track()) track->End();
+}
+
+void GameState::Tick() {
+    TrackManager* track = Track();
+    if (!track) return;
+    // Texts change only when the numbers do: no string work on most frames.
+    int score = track->score();
+    int distance = static_cast<int>(track->worldDistance());
+    int coins = 0;
+    if (CharacterInputController* c = track->characterController.Get()) coins = c->coins();
+    if (score != m_ShownScore)
+        if (Text* t = hud.FindText("Score")) t->text = std::to_string(m_ShownScore = score);
+    if (distance != m_ShownDistance)
+        if (Text* t = hud.FindText("Distance"))
+            t->text = std::to_string(m_ShownDistance = distance) + "m";
+    if (coins != m_ShownCoins)
+        if (Text* t = hud.FindText("Coins")) t->text = std::to_string(m_ShownCoins = coins);
+}
+
+void GameState::Pause() {
+    if (m_Paused || !m_Running) return;
+    m_Paused = true;
+    Time::timeScale = 0.0f;
+    AudioListener::pause = true;
+    pauseMenu.Show(true);
+}
+
+void GameState::Resume() {
+    if (!m_Paused) return;
+    m_Paused = false;
+    Time::timeScale = 1.0f;
+    AudioListener::pause = false;
+    pauseMenu.Show(false);
+}
+
+void GameState::QuitToLoadout() {
+    Resume();
+    if (GameManager* m = manager.Get()) m->SwitchState("Loadout");
+}
+
+void GameState::OnApplicationPause(bool paused) {
+    if (paused && m_Running) Pause();
+}
 
 }  // namespace qmx

@@ -1,18 +1,50 @@
 #pragma once
-// "Game": The run itself. For now it only holds the place of the run state: the track, the
-// on-screen display, pause and the death sequence come with the run.
+// "Game": the run. Entering begins the track, leaving tears it down. The on-screen display
+// shows the score, the distance and the fruit; `Pause` stops game time and opens the pause menu
+// ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
+// Lives, power-ups and the death sequence come with the full run screen.
 #include "flow/AState.h"
+#include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
+#include "track/TrackManager.h"
 
 namespace qmx {
 
 class GameState : public AState {
     QMX_COMPONENT(GameState)
 public:
-    void Enter(AState* from) override {}
-    void Exit(AState* to) override {}
-    void Tick() override {}
+    // The scene's track manager (it stays inactive between runs).
+    Ref<TrackManager> trackManager;
+    StateScreen hud;
+    StateScreen pauseMenu;
+
+    static void DeclareSettings(Settings<GameState>& s) {
+        s.Field("trackManager", &GameState::trackManager)
+            .Field("hud", &GameState::hud)
+            .Field("pauseMenu", &GameState::pauseMenu);
+    }
+
+    void Enter(AState* from) override;
+    void Exit(AState* to) override;
+    void Tick() override;
     std::string GetName() const override { return "Game"; }
+
+    void Pause();
+    void Resume();
+    void QuitToLoadout();
+    bool IsPaused() const { return m_Paused; }
+
+protected:
+    void OnApplicationPause(bool paused) override;
+
+private:
+    TrackManager* Track() const;
+
+    bool m_Running = false;
+    bool m_Paused = false;
+    int m_ShownScore = -1;
+    int m_ShownDistance = -1;
+    int m_ShownCoins = -1;
 };
 
 }  // namespace qmx

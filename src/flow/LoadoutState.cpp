@@ -1,7 +1,49 @@
 #include "flow/LoadoutState.h"
 
+#include "character/CharacterDatabase.h"
+#include "flow/GameManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "profile/PlayerData.h"
+#include "services/GameAnalytics.h"
+#include "track/ThemeDatabase.h"
+
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(LoadoutState)
+
+bool LoadoutState::CatalogsLoaded() {
+    return CharacterDatabase::loaded() && ThemeDatabase::loaded();
+}
+
+void LoadoutState::Enter(AState*) {
+    screen.Show(true);
+    screen.Wire("Panel/Run", [this] { StartGame(); });
+    Tick();
+}
+
+void LoadoutState::Exit(AState*) {
+    screen.Show(false);
+}
+
+void LoadoutState::Tick() {
+    bool ready = CatalogsLoaded();
+    if (Button* run = screen.FindButton("Panel/Run")) run->interactable = ready;
+    if (Text* label = screen.FindText("Panel/Run")) {
+        const char* wanted = ready ? "Run!" : "Loading...";
+        if (label->text != wanted) label->text = wanted;
+    }
+}
+
+void LoadoutState::StartGame() {
+    if (!CatalogsLoaded()) return;
+    // The first run started from here completes the first-run progress.
+    if (PlayerData* profile = PlayerData::instance(); profile && profile->ftueLevel == 1) {
+        profile->ftueLevel = 2;
+        profile->Save();
+    }
+    GameAnalytics::GameStart();
+    if (GameManager* m = manager.Get()) m->SwitchState("Game");
+}
 
 }  // namespace qmx

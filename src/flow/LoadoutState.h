@@ -1,7 +1,9 @@
 #pragma once
-// "Loadout": The preparation screen before a run. For now it only waits: choosing the character,
-// theme and power-up and starting the run come with the loadout screen.
+// "Loadout": the preparation screen before a run. Its "Run!" button reads "Loading..." and
+// stays disabled until the character and theme catalogs are in; pressing it starts a run.
+// Choosing character, accessory, theme and power-up comes with the full loadout screen.
 #include "flow/AState.h"
+#include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -9,10 +11,19 @@ namespace qmx {
 class LoadoutState : public AState {
     QMX_COMPONENT(LoadoutState)
 public:
-    void Enter(AState* from) override {}
-    void Exit(AState* to) override {}
-    void Tick() override {}
+    StateScreen screen;
+
+    static void DeclareSettings(Settings<LoadoutState>& s) {
+        s.Field("screen", &LoadoutState::screen);
+    }
+
+    void Enter(AState* from) override;
+    void Exit(AState* to) override;
+    void Tick() override;
     std::string GetName() const override { return "Loadout"; }
+
+    void StartGame();
+    static bool CatalogsLoaded();
 };
 
 }  // namespace qmx

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the runner's screen templates (content/templates/ui/*.json): the loadout screen, the
+run's on-screen display, the pause menu and the game-over screen. Run it after changing a layout
+here; the JSON it writes is what the game loads."""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "content", "templates", "ui")
+
+GREEN, GREEN_SHADOW = "#43b047", "#1e5a22"
+ORANGE, ORANGE_SHADOW = "#f08a24", "#8a4a0c"
+BLUE, BLUE_SHADOW = "#3b7dd8", "#1d3f70"
+
+
+def rect(anchor_min, anchor_max, pivot, size, pos=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "offsetMin": [0, 0], "offsetMax": [0, 0]}
+
+
+def text(value, size, color="#ffffff", font="bold", align="MiddleCenter", shadow="#00000080"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "font": font,
+            "alignment": align, "shadowColor": shadow, "shadowOffset": [0, 2]}
+
+
+def button(name, label, size, pos, color=GREEN, shadow=BLUE_SHADOW, font_size=40,
+           anchor=(0.5, 0.5)):
+    return {"name": name, "components": [
+        rect(anchor, anchor, (0.5, 0.5), size, pos),
+        {"type": "Image", "color": color, "cornerRadius": 24, "shadowColor": shadow,
+         "shadowOffset": [0, 7]},
+        text(label, font_size, shadow="#00000055"),
+        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
+                                      "disabledColor": "#9a9a9acc"}}]}
+
+
+def canvas(name, sort, children):
+    return {"name": name, "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7,
+         "sortOrder": sort}], "children": children}
+
+
+def dim():
+    return {"name": "Dim", "components": [stretch(), {"type": "Image", "color": "#0b1a2ab0"}]}
+
+
+def panel(title, buttons, height):
+    return {"name": "Panel", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (520, height)),
+        {"type": "Image", "color": "#fff8ec", "cornerRadius": 32, "shadowColor": "#00000066",
+         "shadowOffset": [0, 10]}],
+        "children": [{"name": "Title", "components": [
+            rect((0, 0), (1, 0), (0.5, 0), (0, 90), (0, 18)),
+            text(title, 54, color="#2f4858", shadow="#00000000")]}] + buttons}
+
+
+def loadout():
+    return canvas("LoadoutScreen", 1, [
+        {"name": "Title", "components": [
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 100), (0, 40)),
+            text("Qmx Run", 72, shadow="#1d3f70")]},
+        {"name": "Hint", "components": [
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 50), (0, 135)),
+            text("Swipe to change lane, tap to jump", 28, font="regular")]},
+        {"name": "Panel", "components": [
+            rect((0.5, 1), (0.5, 1), (0.5, 1), (420, 110), (0, -50))],
+         "children": [button("Run", "Loading...", (400, 96), (0, 0), color=GREEN,
+                             shadow=GREEN_SHADOW, font_size=46)]},
+    ])
+
+
+def hud():
+    def counter(name, value, anchor, pivot, pos, align):
+        return {"name": name, "components": [
+            rect(anchor, anchor, pivot, (260, 60), pos), text(value, 40, align=align)]}
+    pause = button("Pause", "II", (84, 84), (-60, 60), color="#ffffffcc", shadow="#00000044",
+                   font_size=38, anchor=(1, 0))
+    pause["components"][2]["color"] = "#2f4858"
+    pause["components"][2]["shadowColor"] = "#00000000"
+    return canvas("GameHud", 2, [
+        counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
+        counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft"),
+        counter("Distance", "0m", (0.5, 0), (0.5, 0), (0, 24), "MiddleCenter"),
+        pause,
+    ])
+
+
+def pause_menu():
+    return canvas("PauseMenu", 5, [dim(), panel("Paused", [
+        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW),
+        button("Quit", "Quit", (400, 86), (0, 100), color=ORANGE, shadow=ORANGE_SHADOW),
+    ], 380)])
+
+
+def game_over():
+    return canvas("GameOverScreen", 5, [dim(), panel("Game over", [
+        button("Run again", "Run again", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW),
+        button("Loadout", "Loadout", (400, 86), (0, 100), color=BLUE, shadow=BLUE_SHADOW),
+    ], 380)])
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, tree in [("LoadoutScreen", loadout()), ("GameHud", hud()),
+                       ("PauseMenu", pause_menu()), ("GameOverScreen", game_over())]:
+        with open(os.path.join(OUT, name + ".json"), "w") as f:
+            f.write("// Written by tools/make_runner_screens.py.\n")
+            json.dump(tree, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
