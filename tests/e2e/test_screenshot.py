@@ -166,6 +166,14 @@ def main():
     dark = count(day, title_box, lambda p: sum(p) < 300)
     assert white > 1500 and dark > 5000, f"no title (white {white}, dark {dark})"
 
+    # TrueType text (the UI toolkit's canvas, scaled from 1280x720 to 0.75): white glyphs with
+    # anti-aliased edges under the title, at (16, 75) to (540, 108).
+    text_box = (16, 76, 540, 108)
+    text_white = count(day, text_box, lambda p: min(p) >= 235)
+    text_edges = count(day, text_box, lambda p: 150 <= min(p) < 225 and max(p) - min(p) < 60)
+    assert text_white > 300 and text_edges > 100, \
+        f"no TrueType text (white {text_white}, anti-aliased {text_edges})"
+
     # Blinking: ShowcaseNight holds "_BlinkingValue" at 1, so the blinking power-up is flashed
     # towards white (dark once inverted) while its twin, the same but not blinking, is not.
     blink_box, twin_box = (project(-0.55, 1.6, 6.0, 0.3), project(0.55, 1.6, 6.0, 0.3))
@@ -197,7 +205,7 @@ def main():
         f"the clip rectangle does not cut the overlay (inside {inside}, beyond {beyond}, above {above})"
 
     print(f"ok: {width}x{height}, {colours} colours, {mixes} fog-mix pixels, sprite {sprite} px, "
-          f"title {white} px, blink {blink_light:.0f} vs {twin_light:.0f}, night {inverted}/{checked} inverted")
+          f"title {white} px, text {text_white}+{text_edges} px, blink {blink_light:.0f} vs {twin_light:.0f}, night {inverted}/{checked} inverted")
     return 0
 
 
