@@ -279,7 +279,8 @@ TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
     const float ratio = track->parallaxRatio;
     for (int f = 0; f < 30 * 60 * 30; ++f) {
         // Offsets from the character before the frame.
-        std::vector<std::pair<Entity*, glm::vec3>> before;
+        // Weak references: the frame may destroy passed segments and renewed clouds.
+        std::vector<std::pair<Ref<Entity>, glm::vec3>> before;
         glm::vec3 n0 = node->Position();
         for (TrackSegment* s : track->segments()) {
             before.push_back({s->GetEntity(), s->GetEntity()->Position() - n0});
@@ -287,9 +288,9 @@ TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
             for (Entity* c : s->collectibleTransform->Children())
                 before.push_back({c, c->Position() - n0});
         }
-        std::vector<std::pair<Entity*, glm::vec3>> clouds;
+        std::vector<std::pair<Ref<Entity>, glm::vec3>> clouds;
         for (Entity* c : parallax->Children()) clouds.push_back({c, c->Position() - n0});
-        TrackSegment* seg0 = track->segments()[0];
+        Ref<Entity> seg0(track->segments()[0]->GetEntity());
         Frames(1);
         glm::vec3 n1 = node->Position();
         maxFromOrigin = std::max(maxFromOrigin, glm::length(n1));
@@ -298,16 +299,17 @@ TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
         // Everything on the track moved like the character's place on the path: check with
         // the segment it stood on (its offset changed by exactly the step the character took).
         glm::vec3 step(0);
+        ASSERT_TRUE(seg0) << "the segment under the character was removed, frame " << f;
         for (auto& [e, off] : before)
-            if (e == seg0->GetEntity()) step = (e->Position() - n1) - off;
+            if (e == seg0) step = (e->Position() - n1) - off;
         for (auto& [e, off] : before) {
-            if (e->IsDestroyRequested() || !e->ActiveInHierarchy()) continue;
+            if (!e || e->IsDestroyRequested() || !e->ActiveInHierarchy()) continue;
             glm::vec3 now = e->Position() - n1;
             ASSERT_NEAR(glm::distance(now, off + step), 0.0f, 2e-3f) << e->name << " frame " << f;
         }
         // Clouds follow a share of the movement, so they drift by (1 - ratio) of the step.
         for (auto& [e, off] : clouds) {
-            if (e->IsDestroyRequested()) continue;
+            if (!e || e->IsDestroyRequested()) continue;
             glm::vec3 now = e->Position() - n1;
             ASSERT_NEAR(glm::distance(now, off + step * (1.0f - ratio)), 0.0f, 2e-3f)
                 << "cloud " << f;
