@@ -1,6 +1,7 @@
 """The jump-and-duck mode through the real binary, headless: a run with no input ends on the
-first obstacle, the report's `dash` section tells so, and a timed space key makes the hero
-jump over it."""
+first obstacle, the report's `dash` section tells so, a timed space key makes the hero jump
+over it, the restart panel's "Restart" starts a new run that keeps the best distance (the
+distance at the hit) and "Menu" goes to the main menu."""
 import json
 import os
 import subprocess
@@ -72,6 +73,25 @@ def main():
             failures.append(f"a timed jump should clear the first obstacle: idle {idle_hit}, "
                             f"jumped {jumped_hit}")
         print(f"idle run over at frame {idle_hit}, with a jump at frame {jumped_hit}")
+
+    # "Restart" well after the hit: a new run, and the best is the distance at the hit, not
+    # the distance the Level had counted up to behind the panel.
+    at_hit = run(qmx, None, "--frames", str(idle_hit))[2]["dash"]["distance"] if idle_hit else None
+    rc, err, rep = run(qmx, "@150 press Restart\n+30 quit\n")
+    dash = (rep or {}).get("dash")
+    if rc != 0 or not dash:
+        failures.append(f"restart: rc={rc} report={rep} stderr={err[-500:]!r}")
+    else:
+        if dash["gameOver"] or dash["distance"] > 4.0:
+            failures.append(f"after Restart a new run should be going: {dash}")
+        if at_hit is None or abs(dash["best"] - at_hit) > 0.35:
+            failures.append(f"best should be the distance at the hit ({at_hit}): {dash}")
+        if rep.get("scene") != "Qmx_Game":
+            failures.append(f"Restart reloads Qmx_Game: {rep}")
+
+    rc, err, rep = run(qmx, "@150 press Menu\n+10 quit\n")
+    if rc != 0 or (rep or {}).get("scene") != "Qmx_Main" or "dash" in (rep or {}):
+        failures.append(f"Menu should load Qmx_Main: rc={rc} report={rep}")
 
     for f in failures:
         print("FAIL:", f)
