@@ -1,5 +1,7 @@
 #include "missions/MultiplierMission.h"
 
+#include "track/TrackManager.h"
+
 namespace qmx {
 
 // Only one run counts: an unclaimed complete mission has to be done again.
@@ -7,7 +9,10 @@ void MultiplierMission::RunStart(TrackManager*) {
     progress = 0.0f;
 }
 
-// Keeps the highest multiplier of the run; wired up when the track manager lands.
-void MultiplierMission::Update(TrackManager*) {}
+// The highest multiplier of the run.
+void MultiplierMission::Update(TrackManager* track) {
+    float current = static_cast<float>(track->multiplier());
+    if (current > progress) progress = current;
+}
 
 }  // namespace qmx

@@ -1,5 +1,7 @@
 #include "missions/SingleRunMission.h"
 
+#include "track/TrackManager.h"
+
 namespace qmx {
 
 // Only one run counts: an unclaimed complete mission has to be done again.
@@ -7,7 +9,8 @@ void SingleRunMission::RunStart(TrackManager*) {
     progress = 0.0f;
 }
 
-// Follows the track's total distance; wired up when the track manager lands.
-void SingleRunMission::Update(TrackManager*) {}
+void SingleRunMission::Update(TrackManager* track) {
+    progress = track->worldDistance();
+}
 
 }  // namespace qmx

@@ -1,13 +1,17 @@
 #include "missions/SlidingMission.h"
 
+#include "track/TrackManager.h"
+
 namespace qmx {
 
-// Remembers the track's distance at the start; wired up when the track manager lands.
-void SlidingMission::RunStart(TrackManager*) {
-    m_PreviousWorldDist = 0.0f;
+void SlidingMission::RunStart(TrackManager* track) {
+    m_PreviousWorldDist = track->worldDistance();
 }
 
-// Adds the distance covered while sliding; wired up when the character controller lands.
-void SlidingMission::Update(TrackManager*) {}
+// Adds the distance covered while sliding. The runner cannot slide yet (the controller's
+// moves come later), so for now only the reference distance follows the track.
+void SlidingMission::Update(TrackManager* track) {
+    m_PreviousWorldDist = track->worldDistance();
+}
 
 }  // namespace qmx

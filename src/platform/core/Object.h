@@ -2,6 +2,7 @@
 // Base of every engine object that others may refer to (entities and components).
 // Each live object owns a slot in a table; a weak reference is the slot index plus the
 // slot's generation, so a reference to a destroyed object reads as none instead of dangling.
+#include <cstddef>
 #include <cstdint>
 
 namespace qmx {
