@@ -1,4 +1,4 @@
-// Mission kinds: the factory, new targets and rewards, descriptions and run resets.
+// Mission kinds: the factory, new targets and rewards, descriptions. (Runs: MissionRunTest.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,18 +67,6 @@ TEST(Missions, DescriptionsShowTheTargetAsAWholeNumber) {
     EXPECT_EQ(m->GetMissionDesc(), "Slide for 2147483647m");
     m->max = std::nanf("");
     EXPECT_EQ(m->GetMissionDesc(), "Slide for 0m");
-}
-
-TEST(Missions, OnlySingleRunKindsStartAgainWithEachRun) {
-    for (const Kind& k : k_Kinds) {
-        auto m = MissionBase::GetNewMissionFromType(k.code);
-        m->max = 10;
-        m->progress = 12;
-        EXPECT_TRUE(m->isComplete());
-        m->RunStart(nullptr);
-        bool runBound = k.code == 0 || k.code == 4;
-        EXPECT_EQ(m->progress, runBound ? 0.0f : 12.0f) << k.code;
-    }
 }
 
 }  // namespace
