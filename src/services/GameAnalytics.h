@@ -105,18 +105,18 @@ constexpr AnalyticsKind KindOf<bool>() {
 
 template <GameEvent E, class... V>
 constexpr bool Matches() {
-    constexpr const AnalyticsEventSpec& spec = k_Catalogue[static_cast<size_t>(E)];
-    if (spec.paramCount != static_cast<int>(sizeof...(V))) return false;
+    constexpr const AnalyticsEventSpec& entry = k_Catalogue[static_cast<size_t>(E)];
+    if (entry.paramCount != static_cast<int>(sizeof...(V))) return false;
     constexpr AnalyticsKind kinds[] = {KindOf<V>()..., K::String};
     for (size_t i = 0; i < sizeof...(V); ++i)
-        if (spec.params[i].kind != kinds[i]) return false;
+        if (entry.params[i].kind != kinds[i]) return false;
     return true;
 }
 }  // namespace analytics_detail
 
 class GameAnalytics {
 public:
-    static const AnalyticsEventSpec& Spec(GameEvent e) {
+    static const AnalyticsEventSpec& Entry(GameEvent e) {
         return analytics_detail::k_Catalogue[static_cast<size_t>(e)];
     }
 
@@ -125,18 +125,18 @@ public:
     static void Send(const V&... values) {
         static_assert(analytics_detail::Matches<E, V...>(),
                       "the values do not match the event's parameters in the catalogue");
-        const AnalyticsEventSpec& spec = Spec(E);
+        const AnalyticsEventSpec& entry = Entry(E);
         if constexpr (sizeof...(V) == 0) {
-            Analytics::CustomEvent(spec.name);
+            Analytics::CustomEvent(entry.name);
         } else {
             AnalyticsParams params;
             params.reserve(sizeof...(V));
             size_t i = 0;
             ((params.emplace_back(std::piecewise_construct,
-                                  std::forward_as_tuple(spec.params[i++].key),
+                                  std::forward_as_tuple(entry.params[i++].key),
                                   std::forward_as_tuple(std::in_place_type<V>, values))),
              ...);
-            Analytics::CustomEvent(spec.name, params);
+            Analytics::CustomEvent(entry.name, params);
         }
     }
 

@@ -42,7 +42,7 @@ protected:
 TEST_F(GameAnalyticsTest, TheCatalogueNamesEveryEventOnce) {
     std::vector<std::string> names;
     for (int i = 0; i < static_cast<int>(GameEvent::Count); ++i)
-        names.push_back(GameAnalytics::Spec(static_cast<GameEvent>(i)).name);
+        names.push_back(GameAnalytics::Entry(static_cast<GameEvent>(i)).name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"post_install_action", "game_start", "game_start",
                                         "level_complete", "game_over", "currency_acquired",
