@@ -38,19 +38,25 @@ void AudioSource::StopVoice() {
     m_Voice = 0;
 }
 
-void AudioSource::Play() {
+// Shared start of Play and PlayDelayed: false when there is nothing to play.
+bool AudioSource::BeginPlay() {
     if (!IsActiveAndEnabled()) {
         Log::Warning("Cannot play a disabled audio source on '" + GetEntity()->name + "'");
-        return;
+        return false;
     }
     StopVoice();
     m_Time = 0.0f;
     m_Playing = clip;
     if (!clip || clip->SampleFrames() == 0) {
         m_State = State::Stopped;
-        return;
+        return false;
     }
     if (AudioSystem* sys = AudioSystem::Current(); sys && !m_Registered) sys->Register(this);
+    return true;
+}
+
+void AudioSource::Play() {
+    if (!BeginPlay()) return;
     m_State = State::Playing;
     StartVoice(0.0f);
 }
@@ -60,18 +66,7 @@ void AudioSource::PlayDelayed(float seconds) {
         Play();
         return;
     }
-    if (!IsActiveAndEnabled()) {
-        Log::Warning("Cannot play a disabled audio source on '" + GetEntity()->name + "'");
-        return;
-    }
-    StopVoice();
-    m_Time = 0.0f;
-    m_Playing = clip;
-    if (!clip || clip->SampleFrames() == 0) {
-        m_State = State::Stopped;
-        return;
-    }
-    if (AudioSystem* sys = AudioSystem::Current(); sys && !m_Registered) sys->Register(this);
+    if (!BeginPlay()) return;
     m_State = State::Delayed;
     m_Delay = seconds;
 }

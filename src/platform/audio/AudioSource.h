@@ -67,6 +67,7 @@ private:
     enum class State { Stopped, Delayed, Playing, Paused };
     void StartVoice(float offset);
     void StopVoice();
+    bool BeginPlay();
 
     State m_State = State::Stopped;
     float m_Delay = 0.0f;
