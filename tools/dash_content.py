@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the jump-and-duck mode's pixel-art recipes (content/dash/sprites/*.json). Hand-drawn
-pictures are inline below as rows of characters; the ground, clouds and moon phases are
-computed. (The mode's sounds are hand-written recipes in content/dash/sounds.) Run it again
+pictures are inline below as rows of characters; the ground, clouds, wind streaks and moon
+phases are computed. (The mode's sounds are hand-written recipes in content/dash/sounds.) Run it again
 after an edit:
     python3 tools/dash_content.py
 """
@@ -14,7 +14,9 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "dash")
 
 # Drawn dark on the light day sky; the night inverts the screen, so dark things turn light.
-PALETTE = {"#": "#535353", "l": "#c8c8c8", "m": "#2a2a2a", "o": "#9a9a9a", "s": "#383838"}
+# "k" is the day sky itself: the moon's dark side, which must hide the stars behind it.
+PALETTE = {"#": "#535353", "k": "#f7f7f7", "l": "#c8c8c8", "m": "#2a2a2a", "o": "#9a9a9a",
+           "s": "#383838"}
 
 HERO_TOP = [
     "..........########..",
@@ -213,9 +215,25 @@ def moon(phase, size=20):
             t = math.cos(2 * math.pi * phase) * half
             lit = u > t if phase <= 0.5 else u < -t
             rim = d > 0.72
-            row += "m" if lit else ("o" if rim else ".")
+            row += "m" if lit else ("o" if rim else "k")
         rows.append(row)
     return rows
+
+
+def wind_streaks(seed):
+    """Thin broken lines across the sky. The picture wraps round left to right, so a mesh can
+    tile it and scroll it without a seam."""
+    rng = random.Random(seed)
+    w, h = 256, 24
+    rows = [["."] * w for _ in range(h)]
+    for y in range(2, h - 2, 4):
+        x = rng.randrange(0, w)
+        for _ in range(rng.randrange(1, 3)):
+            for i in range(rng.randrange(24, 56)):
+                if rng.random() > 0.12:  # a few missing pixels make it a wisp, not a rule
+                    rows[y + (1 if i % 19 > 16 else 0)][(x + i) % w] = "l"
+            x += rng.randrange(90, 130)
+    return ["".join(r) for r in rows]
 
 
 def write_recipe(name, images):
@@ -255,6 +273,7 @@ def main():
         "ground_a": ground_tile(1),
         "ground_b": ground_tile(2),
         "cloud": cloud(),
+        "wind": wind_streaks(3),
     })
     digits = {"digit_" + k: v for k, v in DIGITS.items()}
     digits["hi"] = HI

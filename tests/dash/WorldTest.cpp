@@ -2,6 +2,7 @@
 #include <set>
 
 #include "DashFixture.h"
+#include "dash/AnimateTexture.h"
 #include "dash/DestroyOnLeftEdge.h"
 #include "dash/MoveRelatively.h"
 #include "dash/Movers.h"
@@ -205,6 +206,33 @@ TEST_F(WorldTest, DecorativeMovers) {
     EXPECT_GT(lowest, 0.0f);
     EXPECT_GT(highest, 3.0f);
     EXPECT_LT(highest, 3.5f);
+}
+
+TEST_F(WorldTest, TextureScrollKeepsPaceWithTheWorld) {
+    MakeAll();
+    level->mainSpeed = 10.0f;
+    Entity* band = engine->CreateEntity("Band");
+    band->SetLocalScale({8, 2, 1});
+    auto* r = band->AddComponent<MeshRenderer>();
+    r->mesh = "quad";
+    r->material.mainTextureScale = {4, 1};
+    auto* sideways = band->AddComponent<AnimateTexture>();
+    sideways->direction = {3, 0};  // any length: only the direction counts
+    sideways->speedMultiplier = 0.5f;
+    Entity* still = engine->CreateEntity("Still");
+    auto* r2 = still->AddComponent<MeshRenderer>();
+    still->AddComponent<AnimateTexture>()->direction = {0, 0};
+    Frames(30);
+    // 1 s x speed 10 x 0.5 = 5 world units; four repeats on 8 units = 2 units per repeat.
+    EXPECT_NEAR(r->material.mainTextureOffset.x, 2.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(r->material.mainTextureOffset.y, 0.0f);
+    EXPECT_EQ(r2->material.mainTextureOffset, glm::vec2(0.0f)) << "no direction, no scroll";
+
+    sideways->direction = {0, 1};  // the default, up
+    hit->gameOver = true;          // the scroll follows the Level, which runs on
+    Frames(30);
+    EXPECT_NEAR(r->material.mainTextureOffset.y, 2.5f, 1e-3f);
+    EXPECT_NEAR(r->material.mainTextureOffset.x, 2.5f, 1e-3f);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     const Image* image = nullptr;  // a cleared and refilled store reuses ids
+    bool repeat = false;
 };
 
 struct OverlayVertex {
@@ -172,12 +173,13 @@ public:
     }
 
 private:
-    static void SetFilter(bool nearest, bool mipmaps) {
+    static void SetFilter(bool nearest, bool mipmaps, bool repeat = false) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         nearest ? GL_NEAREST : (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
 
     void Upload(int index) {
@@ -213,16 +215,24 @@ private:
             return m_White;
         if (m_Textures.size() < id) m_Textures.resize(id);
         GpuTexture& t = m_Textures[id - 1];
-        if (t.id && t.version == img->version && t.image == img) return t.id;
+        if (t.id && t.version == img->version && t.image == img) {
+            if (t.repeat != img->repeat) {  // first used on a mesh after a sprite
+                glBindTexture(GL_TEXTURE_2D, t.id);
+                SetFilter(img->nearest, !img->nearest, img->repeat);
+                t.repeat = img->repeat;
+            }
+            return t.id;
+        }
         if (!t.id) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img->rgba.data());
-        SetFilter(img->nearest, !img->nearest);
+        SetFilter(img->nearest, !img->nearest, img->repeat);
         if (!img->nearest) glGenerateMipmap(GL_TEXTURE_2D);
         t.version = img->version;
         t.image = img;
+        t.repeat = img->repeat;
         return t.id;
     }
 

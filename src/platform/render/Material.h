@@ -1,6 +1,8 @@
 #pragma once
 // What a mesh looks like: colour or texture, lit or unlit, and whether it takes part in the
 // world bending ("_CurveStrength") and blinking ("_BlinkingValue") global values.
+// The texture is sampled at uv * mainTextureScale + mainTextureOffset and repeats outside
+// 0..1, so a material can tile its texture or scroll it by moving the offset.
 #include <glm/glm.hpp>
 #include <string>
 
@@ -15,6 +17,8 @@ struct Material {
     bool curved = true;
     bool blinking = false;
     glm::vec4 emission{0.0f};  // added after lighting (glowing parts)
+    glm::vec2 mainTextureOffset{0.0f};
+    glm::vec2 mainTextureScale{1.0f};
 
     static void DeclareSettings(Settings<Material>& s) {
         s.Field("color", &Material::color)
@@ -22,7 +26,9 @@ struct Material {
             .Field("lit", &Material::lit)
             .Field("curved", &Material::curved)
             .Field("blinking", &Material::blinking)
-            .Field("emission", &Material::emission);
+            .Field("emission", &Material::emission)
+            .Field("mainTextureOffset", &Material::mainTextureOffset)
+            .Field("mainTextureScale", &Material::mainTextureScale);
     }
 };
 

@@ -47,9 +47,13 @@ TextureId MeshRenderer::Texture() {
         m_Texture = m_LoadedTexture.empty() ? 0 : Textures::Load(m_LoadedTexture);
         // Fully clear pixels are cut out in the shader; anything in between needs blending.
         m_Translucent = false;
-        if (const Image* img = Textures::Get(m_Texture))
+        if (Image* img = Textures::Get(m_Texture)) {
+            // Mesh textures tile and scroll (see Material); sprites and UI keep clamping so
+            // atlas cells do not bleed into each other.
+            img->repeat = true;
             for (size_t i = 3; i < img->rgba.size() && !m_Translucent; i += 4)
                 m_Translucent = img->rgba[i] > 0 && img->rgba[i] < 255;
+        }
     }
     return m_Texture;
 }

@@ -96,6 +96,8 @@ void RenderQueue::AddMeshes(const CameraPass& pass, RenderFrame& out) {
         item.material = &r->material;
         item.color = r->material.color;
         item.texture = r->Texture();
+        const glm::vec2 off = r->material.mainTextureOffset;
+        item.uvRect = {off, off + r->material.mainTextureScale};
         item.mesh = mesh;
         item.viewDepth = AheadOf(pass.view, item.model);
         item.sequence = seq;

@@ -15,6 +15,7 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
     bool nearest = false;       // nearest filtering (pixel art)
+    bool repeat = false;        // wraps round outside 0..1 (mesh textures); else clamps
     uint32_t version = 1;       // bump after changing pixels
 };
 

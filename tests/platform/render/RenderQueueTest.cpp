@@ -144,5 +144,21 @@ TEST_F(RenderQueueTest, SpriteSizeAndCellComeFromItsImage) {
     EXPECT_TRUE(item.transparent);
 }
 
+TEST_F(RenderQueueTest, MeshTextureTilesAndScrollsThroughItsMaterial) {
+    Textures::Create("stripes", 8, 8, std::vector<uint8_t>(8 * 8 * 4, 255), true);
+    Textures::Create("cell.png", 8, 8, std::vector<uint8_t>(8 * 8 * 4, 255), true);
+    AddCamera("Cam", 0);
+    MeshRenderer* r = AddMesh("Band", "quad", 0, "stripes");
+    r->material.mainTextureScale = {4.0f, 1.0f};
+    r->material.mainTextureOffset = {0.25f, -0.5f};
+    AddSprite("Sprite", 0, 0);
+    Build();
+    ASSERT_EQ(frame.items.size(), 2u);
+    const DrawItem& mesh = frame.items[0].material ? frame.items[0] : frame.items[1];
+    EXPECT_EQ(mesh.uvRect, glm::vec4(0.25f, -0.5f, 4.25f, 0.5f));
+    EXPECT_TRUE(Textures::Get(Textures::Find("stripes"))->repeat) << "mesh textures wrap round";
+    EXPECT_FALSE(Textures::Get(Textures::Find("cell.png"))->repeat) << "sprite textures clamp";
+}
+
 }  // namespace
 }  // namespace qmx::test
