@@ -77,6 +77,7 @@ TEST_F(EngineTest, TemplateCopiesSettingsAndRemapsInnerReferences) {
 }
 
 struct BadCase {
+    const char* name;  // names the case in the test list
     const char* json;
     const char* expect;  // part of the error line
 };
@@ -96,18 +97,21 @@ TEST_P(TemplateErrors, NameTheFileEntityAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateErrors,
     ::testing::Values(
-        BadCase{R"({"name":"R","components":[{"type":"Spawner","count":"many"}]})",
+        BadCase{"WrongKind", R"({"name":"R","components":[{"type":"Spawner","count":"many"}]})",
                 "bad.json: entity 'R' component 'Spawner' field 'count': expected an integer"},
-        BadCase{R"({"name":"R","components":[{"type":"Nope"}]})",
+        BadCase{"UnknownComponent", R"({"name":"R","components":[{"type":"Nope"}]})",
                 "bad.json: entity 'R' component 'Nope': unknown component type"},
-        BadCase{R"({"name":"R","components":[{"type":"Spawner","cuont":1}]})",
+        BadCase{"UnknownKey", R"({"name":"R","components":[{"type":"Spawner","cuont":1}]})",
                 "field 'cuont': unknown key"},
-        BadCase{R"({"name":"R","components":[{"type":"Spawner","target":"missing"}]})",
+        BadCase{"MissingReference",
+                R"({"name":"R","components":[{"type":"Spawner","target":"missing"}]})",
                 "no entity with id \"missing\""},
-        BadCase{R"({"name":"R","children":[{"name":"C","position":[1,2]}]})",
+        BadCase{"ShortVector", R"({"name":"R","children":[{"name":"C","position":[1,2]}]})",
                 "entity 'C' field 'position': expected [x, y, z]"},
-        BadCase{R"({"name":"R","components":[{"type":"Spawner","slots":[{"offset":true}]}]})",
-                "field 'slots[0].offset': expected a number"}));
+        BadCase{"NestedField",
+                R"({"name":"R","components":[{"type":"Spawner","slots":[{"offset":true}]}]})",
+                "field 'slots[0].offset': expected a number"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(JsonTest, ParseErrorsGiveLineAndColumn) {
     std::string error;
