@@ -35,28 +35,10 @@ private:
     AutoPlayBrain* m_Last = nullptr;
 };
 
-struct Installed {
-    Engine* engine = nullptr;
-    std::unique_ptr<AutoPlayer> player;
-};
-
-Installed& State() {
-    static Installed s;
-    return s;
-}
-
 const App::Registrar s_Registrar([] {
-    App::AddStartHook([](Engine& engine, const AppOptions& options) {
-        if (!options.autoplay) return;
-        State().engine = &engine;
-        State().player = std::make_unique<AutoPlayer>();
-        engine.AddSystem(State().player.get());
-    });
-    App::AddStopHook([] {
-        Installed& s = State();
-        if (s.player && s.engine) s.engine->RemoveSystem(s.player.get());
-        s.player.reset();
-        s.engine = nullptr;
+    App::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
+        if (!options.autoplay) return nullptr;
+        return std::make_unique<AutoPlayer>();
     });
 });
 

@@ -48,25 +48,8 @@ void AnimationSystem::AfterUpdate() {
 }
 
 namespace {
-struct Installed {
-    Engine* engine = nullptr;
-    std::unique_ptr<AnimationSystem> system;
-};
-Installed& State() {
-    static Installed s;
-    return s;
-}
 const App::Registrar s_Registrar([] {
-    App::AddStartHook([](Engine& engine, const AppOptions&) {
-        State().engine = &engine;
-        State().system = std::make_unique<AnimationSystem>();
-        engine.AddSystem(State().system.get());
-    });
-    App::AddStopHook([] {
-        if (State().system && State().engine) State().engine->RemoveSystem(State().system.get());
-        State().system.reset();
-        State().engine = nullptr;
-    });
+    App::AddSystem([](Engine&, const AppOptions&) { return std::make_unique<AnimationSystem>(); });
 });
 }  // namespace
 

@@ -74,10 +74,26 @@ namespace {
 struct Running {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<FrameDriver> driver;
-    int failure = 0;  // non-zero: Start failed with this status
+    std::vector<std::unique_ptr<EngineSystem>> systems;  // from AddSystem, in order added
+    int failure = 0;                                     // non-zero: Start failed with this status
 };
 std::unique_ptr<Running> s_Running;
+
+void DropSystems(Running& r) {
+    for (auto it = r.systems.rbegin(); it != r.systems.rend(); ++it)
+        r.engine->RemoveSystem(it->get());
+    r.systems.clear();
+}
 }  // namespace
+
+void App::AddSystem(SystemFactory factory) {
+    AddStartHook([factory = std::move(factory)](Engine& engine, const AppOptions& options) {
+        std::unique_ptr<EngineSystem> system = factory(engine, options);
+        if (!system || !s_Running) return;
+        engine.AddSystem(system.get());
+        s_Running->systems.push_back(std::move(system));
+    });
+}
 
 int App::Run(const AppOptions& options) {
     if (!Start(options)) return Stop();
@@ -144,6 +160,7 @@ bool App::Start(const AppOptions& options) {
         Log::Error("The start scene '" + o.scene + "' could not be loaded");
         driver->Shutdown();
         driver.reset();
+        DropSystems(r);
         r.engine.reset();
         r.failure = 2;
         return false;
@@ -175,6 +192,7 @@ int App::Stop() {
     if (!o.reportFile.empty()) WriteReport(o, *r->engine);
     r->driver->Shutdown();
     for (auto& hook : hooks.stop) hook();
+    DropSystems(*r);
     TemplateLibrary::Get().Clear();
     r->driver.reset();
     r->engine.reset();

@@ -14,6 +14,7 @@
 namespace qmx {
 
 class Engine;
+class EngineSystem;
 
 // Drives frames: polls the platform, reports frame time, presents.
 class FrameDriver {
@@ -36,6 +37,8 @@ public:
     using StartHook = std::function<void(Engine&, const AppOptions&)>;
     using ReportHook = std::function<void(Json& report)>;
     using StopHook = std::function<void()>;
+    // Makes a module's engine system for this run; nullptr when it is not wanted.
+    using SystemFactory = std::function<std::unique_ptr<EngineSystem>(Engine&, const AppOptions&)>;
 
     // The window back end (one per build).
     static void SetWindowDriver(DriverFactory factory);
@@ -47,6 +50,9 @@ public:
     static Json BuildReport(Engine& engine);
     // After the quit callbacks, before the engine goes.
     static void AddStopHook(StopHook hook);
+    // A system the app owns for the run: made and added among the start hooks (in
+    // registration order), removed and destroyed after the stop hooks.
+    static void AddSystem(SystemFactory factory);
 
     // Runs until quit or --frames; returns the process exit status. With a loop host (the
     // browser) it returns after Start and the host calls Step and Stop.

@@ -13,50 +13,26 @@
 namespace qmx {
 namespace {
 
-struct Installed {
-    Engine* engine = nullptr;
-    std::unique_ptr<InputSystem> system;
-    std::unique_ptr<ScriptPlayer> script;
-};
-
-Installed& State() {
-    static Installed s;
-    return s;
-}
-
-void Start(Engine& engine, const AppOptions& options) {
-    Installed& s = State();
-    s.engine = &engine;
-    s.system = std::make_unique<InputSystem>();
-    engine.AddSystem(s.system.get());
-    if (Application::isHeadless) {
-        // Headless taps and UI layout use the size the window would have had.
-        Screen::width = options.width;
-        Screen::height = options.height;
-    }
-    if (!options.inputScript.empty()) {
-        std::string error;
-        s.script = ScriptPlayer::Load(options.inputScript, s.system->Virtual(), error);
-        if (!s.script) {
-            Log::Error(error);
-            Application::Quit(2);
-            return;
-        }
-        s.system->AddProvider(s.script.get());
-    }
-}
-
-void Stop() {
-    Installed& s = State();
-    if (s.system && s.engine) s.engine->RemoveSystem(s.system.get());
-    s.script.reset();
-    s.system.reset();
-    s.engine = nullptr;
-}
-
 const App::Registrar s_Registrar([] {
-    App::AddStartHook(Start);
-    App::AddStopHook(Stop);
+    App::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
+        auto system = std::make_unique<InputSystem>();
+        if (Application::isHeadless) {
+            // Headless taps and UI layout use the size the window would have had.
+            Screen::width = options.width;
+            Screen::height = options.height;
+        }
+        if (!options.inputScript.empty()) {
+            std::string error;
+            auto script = ScriptPlayer::Load(options.inputScript, system->Virtual(), error);
+            if (script) {
+                system->AdoptProvider(std::move(script));
+            } else {
+                Log::Error(error);
+                Application::Quit(2);
+            }
+        }
+        return system;
+    });
 });
 
 }  // namespace

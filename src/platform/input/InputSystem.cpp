@@ -55,6 +55,11 @@ void InputSystem::AddProvider(InputProvider* provider) {
     m_Providers.insert(m_Providers.end() - 1, provider);
 }
 
+void InputSystem::AdoptProvider(std::unique_ptr<InputProvider> provider) {
+    AddProvider(provider.get());
+    m_Adopted.push_back(std::move(provider));
+}
+
 void InputSystem::RemoveProvider(InputProvider* provider) {
     m_Providers.erase(std::remove(m_Providers.begin(), m_Providers.end(), provider),
                       m_Providers.end());

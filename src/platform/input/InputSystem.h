@@ -3,6 +3,7 @@
 // they arrive (window callbacks) or are providers polled at BeginFrame (scripts, the bot).
 // One system is current at a time; Input reads the current one's state.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // Events pushed between frames are seen at the next BeginFrame.
     InputQueue& Queue() { return m_Queue; }
     void AddProvider(InputProvider* provider);  // not owned
+    // A provider that lives as long as the system (the --input script).
+    void AdoptProvider(std::unique_ptr<InputProvider> provider);
     void RemoveProvider(InputProvider* provider);
     // The bot's and the scripts' way in; always present.
     VirtualInput& Virtual() { return *m_Virtual; }
@@ -85,6 +88,7 @@ private:
     std::vector<InputEvent> m_Pending;  // events from an earlier frame that had to wait
     std::vector<InputEvent> m_Work;
     std::vector<InputProvider*> m_Providers;
+    std::vector<std::unique_ptr<InputProvider>> m_Adopted;
     VirtualInput* m_Virtual = nullptr;  // owned (deleted in the destructor)
 
     std::array<Touch, Input::k_MaxTouches> m_Touches{};
