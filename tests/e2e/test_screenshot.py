@@ -8,58 +8,12 @@ import math
 import os
 import re
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
-import time
-import zlib
+
+import shots
 
 WIDTH, HEIGHT = 960, 540
-
-
-def read_png(path):
-    """Returns (width, height, rows of (r, g, b) tuples). 8-bit RGB or RGBA only."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), f"unsupported PNG: depth {depth} colour {colour}"
-            channels = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prev, i = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
-        i += 1 + stride
-        for x in range(stride):
-            a = line[x - channels] if x >= channels else 0
-            b = prev[x]
-            c = prev[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[x] = (line[x] + pred) & 255
-        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
-        prev = line
-    return width, height, rows
 
 
 def hex_colour(text):
@@ -72,24 +26,10 @@ def near(a, b, tolerance):
 
 def shoot(qmx, tmp, scene, frames):
     shot = os.path.join(tmp, f"{scene}-{frames}.png")
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", qmx, "--scene", scene,
-           "--frames", str(frames), "--window", f"{WIDTH}x{HEIGHT}", "--screenshot", shot,
-           "--data-dir", os.path.join(tmp, "data")]
-    # xvfb-run -a can pick a display number that a parallel test takes at the same moment:
-    # a server that fails to start is tried again.
-    for attempt in range(3):
-        start = time.monotonic()
-        run = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-        elapsed = time.monotonic() - start
-        log = run.stdout + run.stderr
-        if "Xvfb failed to start" not in log:
-            break
-    assert run.returncode == 0, f"qmx exited with {run.returncode}\n{log}"
-    assert "running headless" not in log, f"no window was opened\n{log}"
-    assert "[error]" not in log, f"errors while drawing\n{log}"
-    assert os.path.exists(shot), f"no screenshot written\n{log}"
-    width, height, rows = read_png(shot)
-    assert (width, height) == (WIDTH, HEIGHT), f"{scene}: screenshot is {width}x{height}"
+    args = ["--scene", scene, "--frames", str(frames), "--window", f"{WIDTH}x{HEIGHT}",
+            "--data-dir", os.path.join(tmp, "data")]
+    rows, elapsed = shots.shoot(qmx, shot, args)
+    assert (len(rows[0]), len(rows)) == (WIDTH, HEIGHT), f"{scene}: screenshot is {len(rows[0])}x{len(rows)}"
     # Frames are paced at 30 per second in a window: never faster (slower is the machine's).
     assert elapsed >= frames / 30 - 0.1, f"{frames} frames took only {elapsed:.2f} s"
     return rows
