@@ -1,20 +1,225 @@
 #include "character/CharacterInputController.h"
 
+#include <cmath>
+
+#include "character/CharacterCollider.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "track/TrackManager.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(CharacterInputController)
 
+namespace {
+// Animator entries by id, computed once.
+const int s_DeadHash = Animator::StringToHash("Dead");
+const int s_RunStartHash = Animator::StringToHash("runStart");
+const int s_MovingHash = Animator::StringToHash("Moving");
+const int s_JumpingHash = Animator::StringToHash("Jumping");
+const int s_JumpingSpeedHash = Animator::StringToHash("JumpSpeed");
+const int s_SlidingHash = Animator::StringToHash("Sliding");
+constexpr float k_Pi = 3.14159265358979f;
+}  // namespace
+
+Animator* CharacterInputController::CharacterAnimator() const {
+    Character* c = character.Get();
+    return c ? c->animator.Get() : nullptr;
+}
+
+void CharacterInputController::PlayOnce(const AudioClipPtr& clip) {
+    if (AudioSource* a = m_Audio.Get(); a && clip) a->PlayOneShot(clip);
+}
+
+// ---------------------------------------------------------------- run lifecycle
+
 void CharacterInputController::Init() {
     GetEntity()->SetPosition(k_StartingPosition);
     m_CurrentLane = k_StartingLane;
-    if (Entity* c = characterCollider.Get()) c->SetLocalPosition(glm::vec3(0.0f));
+    m_TargetPosition = glm::vec3(0.0f);
+    if (CharacterCollider* c = characterCollider.Get())
+        c->GetEntity()->SetLocalPosition(glm::vec3(0.0f));
     m_CurrentLife = maxLife;
+    m_Audio = GetEntity()->GetComponent<AudioSource>();
+    m_ObstacleLayer = 1u << Layers::NameToLayer("Obstacle");
 }
 
-void CharacterInputController::Begin() {}
-void CharacterInputController::StartRunning() {}
+void CharacterInputController::Begin() {
+    if (Animator* a = CharacterAnimator()) a->SetBool(s_DeadHash, false);
+    if (CharacterCollider* c = characterCollider.Get()) c->Init();
+}
+
+void CharacterInputController::StartRunning() {
+    if (Animator* a = CharacterAnimator()) {
+        a->Play(s_RunStartHash);
+        a->SetBool(s_MovingHash, true);
+    }
+}
+
 void CharacterInputController::End() {}
+
+void CharacterInputController::StopMoving() {
+    if (TrackManager* t = trackManager.Get()) t->StopMove();
+    if (Animator* a = CharacterAnimator()) a->SetBool(s_MovingHash, false);
+}
+
+// ---------------------------------------------------------------- actions
+
+void CharacterInputController::ChangeLane(int direction) {
+    TrackManager* t = trackManager.Get();
+    if (!t || !t->isMoving()) return;
+    PlayOnce(slideSound);
+    int lane = m_CurrentLane + direction;
+    if (lane < 0 || lane > 2) return;
+    m_CurrentLane = lane;
+    m_TargetPosition = glm::vec3(t->laneOffset * static_cast<float>(lane - 1), 0.0f, 0.0f);
+}
+
+void CharacterInputController::Jump() {
+    if (m_Jumping) return;
+    if (m_Sliding) StopSliding();
+    TrackManager* t = trackManager.Get();
+    float ratio = t ? t->speedRatio() : 0.0f;
+    float length = jumpLength * (1.0f + ratio);
+    m_JumpStart = t ? t->worldDistance() : 0.0f;
+    if (Animator* a = CharacterAnimator()) {
+        a->SetFloat(s_JumpingSpeedHash,
+                    k_TrackSpeedToJumpAnimSpeedRatio * (t ? t->speed() : 0.0f) / length);
+        a->SetBool(s_JumpingHash, true);
+    }
+    if (Character* c = character.Get()) PlayOnce(c->jumpSound);
+    m_Jumping = true;
+}
+
+void CharacterInputController::Slide() {
+    if (m_Sliding) return;
+    TrackManager* t = trackManager.Get();
+    float ratio = t ? t->speedRatio() : 0.0f;
+    float length = slideLength * (1.0f + ratio);
+    m_SlideStart = t ? t->worldDistance() : 0.0f;
+    if (Animator* a = CharacterAnimator()) {
+        a->SetFloat(s_JumpingSpeedHash,
+                    k_TrackSpeedToJumpAnimSpeedRatio * (t ? t->speed() : 0.0f) / length);
+        a->SetBool(s_SlidingHash, true);
+    }
+    PlayOnce(slideSound);
+    m_Sliding = true;
+    if (CharacterCollider* c = characterCollider.Get()) c->Slide(true);
+}
+
+void CharacterInputController::StopSliding() {
+    if (!m_Sliding) return;
+    if (Animator* a = CharacterAnimator()) a->SetBool(s_SlidingHash, false);
+    m_Sliding = false;
+    if (CharacterCollider* c = characterCollider.Get()) c->Slide(false);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void CharacterInputController::ReadTouches() {
+    if (Input::touchCount() < 1) return;
+    Touch touch = Input::GetTouch(0);
+    if (m_IsSwiping) {
+        m_SwipeDelta = touch.position - m_StartingTouch;
+        if (glm::length(m_SwipeDelta) > k_SwipeThreshold) {
+            if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
+                if (m_SwipeDelta.y >= 0.0f) {
+                    m_SwipeUp = true;
+                    ChangeLane(-1);
+                } else {
+                    m_SwipeDown = true;
+                    ChangeLane(1);
+                }
+            } else {
+                (m_SwipeDelta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
+                Slide();
+            }
+            m_SwipeDelta = glm::vec2(0.0f);
+            m_StartingTouch = glm::vec2(0.0f);
+            m_IsSwiping = false;
+        }
+    }
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            m_StartingTouch = touch.position;
+            break;
+        case TouchPhase::Moved:
+            m_IsSwiping = true;
+            break;
+        case TouchPhase::Ended:
+            m_EndingTouch = touch.position;
+            m_Tap = m_EndingTouch == m_StartingTouch;
+            break;
+        default:
+            break;
+    }
+}
+
+void CharacterInputController::ReadKeys() {
+    if (Input::GetKeyDown(Key::Left)) ChangeLane(-1);
+    if (Input::GetKeyDown(Key::Right)) ChangeLane(1);
+    if (Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Space)) m_Tap = true;
+    if (Input::GetKeyDown(Key::Down)) Slide();
+}
+
+void CharacterInputController::Update() {
+    m_Tap = m_SwipeLeft = m_SwipeRight = m_SwipeUp = m_SwipeDown = false;
+    m_SwipeDelta = glm::vec2(0.0f);
+    ReadTouches();
+    ReadKeys();
+    if (m_Tap) Jump();
+
+    TrackManager* t = trackManager.Get();
+    float ratio = t ? t->speedRatio() : 0.0f;
+    float distance = t ? t->worldDistance() : 0.0f;
+    if (m_Sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f)
+        StopSliding();
+
+    float height = 0.0f;
+    if (m_Jumping) {
+        if (t && t->isMoving()) {
+            float jump = (distance - m_JumpStart) / (jumpLength * (1.0f + ratio));
+            if (jump >= 1.0f) {
+                m_Jumping = false;
+                if (Animator* a = CharacterAnimator()) a->SetBool(s_JumpingHash, false);
+            } else {
+                height = std::sin(jump * k_Pi) * jumpHeight;
+            }
+        } else {
+            // Stopped by a hit (or still counting down): the jump ends where it is.
+            m_Jumping = false;
+            if (Animator* a = CharacterAnimator()) a->SetBool(s_JumpingHash, false);
+        }
+    }
+
+    CharacterCollider* cc = characterCollider.Get();
+    if (!cc) return;
+    Entity& node = *cc->GetEntity();
+    glm::vec3 target(m_TargetPosition.x, height, 0.0f);
+    glm::vec3 to = target - node.LocalPosition();
+    float step = laneChangeSpeed * Time::deltaTime;
+    float d = glm::length(to);
+    node.SetLocalPosition(d <= step ? target : node.LocalPosition() + to / d * step);
+}
+
+void CharacterInputController::LateUpdate() {
+    // After the track has carried the runner on this frame, so the shadow does not trail it.
+    if (CharacterCollider* cc = characterCollider.Get()) PlaceShadow(*cc->GetEntity());
+}
+
+void CharacterInputController::PlaceShadow(Entity& collider) {
+    Entity* shadow = blobShadow.Get();
+    if (!shadow) return;
+    glm::vec3 from = collider.Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    RaycastHit hit;
+    if (Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), k_ShadowRaycastDistance, hit,
+                         m_ObstacleLayer))
+        shadow->SetPosition(hit.point + glm::vec3(0.0f, k_ShadowGroundOffset, 0.0f));
+    else
+        shadow->SetPosition({collider.Position().x, k_ShadowGroundOffset, collider.Position().z});
+}
 
 }  // namespace qmx

@@ -1,10 +1,18 @@
 #pragma once
 // The runner entity the track manager carries along the track (the camera rides under it).
-// So far only what a run needs from it: the character model, the collider node the model
-// sits under, and the per-run counters. Touch input, lanes, jumps and slides come later.
+// It turns gestures into lane changes, jumps and slides, moves the collider node (with the
+// model under it) sideways and up inside itself, places the blob shadow, and keeps the run's
+// counters: lives, fruit and premium currency.
+//
+// Gestures: a swipe longer than 150 pixels acts as soon as it is that long (vertical: lane
+// up = -1 / down = +1; horizontal, ties included: slide); a touch that ends where it began is
+// a tap (jump). On a keyboard, left/right change lane, up or space jump, down slides.
 #include <glm/glm.hpp>
 
 #include "character/Character.h"
+#include "character/CharacterCollider.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -15,13 +23,25 @@ class CharacterInputController : public Component {
     QMX_COMPONENT(CharacterInputController)
     static constexpr int k_StartingLane = 1;
     static constexpr glm::vec3 k_StartingPosition{0.0f, 0.0f, 2.0f};
+    static constexpr float k_TrackSpeedToJumpAnimSpeedRatio = 0.6f;
+    static constexpr float k_ShadowRaycastDistance = 100.0f;
+    static constexpr float k_ShadowGroundOffset = 0.01f;
+    static constexpr float k_SwipeThreshold = 150.0f;  // pixels
 
     Ref<TrackManager> trackManager;  // set by the track manager when a run begins
     Ref<Character> character;        // this run's model
-    Ref<Entity> characterCollider;   // the node that carries the collider and the model
+    Ref<CharacterCollider> characterCollider;
+    Ref<Entity> blobShadow;
     float laneChangeSpeed = 1.0f;
     int32_t maxLife = 3;
+    float jumpLength = 2.0f;
+    float jumpHeight = 1.2f;
+    float slideLength = 2.0f;
+    AudioClipPtr slideSound;
+    AudioClipPtr powerUpUseSound;
+    Ref<AudioSource> powerupSource;
 
+    // --- run counters
     int32_t coins() const { return m_Coins; }
     int32_t premium() const { return m_Premium; }
     int32_t currentLife() const { return m_CurrentLife; }
@@ -29,25 +49,76 @@ class CharacterInputController : public Component {
     void SetPremium(int32_t v) { m_Premium = v; }
     void SetCurrentLife(int32_t v) { m_CurrentLife = v; }
 
+    // --- state
+    bool isJumping() const { return m_Jumping; }
+    bool isSliding() const { return m_Sliding; }
+    int32_t currentLane() const { return m_CurrentLane; }
+    glm::vec3 targetPosition() const { return m_TargetPosition; }
+    // This frame's gestures.
+    bool Tap() const { return m_Tap; }
+    bool SwipeLeft() const { return m_SwipeLeft; }
+    bool SwipeRight() const { return m_SwipeRight; }
+    bool SwipeUp() const { return m_SwipeUp; }
+    bool SwipeDown() const { return m_SwipeDown; }
+    glm::vec2 SwipeDelta() const { return m_SwipeDelta; }
+
+    // --- called by the track manager around a run
     void Init();
     void Begin();
     void StartRunning();
     void End();
+
+    void StopMoving();
+    void ChangeLane(int direction);
+    void Jump();
+    void Slide();
+    void StopSliding();
     void CheatInvincible(bool invincible) { m_IsInvincible = invincible; }
     bool IsCheatInvincible() const { return m_IsInvincible; }
+    // The character's animator, when the model has one.
+    Animator* CharacterAnimator() const;
 
     static void DeclareSettings(Settings<CharacterInputController>& s) {
         s.Field("characterCollider", &CharacterInputController::characterCollider)
+            .Field("blobShadow", &CharacterInputController::blobShadow)
             .Field("laneChangeSpeed", &CharacterInputController::laneChangeSpeed)
-            .Field("maxLife", &CharacterInputController::maxLife);
+            .Field("maxLife", &CharacterInputController::maxLife)
+            .Field("jumpLength", &CharacterInputController::jumpLength)
+            .Field("jumpHeight", &CharacterInputController::jumpHeight)
+            .Field("slideLength", &CharacterInputController::slideLength)
+            .Field("slideSound", &CharacterInputController::slideSound)
+            .Field("powerUpUseSound", &CharacterInputController::powerUpUseSound)
+            .Field("powerupSource", &CharacterInputController::powerupSource);
     }
 
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
 private:
+    void ReadTouches();
+    void ReadKeys();
+    void PlaceShadow(Entity& collider);
+    void PlayOnce(const AudioClipPtr& clip);
+
     int32_t m_Coins = 0;
     int32_t m_Premium = 0;
     int32_t m_CurrentLife = 0;
-    int32_t m_CurrentLane = k_StartingLane;
+    unsigned m_ObstacleLayer = 0;
     bool m_IsInvincible = false;
+    float m_JumpStart = 0.0f;
+    bool m_Jumping = false;
+    bool m_Sliding = false;
+    float m_SlideStart = 0.0f;
+    Ref<AudioSource> m_Audio;
+    int32_t m_CurrentLane = k_StartingLane;
+    glm::vec3 m_TargetPosition{0.0f};
+    glm::vec2 m_StartingTouch{0.0f};
+    glm::vec2 m_EndingTouch{0.0f};
+    bool m_IsSwiping = false;
+    glm::vec2 m_SwipeDelta{0.0f};
+    bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,
+         m_SwipeDown = false;
 };
 
 }  // namespace qmx

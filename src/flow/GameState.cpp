@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
 #include "track/TrackManager.h"
 
@@ -16,13 +17,21 @@ TrackManager* GameState::Track() const {
     return track ? track : TrackManager::instance();
 }
 
+namespace {
+const int s_DeadHash = Animator::StringToHash("Dead");
+constexpr float k_DeathSequenceSeconds = 2.0f;
+}  // namespace
+
 void GameState::Enter(AState*) {
     m_Running = true;
     m_Paused = false;
+    m_Finished = false;
     m_ShownScore = m_ShownDistance = m_ShownCoins = -1;
     hud.Show(true);
     pauseMenu.Show(false);
     hud.Wire("Pause", [this] { Pause(); });
+    if (Entity* root = hud.root.Get())
+        if (Entity* pause = root->FindChild("Pause")) pause->SetActive(true);
     pauseMenu.Wire("Panel/Resume", [this] { Resume(); });
     pauseMenu.Wire("Panel/Quit", [this] { QuitToLoadout(); });
     if (TrackManager* track = Track()) track->Begin();
@@ -38,13 +47,37 @@ void GameState::Exit(AState*) {
 }
 
 void GameState::Tick() {
+    if (m_Finished) return;
     TrackManager* track = Track();
     if (!track) return;
+    CharacterInputController* controller = track->characterController.Get();
+    if (controller && controller->currentLife() <= 0) {
+        if (Entity* root = hud.root.Get())
+            if (Entity* pause = root->FindChild("Pause")) pause->SetActive(false);
+        controller->End();  // ends the active power-ups
+        if (Animator* a = controller->CharacterAnimator()) a->SetBool(s_DeadHash, true);
+        if (CharacterCollider* c = controller->characterCollider.Get())
+            if (Entity* ko = c->koParticle.Get()) ko->SetActive(true);
+        m_Finished = true;  // the death check fires once
+        StartRoutine(WaitForGameOver());
+    }
+    UpdateUI(*track);
+}
+
+Routine GameState::WaitForGameOver() {
+    m_Finished = true;
+    if (TrackManager* track = Track()) track->StopMove();
+    RenderSettings::SetGlobalFloat("_BlinkingValue", 0.0f);  // ends any invincibility blinking
+    co_await WaitForSeconds(k_DeathSequenceSeconds);
+    if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
+}
+
+void GameState::UpdateUI(TrackManager& track) {
     // Texts change only when the numbers do: no string work on most frames.
-    int score = track->score();
-    int distance = static_cast<int>(track->worldDistance());
+    int score = track.score();
+    int distance = static_cast<int>(track.worldDistance());
     int coins = 0;
-    if (CharacterInputController* c = track->characterController.Get()) coins = c->coins();
+    if (CharacterInputController* c = track.characterController.Get()) coins = c->coins();
     if (score != m_ShownScore)
         if (Text* t = hud.FindText("Score")) t->text = std::to_string(m_ShownScore = score);
     if (distance != m_ShownDistance)
@@ -55,7 +88,7 @@ void GameState::Tick() {
 }
 
 void GameState::Pause() {
-    if (m_Paused || !m_Running) return;
+    if (m_Paused || !m_Running || m_Finished) return;
     m_Paused = true;
     Time::timeScale = 0.0f;
     AudioListener::pause = true;

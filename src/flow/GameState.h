@@ -2,7 +2,8 @@
 // "Game": the run. Entering begins the track, leaving tears it down. The on-screen display
 // shows the score, the distance and the fruit; `Pause` stops game time and opens the pause menu
 // ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
-// Lives, power-ups and the death sequence come with the full run screen.
+// When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
+// track stops) and two seconds of game time later "GameOver" takes over.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
@@ -33,15 +34,20 @@ public:
     void Resume();
     void QuitToLoadout();
     bool IsPaused() const { return m_Paused; }
+    // The death sequence has started: the state no longer ticks.
+    bool IsFinished() const { return m_Finished; }
 
 protected:
     void OnApplicationPause(bool paused) override;
 
 private:
     TrackManager* Track() const;
+    void UpdateUI(TrackManager& track);
+    Routine WaitForGameOver();
 
     bool m_Running = false;
     bool m_Paused = false;
+    bool m_Finished = false;
     int m_ShownScore = -1;
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;

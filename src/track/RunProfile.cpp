@@ -1,5 +1,6 @@
 #include "track/RunProfile.h"
 
+#include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
@@ -53,8 +54,9 @@ void RunProfile::UpdateMusic(float) {
     // The music player follows the speed once it exists.
 }
 
-void RunProfile::SetInvincible(CharacterInputController*, float) {
-    // The character collider's invincibility (with blinking) comes with the collider.
+void RunProfile::SetInvincible(CharacterInputController* controller, float seconds) {
+    if (!controller) return;
+    if (CharacterCollider* c = controller->characterCollider.Get()) c->SetInvincible(seconds);
 }
 
 void RunProfile::ReturnUnusedPowerup(CharacterInputController*) {

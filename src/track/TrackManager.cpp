@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "character/CharacterCollider.h"
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "platform/core/Engine.h"
@@ -91,8 +92,8 @@ void TrackManager::Begin() {
 
         RunSelection sel = RunProfile::Selection();
         const Template* characterTemplate = CharacterDatabase::GetCharacterTemplate(sel.character);
-        Entity* colliderNode = controller->characterCollider.Get();
-        if (!colliderNode) colliderNode = controller->GetEntity();
+        CharacterCollider* collider = controller->characterCollider.Get();
+        Entity* colliderNode = collider ? collider->GetEntity() : controller->GetEntity();
         Entity* model = nullptr;
         if (characterTemplate) {
             model = GetEntity()->GetScene()->Instantiate(*characterTemplate, glm::vec3(0.0f),

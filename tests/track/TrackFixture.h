@@ -65,11 +65,15 @@ protected:
         ASSERT_LT(LoadAll(), 200);
         BuildScene();
     }
+    // What the collider node carries besides its CharacterCollider (which takes them at once).
+    virtual void AddColliderParts(Entity&) {}
     void BuildScene() {
         Entity* runner = scene->CreateEntity("Runner");
         controller = runner->AddComponent<CharacterInputController>();
         Entity* col = scene->CreateEntity("Collider", runner);
-        controller->characterCollider = col;
+        AddColliderParts(*col);
+        controller->characterCollider = col->AddComponent<CharacterCollider>();
+        controller->characterCollider->controller = controller;
         parallax = scene->CreateEntity("Parallax");
         Entity* cam = scene->CreateEntity("Main Camera");
         cam->tag = "MainCamera";

@@ -391,7 +391,7 @@ TEST_F(TrackTest, EndTearsTheRunDown) {
     Countdown();
     Frames(30);
     ASSERT_NE(track->characterInstance(), nullptr);
-    EXPECT_EQ(track->characterInstance()->Parent(), controller->characterCollider.Get());
+    EXPECT_EQ(track->characterInstance()->Parent(), controller->characterCollider->GetEntity());
     EXPECT_TRUE(controller->character);
     Ref<Entity> seg(track->segments()[0]->GetEntity());
     Ref<Entity> model(track->characterInstance());

@@ -1,0 +1,44 @@
+// Behaviours the character's animator states carry: `RandomAnimation` picks one of `count`
+// variants through an int parameter when its state is entered; `RestartRunning`, on the hit
+// state, sets the track moving again at minimum speed when that state is left (unless the
+// character is dead). Nothing else restarts a track stopped by a hit.
+#include "platform/anim/Animator.h"
+#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/Random.h"
+#include "track/TrackManager.h"
+
+namespace qmx {
+namespace {
+
+class RandomAnimation : public StateMachineBehaviour {
+public:
+    std::string parameter;
+    int32_t count = 0;
+
+    static void DeclareSettings(Settings<RandomAnimation>& s) {
+        s.Field("parameter", &RandomAnimation::parameter).Field("count", &RandomAnimation::count);
+    }
+
+    void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override {
+        if (m_Id == 0) m_Id = Animator::StringToHash(parameter);
+        if (count > 0) animator.SetInteger(m_Id, Random::Range(0, count));
+    }
+
+private:
+    int m_Id = 0;
+};
+
+class RestartRunning : public StateMachineBehaviour {
+public:
+    void OnStateExit(Animator& animator, const AnimatorStateInfo&, int) override {
+        static const int s_DeadHash = Animator::StringToHash("Dead");
+        if (animator.GetBool(s_DeadHash)) return;
+        if (TrackManager* track = TrackManager::instance()) track->StartMove(true);
+    }
+};
+
+QMX_REGISTER_STATE_BEHAVIOUR(RandomAnimation)
+QMX_REGISTER_STATE_BEHAVIOUR(RestartRunning)
+
+}  // namespace
+}  // namespace qmx

@@ -1,0 +1,203 @@
+// Gestures, lanes, jumps, slides and the blob shadow on a real track.
+#include <cmath>
+
+#include "RunnerFixture.h"
+
+namespace qmx::test {
+namespace {
+
+constexpr float k_Pi = 3.14159265358979f;
+const glm::vec2 k_Centre{400, 300};
+
+struct SwipeCase {
+    const char* name;
+    glm::vec2 delta;  // pixels, y up
+    int lane;         // lane afterwards
+    bool slides;
+};
+
+class SwipeTest : public RunnerTest, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(SwipeTest, ActsOnceLongerThan150PixelsBeforeTheFingerLifts) {
+    StartRun();
+    const SwipeCase& c = GetParam();
+    Drag(k_Centre, k_Centre + c.delta, /*lift*/ false);
+    EXPECT_EQ(controller->currentLane(), c.lane);
+    EXPECT_EQ(controller->isSliding(), c.slides);
+    EXPECT_FALSE(controller->isJumping());
+    bool horizontal = std::fabs(c.delta.x) >= std::fabs(c.delta.y);
+    bool acted = c.lane != 1 || c.slides;
+    EXPECT_EQ(Count("slide"), acted ? 1 : 0);
+    Release(k_Centre + c.delta);
+    EXPECT_FALSE(controller->isJumping()) << "a swipe is not a tap";
+    EXPECT_EQ(controller->currentLane(), c.lane) << "lifting adds nothing";
+    if (acted && !horizontal) {
+        EXPECT_FLOAT_EQ(controller->targetPosition().x, track->laneOffset * (c.lane - 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, SwipeTest,
+                         ::testing::Values(SwipeCase{"Exactly150DoesNothing", {0, 150}, 1, false},
+                                           SwipeCase{"UpIsTheLaneBelow", {0, 151}, 0, false},
+                                           SwipeCase{"DownIsTheLaneAbove", {0, -151}, 2, false},
+                                           SwipeCase{"RightSlides", {151, 0}, 1, true},
+                                           SwipeCase{"LeftSlides", {-151, 0}, 1, true},
+                                           SwipeCase{"DiagonalTieSlides", {110, -110}, 1, true}),
+                         [](const ::testing::TestParamInfo<SwipeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(RunnerTest, LanesStopAtTheEdgesAndTheNodeGlidesToItsLane) {
+    StartRun();
+    controller->laneChangeSpeed = 3.0f;
+    Drag(k_Centre, k_Centre + glm::vec2(0, 200));
+    ASSERT_EQ(controller->currentLane(), 0);
+    Drag(k_Centre, k_Centre + glm::vec2(0, 200));
+    EXPECT_EQ(controller->currentLane(), 0) << "no lane beyond the edge";
+    EXPECT_EQ(Count("slide"), 2) << "the sound plays for the refused change too";
+    // The node moves at laneChangeSpeed, in a straight line, and stops on its lane.
+    float before = node()->LocalPosition().x;
+    Step();
+    EXPECT_NEAR(before - node()->LocalPosition().x, 3.0f / 30.0f, 1e-4f);
+    Step(30);
+    EXPECT_FLOAT_EQ(node()->LocalPosition().x, -track->laneOffset);
+    // The keyboard plays the same actions.
+    input.Queue().KeyDown(Key::Right);
+    Step();
+    input.Queue().KeyUp(Key::Right);
+    EXPECT_EQ(controller->currentLane(), 1);
+}
+
+TEST_F(RunnerTest, ATapJumpsAlongASineArcOverTheJumpLength) {
+    StartRun();
+    controller->laneChangeSpeed = 1000.0f;  // the node sits on its target every frame
+    // A short drag that ends elsewhere is neither a swipe nor a tap.
+    Drag(k_Centre, k_Centre + glm::vec2(40, 0));
+    EXPECT_FALSE(controller->isJumping());
+    EXPECT_FALSE(controller->isSliding());
+
+    // The runner updates before the track moves on in a frame: it sees the distance the
+    // frame began with.
+    input.Queue().PointerDown(0, k_Centre);
+    Step();
+    input.Queue().PointerUp(0, k_Centre);
+    float start = track->worldDistance();
+    Step();
+    ASSERT_TRUE(controller->isJumping());
+    EXPECT_EQ(Count("jump"), 1);
+    EXPECT_TRUE(animator()->GetBool("Jumping"));
+    float length = controller->jumpLength * (1 + track->speedRatio());
+    EXPECT_NEAR(animator()->GetFloat("JumpSpeed"), 0.6f * track->speed() / length, 1e-4f);
+    // The length follows the speed ratio as the track speeds up.
+    float highest = 0.0f, seen = start, seenLength = length;
+    int frames = 0;
+    while (controller->isJumping() && frames < 100) {
+        seen = track->worldDistance();
+        seenLength = controller->jumpLength * (1 + track->speedRatio());
+        Step();
+        ++frames;
+        if (!controller->isJumping()) break;
+        float ratio = (seen - start) / seenLength;
+        EXPECT_NEAR(node()->LocalPosition().y, std::sin(ratio * k_Pi) * controller->jumpHeight,
+                    1e-3f)
+            << frames;
+        highest = std::max(highest, node()->LocalPosition().y);
+    }
+    EXPECT_GT(highest, controller->jumpHeight * 0.98f);
+    // It ends on the first frame that sees the whole length behind the take-off.
+    EXPECT_GE(seen - start, seenLength);
+    EXPECT_LT(seen - start, seenLength + track->speed() / 30.0f);
+    EXPECT_FALSE(animator()->GetBool("Jumping"));
+    EXPECT_FLOAT_EQ(node()->LocalPosition().y, 0.0f);
+}
+
+TEST_F(RunnerTest, AtTopSpeedJumpsAndSlidesLastTwiceTheirLength) {
+    StartRun(/*maxSpeed*/ 5.1f);
+    Step(90);
+    ASSERT_FLOAT_EQ(track->speedRatio(), 1.0f);
+    for (bool jump : {true, false}) {
+        float start = track->worldDistance(), seen = start;
+        if (jump)
+            controller->Jump();
+        else
+            controller->Slide();
+        EXPECT_NEAR(animator()->GetFloat("JumpSpeed"), 0.6f * 5.1f / 4.0f, 1e-4f);
+        int frames = 0;
+        while ((jump ? controller->isJumping() : controller->isSliding()) && frames < 100) {
+            seen = track->worldDistance();
+            Step();
+            ++frames;
+        }
+        EXPECT_GE(seen - start, 4.0f) << (jump ? "jump" : "slide");
+        EXPECT_LT(seen - start, 4.0f + 5.1f / 30.0f) << (jump ? "jump" : "slide");
+    }
+}
+
+TEST_F(RunnerTest, JumpingEndsASlideButSlidingKeepsTheJump) {
+    StartRun();
+    controller->Slide();
+    ASSERT_TRUE(controller->isSliding());
+    EXPECT_FLOAT_EQ(box->size.y, 0.6f);
+    controller->Jump();
+    EXPECT_FALSE(controller->isSliding());
+    EXPECT_FLOAT_EQ(box->size.y, 1.2f);
+    EXPECT_TRUE(controller->isJumping());
+    Step(2);
+    controller->Slide();
+    EXPECT_TRUE(controller->isSliding());
+    EXPECT_TRUE(controller->isJumping());
+    EXPECT_TRUE(animator()->GetBool("Sliding"));
+}
+
+TEST_F(RunnerTest, AStoppedTrackIgnoresLanesAndEndsJumps) {
+    StartRun();
+    controller->laneChangeSpeed = 1000.0f;
+    controller->Jump();
+    Step(3);
+    ASSERT_GT(node()->LocalPosition().y, 0.1f);
+    controller->StopMoving();
+    EXPECT_FALSE(track->isMoving());
+    EXPECT_FALSE(animator()->GetBool("Moving"));
+    Step();
+    EXPECT_FALSE(controller->isJumping()) << "a jump in progress ends at once";
+    EXPECT_FLOAT_EQ(node()->LocalPosition().y, 0.0f);
+    Drag(k_Centre, k_Centre + glm::vec2(0, 200));
+    EXPECT_EQ(controller->currentLane(), 1) << "no lane change while stopped";
+    int slides = Count("slide");
+    EXPECT_EQ(slides, 0) << "a refused change while stopped plays nothing";
+
+    // A tap while stopped plays the jump sound, and the jump ends within the same update:
+    // the character never leaves the ground.
+    int jumps = Count("jump");
+    input.Queue().PointerDown(0, k_Centre);
+    Step();
+    input.Queue().PointerUp(0, k_Centre);
+    Step();
+    EXPECT_EQ(Count("jump"), jumps + 1);
+    EXPECT_FALSE(controller->isJumping());
+    EXPECT_FALSE(animator()->GetBool("Jumping"));
+    EXPECT_FLOAT_EQ(node()->LocalPosition().y, 0.0f);
+}
+
+TEST_F(RunnerTest, TheShadowSitsOnTheObstacleSurfaceBelowOrJustAboveTheGround) {
+    StartRun();
+    Entity* shadow = engine->CreateEntity("Shadow");
+    controller->blobShadow = shadow;
+    Step();
+    glm::vec3 at = node()->Position();
+    EXPECT_NEAR(shadow->Position().x, at.x, 1e-4f);
+    EXPECT_NEAR(shadow->Position().z, at.z, 1e-4f);
+    EXPECT_FLOAT_EQ(shadow->Position().y, 0.01f);
+
+    // A surface on the obstacle layer under the whole stretch ahead, its top at -0.2.
+    Entity* floor = engine->CreateEntity("Floor");
+    floor->layer = 9;
+    floor->SetPosition({0, -0.7f, at.z + 20});
+    floor->AddComponent<BoxCollider>()->size = {4, 1, 60};
+    Step();
+    EXPECT_NEAR(shadow->Position().y, -0.19f, 1e-4f);
+    EXPECT_NEAR(shadow->Position().z, node()->Position().z, 1e-4f);
+}
+
+}  // namespace
+}  // namespace qmx::test
