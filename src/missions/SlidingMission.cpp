@@ -1,5 +1,6 @@
 #include "missions/SlidingMission.h"
 
+#include "character/CharacterInputController.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
@@ -8,9 +9,10 @@ void SlidingMission::RunStart(TrackManager* track) {
     m_PreviousWorldDist = track->worldDistance();
 }
 
-// Adds the distance covered while sliding. The runner cannot slide yet (the controller's
-// moves come later), so for now only the reference distance follows the track.
+// Adds the distance covered while the runner slides.
 void SlidingMission::Update(TrackManager* track) {
+    CharacterInputController* c = track->characterController.Get();
+    if (c && c->isSliding()) progress += track->worldDistance() - m_PreviousWorldDist;
     m_PreviousWorldDist = track->worldDistance();
 }
 
