@@ -81,10 +81,17 @@ def hud():
                    font_size=38, anchor=(1, 0))
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
+    # Three hearts, top centre: white for each life left, dark and faint for each one lost.
+    hearts = {"name": "Lives", "components": [rect((0.5, 0), (0.5, 0), (0.5, 0), (216, 60), (0, 84))],
+              "children": [{"name": "Heart%d" % i, "components": [
+                  rect((0, 0.5), (0, 0.5), (0, 0.5), (60, 54), (i * 78, 0)),
+                  {"type": "Image", "sprite": "shape:heart", "color": "#ffffff",
+                   "shadowColor": "#00000055", "shadowOffset": [0, 3]}]} for i in range(3)]}
     return canvas("GameHud", 2, [
         counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
         counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft"),
         counter("Distance", "0m", (0.5, 0), (0.5, 0), (0, 24), "MiddleCenter"),
+        hearts,
         pause,
     ])
 

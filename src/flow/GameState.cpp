@@ -26,12 +26,19 @@ void GameState::Enter(AState*) {
     m_Running = true;
     m_Paused = false;
     m_Finished = false;
-    m_ShownScore = m_ShownDistance = m_ShownCoins = -1;
+    m_ShownScore = m_ShownDistance = m_ShownCoins = m_ShownLives = -1;
     hud.Show(true);
     pauseMenu.Show(false);
     hud.Wire("Pause", [this] { Pause(); });
-    if (Entity* root = hud.root.Get())
+    if (Entity* root = hud.root.Get()) {
         if (Entity* pause = root->FindChild("Pause")) pause->SetActive(true);
+        Entity* lives = root->FindChild("Lives");
+        for (int i = 0; i < k_MaxLives; ++i) {
+            Entity* heart =
+                lives && i < static_cast<int>(lives->ChildCount()) ? lives->Child(i) : nullptr;
+            m_LifeHearts[i] = heart ? heart->GetComponent<UIImage>() : nullptr;
+        }
+    }
     pauseMenu.Wire("Panel/Resume", [this] { Resume(); });
     pauseMenu.Wire("Panel/Quit", [this] { QuitToLoadout(); });
     if (TrackManager* track = Track()) track->Begin();
@@ -76,8 +83,8 @@ void GameState::UpdateUI(TrackManager& track) {
     // Texts change only when the numbers do: no string work on most frames.
     int score = track.score();
     int distance = static_cast<int>(track.worldDistance());
-    int coins = 0;
-    if (CharacterInputController* c = track.characterController.Get()) coins = c->coins();
+    CharacterInputController* controller = track.characterController.Get();
+    int coins = controller ? controller->coins() : 0;
     if (score != m_ShownScore)
         if (Text* t = hud.FindText("Score")) t->text = std::to_string(m_ShownScore = score);
     if (distance != m_ShownDistance)
@@ -85,6 +92,13 @@ void GameState::UpdateUI(TrackManager& track) {
             t->text = std::to_string(m_ShownDistance = distance) + "m";
     if (coins != m_ShownCoins)
         if (Text* t = hud.FindText("Coins")) t->text = std::to_string(m_ShownCoins = coins);
+    int lives = controller ? controller->currentLife() : 0;
+    if (lives != m_ShownLives) {
+        m_ShownLives = lives;
+        for (int i = 0; i < k_MaxLives; ++i)
+            if (UIImage* heart = m_LifeHearts[i].Get())
+                heart->color = i < lives ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
+    }
 }
 
 void GameState::Pause() {

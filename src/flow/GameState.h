@@ -4,9 +4,12 @@
 // ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
+#include <array>
+
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
+#include "platform/ui/Image.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
@@ -51,6 +54,9 @@ private:
     int m_ShownScore = -1;
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;
+    int m_ShownLives = -1;
+    static constexpr int k_MaxLives = 3;
+    std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
 };
 
 }  // namespace qmx

@@ -23,6 +23,14 @@ TEST_F(RunnerTest, TheLastLifeLeadsToGameOverTwoSecondsLater) {
     RunProfile::selectionOverride = RunSelection{"Hero", -1, "T"};
     auto* game = engine->CreateEntity("Game")->AddComponent<GameState>();
     game->trackManager = track;
+    // The run screen's hearts and pause button.
+    Entity* hud = engine->CreateEntity("Hud");
+    Entity* lives = engine->CreateEntity("Lives", hud);
+    std::vector<UIImage*> hearts;
+    for (int i = 0; i < 3; ++i)
+        hearts.push_back(engine->CreateEntity("Heart", lives)->AddComponent<UIImage>());
+    Entity* pause = engine->CreateEntity("Pause", hud);
+    game->hud.root = hud;
     auto* over = engine->CreateEntity("GameOver")->AddComponent<OverState>();
     Entity* e = engine->CreateEntity("GameManager");
     e->SetActive(false);
@@ -40,8 +48,17 @@ TEST_F(RunnerTest, TheLastLifeLeadsToGameOverTwoSecondsLater) {
     ASSERT_TRUE(track->isMoving());
     EXPECT_EQ(controller->currentLife(), 3);
 
+    controller->SetCurrentLife(2);
+    Frames(1);
+    EXPECT_EQ(hearts[0]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[1]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[2]->color, glm::vec4(0, 0, 0, 0.5f)) << "a lost life shows dark";
+    EXPECT_TRUE(pause->ActiveSelf());
+
     controller->SetCurrentLife(0);
     Frames(1);
+    EXPECT_FALSE(pause->ActiveSelf()) << "no pause button once the run is lost";
+    EXPECT_EQ(hearts[0]->color, glm::vec4(0, 0, 0, 0.5f));
     EXPECT_TRUE(game->IsFinished());
     EXPECT_FALSE(track->isMoving());
     EXPECT_TRUE(animator()->GetBool("Dead"));

@@ -60,6 +60,11 @@ const char* const k_Cloud[] = {
     ".########################.",
 };
 
+const char* const k_Heart[] = {
+    ".###...###.", "#####.#####", "###########", "###########", "###########",
+    ".#########.", "..#######..", "...#####...", "....###....", ".....#.....",
+};
+
 }  // namespace
 
 TextureId UIShapes::RoundedSquare() {
@@ -105,6 +110,8 @@ TextureId UIShapes::Named(const std::string& name) {
         return FromGrid("shape:cactus", k_Cactus, sizeof(k_Cactus) / sizeof(*k_Cactus));
     if (name == "shape:cloud")
         return FromGrid("shape:cloud", k_Cloud, sizeof(k_Cloud) / sizeof(*k_Cloud));
+    if (name == "shape:heart")
+        return FromGrid("shape:heart", k_Heart, sizeof(k_Heart) / sizeof(*k_Heart));
     return 0;
 }
 
