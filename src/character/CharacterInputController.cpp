@@ -61,6 +61,15 @@ void CharacterInputController::StartRunning() {
 
 void CharacterInputController::End() {}
 
+// The runner is switched on for a run and off after it: so is its shadow.
+void CharacterInputController::OnEnable() {
+    if (Entity* shadow = blobShadow.Get()) shadow->SetActive(true);
+}
+
+void CharacterInputController::OnDisable() {
+    if (Entity* shadow = blobShadow.Get()) shadow->SetActive(false);
+}
+
 void CharacterInputController::StopMoving() {
     if (TrackManager* t = trackManager.Get()) t->StopMove();
     if (Animator* a = CharacterAnimator()) a->SetBool(s_MovingHash, false);

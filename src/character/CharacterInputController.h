@@ -92,6 +92,8 @@ class CharacterInputController : public Component {
     }
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
 

@@ -184,6 +184,10 @@ TEST_F(RunnerTest, TheShadowSitsOnTheObstacleSurfaceBelowOrJustAboveTheGround) {
     Entity* shadow = engine->CreateEntity("Shadow");
     controller->blobShadow = shadow;
     Step();
+    controller->GetEntity()->SetActive(false);
+    EXPECT_FALSE(shadow->ActiveSelf()) << "no shadow between runs";
+    controller->GetEntity()->SetActive(true);
+    EXPECT_TRUE(shadow->ActiveSelf());
     glm::vec3 at = node()->Position();
     EXPECT_NEAR(shadow->Position().x, at.x, 1e-4f);
     EXPECT_NEAR(shadow->Position().z, at.z, 1e-4f);
