@@ -103,11 +103,33 @@ def pause_menu():
     ], 380)])
 
 
+def name_field():
+    # The name the score is recorded under: prefilled with the last name typed.
+    def label(name, id_, value, color):
+        return {"name": name, "id": id_, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "offsetMin": [20, 0], "offsetMax": [-20, 0]},
+            text(value, 34, color=color, font="regular", align="MiddleLeft", shadow="#00000000")]}
+    return {"name": "NameField", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 70), (0, -40)),
+        {"type": "Image", "color": "#ffffff", "cornerRadius": 16, "shadowColor": "#2f485855",
+         "shadowOffset": [0, 3]},
+        {"type": "InputField", "characterLimit": 16, "textComponent": "nameText",
+         "placeholder": "namePlaceholder", "caretColor": "#2f4858"}],
+        "children": [label("Placeholder", "namePlaceholder", "Your name", "#9aa7b0"),
+                     label("Text", "nameText", "", "#2f4858")]}
+
+
 def game_over():
+    score = {"name": "Score", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -120)),
+        text("0", 52, color="#f08a24", shadow="#00000000")]}
     return canvas("GameOverScreen", 5, [dim(), panel("Game over", [
-        button("Run again", "Run again", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (400, 86), (0, 100), color=BLUE, shadow=BLUE_SHADOW),
-    ], 380)])
+        score,
+        name_field(),
+        button("Run again", "Run again", (400, 86), (0, 60), color=GREEN, shadow=GREEN_SHADOW),
+        button("Loadout", "Loadout", (400, 86), (0, 166), color=BLUE, shadow=BLUE_SHADOW),
+    ], 560)])
 
 
 def main():

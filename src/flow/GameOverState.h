@@ -1,25 +1,46 @@
 #pragma once
-// "GameOver": the results after a run, with "Run again" and "Loadout". Crediting the run, the
-// high-score row and the second chance come with the full results screen.
+// "GameOver": the results after a run. The screen shows the score and a name field prefilled
+// with the last name typed. Leaving it ("Run again", "Loadout") credits the run's fruit and
+// premium to the profile, records the score under the typed name ("Player" when it is empty),
+// reports "game_over" with the fatal hit, saves, and tears the run's world down. A run that
+// is a second chance is credited as soon as its results show.
+// The high-score boards, the second-chance advert and the store come with their screens.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
+#include "track/TrackManager.h"
 
 namespace qmx {
+
+class InputField;
 
 class GameOverState : public AState {
     QMX_COMPONENT(GameOverState)
 public:
+    Ref<TrackManager> trackManager;  // the scene's one when not set
     StateScreen screen;
 
     static void DeclareSettings(Settings<GameOverState>& s) {
-        s.Field("screen", &GameOverState::screen);
+        s.Field("trackManager", &GameOverState::trackManager)
+            .Field("screen", &GameOverState::screen);
     }
 
     void Enter(AState* from) override;
     void Exit(AState* to) override;
     void Tick() override {}
     std::string GetName() const override { return "GameOver"; }
+
+    // Bound to the screen's buttons.
+    void RunAgain();
+    void GoToLoadout();
+
+private:
+    TrackManager* Track() const;
+    InputField* NameField() const;
+    void CreditCoins();
+    void FinishRun();
+
+    bool m_CoinCredited = false;
 };
 
 }  // namespace qmx

@@ -41,7 +41,12 @@ void GameState::Enter(AState*) {
     }
     pauseMenu.Wire("Panel/Resume", [this] { Resume(); });
     pauseMenu.Wire("Panel/Quit", [this] { QuitToLoadout(); });
-    if (TrackManager* track = Track()) track->Begin();
+    if (TrackManager* track = Track()) {
+        // A new run starts with full lives; a second chance keeps the one it was given.
+        CharacterInputController* c = track->characterController.Get();
+        if (c && !track->isRerun()) c->SetCurrentLife(c->maxLife);
+        track->Begin();
+    }
     Tick();
 }
 
@@ -50,7 +55,7 @@ void GameState::Exit(AState*) {
     if (m_Paused) Resume();
     hud.Show(false);
     pauseMenu.Show(false);
-    if (TrackManager* track = Track()) track->End();
+    // The world stays behind the results; the game-over screen tears it down when it is left.
 }
 
 void GameState::Tick() {
@@ -117,8 +122,13 @@ void GameState::Resume() {
     pauseMenu.Show(false);
 }
 
+// Nothing of the run is credited or recorded on this way out.
 void GameState::QuitToLoadout() {
     Resume();
+    if (TrackManager* track = Track()) {
+        track->End();
+        track->SetIsRerun(false);
+    }
     if (GameManager* m = manager.Get()) m->SwitchState("Loadout");
 }
 

@@ -1,0 +1,173 @@
+// A run's end through the real states on a real track: the frame the last life goes, the run
+// screen shows it once and stops the world; two seconds of game time later the results are on
+// top; leaving them credits the run, records the score under the typed name and starts again.
+#include <fstream>
+
+#include "../character/RunnerFixture.h"
+#include "flow/GameManager.h"
+#include "flow/GameOverState.h"
+#include "flow/GameState.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+namespace qmx::test {
+namespace {
+
+class RunEndTest : public RunnerTest {
+protected:
+    void SetUp() override {
+        RunnerTest::SetUp();
+        Analytics::SetFile((root / "analytics.jsonl").string());
+    }
+    void TearDown() override {
+        Analytics::Close();
+        RunnerTest::TearDown();
+    }
+    // The run and results states over a straight track, with the bits of their screens that
+    // the states use, and the first run counted down.
+    void Build() {
+        StraightSegment("Long", 400, "[]", "[]", false);
+        Theme("T", R"([{"length": 100000, "templateList": ["Long"]}])");
+        Load({"T"});
+        RunProfile::selectionOverride = RunSelection{"Hero", -1, "T"};
+        game = engine->CreateEntity("Game")->AddComponent<GameState>();
+        game->trackManager = track;
+        Entity* hud = engine->CreateEntity("Hud");
+        Entity* lives = engine->CreateEntity("Lives", hud);
+        for (int i = 0; i < 3; ++i)
+            hearts.push_back(engine->CreateEntity("Heart", lives)->AddComponent<UIImage>());
+        pause = engine->CreateEntity("Pause", hud);
+        for (const char* counter : {"Score", "Distance", "Coins"})
+            engine->CreateEntity(counter, hud)->AddComponent<Text>();
+        game->hud.root = hud;
+
+        over = engine->CreateEntity("GameOver")->AddComponent<GameOverState>();
+        over->trackManager = track;
+        Entity* screen = engine->CreateEntity("Results");
+        Entity* panel = engine->CreateEntity("Panel", screen);
+        name = engine->CreateEntity("NameField", panel)->AddComponent<InputField>();
+        score = engine->CreateEntity("Score", panel)->AddComponent<Text>();
+        over->screen.root = screen;
+
+        Entity* e = engine->CreateEntity("GameManager");
+        e->SetActive(false);
+        gm = e->AddComponent<GameManager>();
+        gm->states = {Ref<AState>(game), Ref<AState>(over)};
+        e->SetActive(true);
+        Frames(1);
+        ASSERT_EQ(gm->topState(), game);
+        ASSERT_TRUE(controller->character.Get());
+        AddAnimator(*controller->character);
+        Countdown();
+        ASSERT_TRUE(track->isMoving());
+    }
+    // Frames until the results are on top; how many.
+    int UntilResults() {
+        int n = 0;
+        while (gm->topState() != over && n < 200) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    }
+    std::vector<std::string> Events(const std::string& name) {
+        std::ifstream in(root / "analytics.jsonl");
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);)
+            if (l.find("\"event\": \"" + name + "\"") != std::string::npos) out.push_back(l);
+        return out;
+    }
+
+    GameManager* gm = nullptr;
+    GameState* game = nullptr;
+    GameOverState* over = nullptr;
+    std::vector<UIImage*> hearts;
+    Entity* pause = nullptr;
+    InputField* name = nullptr;
+    Text* score = nullptr;
+};
+
+TEST_F(RunEndTest, TheLastLifeShowsTheResultsTwoSecondsLater) {
+    Build();
+    Entity* ko = engine->CreateEntity("KO");
+    ko->SetActive(false);
+    collider()->koParticle = ko;
+    EXPECT_EQ(controller->currentLife(), 3);
+    controller->SetCurrentLife(2);
+    Frames(1);
+    EXPECT_EQ(hearts[0]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[1]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[2]->color, glm::vec4(0, 0, 0, 0.5f)) << "a lost life shows dark";
+    EXPECT_TRUE(pause->ActiveSelf());
+
+    controller->SetCurrentLife(0);
+    Frames(1);
+    EXPECT_FALSE(pause->ActiveSelf()) << "no pause button once the run is lost";
+    EXPECT_EQ(hearts[0]->color, glm::vec4(0, 0, 0, 0.5f));
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_FALSE(track->isMoving());
+    EXPECT_TRUE(animator()->GetBool("Dead"));
+    EXPECT_TRUE(ko->ActiveSelf());
+    game->Pause();
+    EXPECT_FALSE(game->IsPaused()) << "no pausing once the run is over";
+    ko->SetActive(false);
+    // Two seconds of 1/30 s frames, give or take the frame the wait lands on.
+    int frames = UntilResults();
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62);
+    EXPECT_FALSE(ko->ActiveSelf()) << "the sequence starts once";
+    EXPECT_EQ(track->segments().size(), 10u) << "the world stays behind the results";
+}
+
+TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
+    Build();
+    PlayerData& p = *PlayerData::instance();
+    p.previousName = "Ada";
+    int coinsBefore = p.coins;
+    Step(30);
+    controller->SetCoins(12);
+    controller->SetCurrentLife(0);
+    UntilResults();
+    EXPECT_EQ(name->text, "Ada") << "the name typed last time";
+    int runScore = track->score();
+    EXPECT_EQ(score->text, std::to_string(runScore));
+    EXPECT_EQ(p.coins, coinsBefore) << "nothing credited while the results show";
+
+    name->SetText("");  // an empty name is recorded as "Player"
+    over->RunAgain();
+    EXPECT_EQ(gm->topState(), game);
+    EXPECT_EQ(p.coins, coinsBefore + 12);
+    ASSERT_FALSE(p.highscores.empty());
+    EXPECT_EQ(p.highscores[0].name, "Player");
+    EXPECT_EQ(p.highscores[0].score, runScore);
+    EXPECT_EQ(p.previousName, "Ada") << "an empty field leaves the name alone";
+    ASSERT_EQ(Events("currency_acquired").size(), 1u);
+    EXPECT_NE(Events("currency_acquired")[0].find("\"amount\": 12"), std::string::npos);
+    EXPECT_EQ(Events("game_over").size(), 1u);
+    // Saved: a fresh read of the file has the credit.
+    PlayerData::Create();
+    EXPECT_EQ(PlayerData::instance()->coins, coinsBefore + 12);
+    // A new run with all its lives.
+    EXPECT_EQ(controller->currentLife(), 3);
+    Countdown();
+    EXPECT_TRUE(track->isMoving());
+    EXPECT_LT(track->worldDistance(), 1.0f);
+}
+
+TEST_F(RunEndTest, QuittingFromThePauseMenuCreditsNothing) {
+    Build();
+    PlayerData& p = *PlayerData::instance();
+    int coinsBefore = p.coins;
+    size_t scoresBefore = p.highscores.size();
+    controller->SetCoins(9);
+    game->Pause();
+    game->QuitToLoadout();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(track->GetEntity()->ActiveSelf()) << "the world is torn down";
+    EXPECT_EQ(p.coins, coinsBefore);
+    EXPECT_EQ(p.highscores.size(), scoresBefore) << "and no score is recorded";
+}
+
+}  // namespace
+}  // namespace qmx::test
