@@ -388,43 +388,333 @@ def themes(obstacle_names):
 
 
 # ------------------------------------------------------------------ the character
+#
+# Redmond is a rig of pivots, so whole limbs swing about their joints:
+#   Redmond (Character, Animator)
+#     Model                  whole-body moves (slide squash, fall over); feet at y = 0
+#       Hips                 torso pivot (0, 0.36, 0): body, belly, neck, spikes, arms, scarf
+#         HeadRig            neck pivot: head, snout, mouth, eyes (pupils under them), hat
+#         TailRig            tail root
+#       LegL, LegR           hip joints: Leg (cylinder) and Foot
+# Every clip keys the same channels (a channel a clip leaves alone holds the rest pose), since
+# states switch instantly and a pose left over from the last state would otherwise stay.
 
-def redmond():
-    g, belly, dark = "#5cb85c", "#c8e6a0", "#3d8b3d"
-    parts = [
-        mesh("Body", "capsule", g, (0, 0.62, 0), (0.55, 0.5, 0.8), (90, 0, 0)),
-        mesh("Belly", "sphere", belly, (0, 0.55, 0.18), (0.42, 0.42, 0.5)),
-        mesh("Neck", "box", g, (0, 0.92, 0.28), (0.3, 0.35, 0.3), (-20, 0, 0)),
-        mesh("Head", "box", g, (0, 1.12, 0.42), (0.42, 0.36, 0.5)),
-        mesh("Snout", "box", g, (0, 1.05, 0.7), (0.34, 0.22, 0.2)),
-        mesh("Mouth", "box", dark, (0, 0.98, 0.68), (0.3, 0.03, 0.2)),
-        mesh("EyeL", "sphere", "#ffffff", (-0.16, 1.22, 0.58), (0.12, 0.12, 0.12)),
-        mesh("EyeR", "sphere", "#ffffff", (0.16, 1.22, 0.58), (0.12, 0.12, 0.12)),
-        mesh("PupilL", "sphere", "#111111", (-0.18, 1.23, 0.63), (0.06, 0.06, 0.06)),
-        mesh("PupilR", "sphere", "#111111", (0.18, 1.23, 0.63), (0.06, 0.06, 0.06)),
-        mesh("Tail", "cone", g, (0, 0.55, -0.65), (0.32, 0.8, 0.3), (-80, 0, 0)),
-        mesh("ArmL", "box", g, (-0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0)),
-        mesh("ArmR", "box", g, (0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0)),
-        mesh("LegL", "cylinder", dark, (-0.17, 0.18, 0), (0.18, 0.36, 0.2)),
-        mesh("LegR", "cylinder", dark, (0.17, 0.18, 0), (0.18, 0.36, 0.2)),
-        mesh("FootL", "box", dark, (-0.17, 0.03, 0.08), (0.2, 0.06, 0.3)),
-        mesh("FootR", "box", dark, (0.17, 0.03, 0.08), (0.2, 0.06, 0.3)),
-    ]
-    for i, z in enumerate([-0.3, -0.05, 0.2]):
-        parts.append(mesh("Spike%d" % i, "cone", "#f08c2e", (0, 0.95 - i * 0.02 + 0.05, z),
-                          (0.14, 0.22, 0.14)))
+CHAR_GREEN, CHAR_BELLY, CHAR_DARK = "#5cb85c", "#c8e6a0", "#3d8b3d"
+HIPS = (0, 0.36, 0)
+HEAD_PIVOT = (0, 0.95, 0.3)
+TAIL_PIVOT = (0, 0.55, -0.35)
+LEG_PIVOT = {"L": (-0.17, 0.36, 0), "R": (0.17, 0.36, 0)}
+EYE_SCALE = (0.13, 0.13, 0.13)
+EYE_SHUT = (0.13, 0.015, 0.13)
+
+
+def sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def part(name, shape, color, pos, scale, rot=None, pivot=(0, 0, 0), children=None):
+    """A character mesh at an absolute rest position, placed under a pivot at `pivot`.
+    Its material blinks with "_BlinkingValue" (the invincibility flash after a hit)."""
+    e = mesh(name, shape, color, sub(pos, pivot), scale, rot)
+    e["components"][0]["material"]["blinking"] = True
+    if children:
+        e["children"] = children
+    return e
+
+
+def eye(side, x):
+    # On the upper front corners of the head; the pupil is a child of the eye, so shutting the
+    # eye (a flat y scale) hides it too.
+    pos = (x, 1.24, 0.66)
+    pupil = part("Pupil" + side, "sphere", "#111111", (0, 0.07, 0.42), (0.5, 0.5, 0.5))
+    return part("Eye" + side, "sphere", "#ffffff", pos, EYE_SCALE, pivot=HEAD_PIVOT, children=[pupil])
+
+
+def redmond_rig():
+    g, dark = CHAR_GREEN, CHAR_DARK
     hat = {"name": "PartyHat", "id": "hat", "active": False,
            "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500}],
-           "children": [mesh("Cone", "cone", "#e64980", (0, 1.48, 0.4), (0.26, 0.36, 0.26)),
-                        mesh("Pompom", "sphere", "#ffd43b", (0, 1.68, 0.4), (0.1, 0.1, 0.1))]}
+           "children": [part("Cone", "cone", "#e64980", (0, 1.48, 0.4), (0.26, 0.36, 0.26), pivot=HEAD_PIVOT),
+                        part("Pompom", "sphere", "#ffd43b", (0, 1.68, 0.4), (0.1, 0.1, 0.1), pivot=HEAD_PIVOT)]}
     scarf = {"name": "Scarf", "id": "scarf", "active": False,
              "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750}],
-             "children": [mesh("Wrap", "cylinder", "#d6336c", (0, 0.9, 0.28), (0.38, 0.1, 0.38)),
-                          mesh("Tail", "box", "#d6336c", (0.1, 0.8, 0.08), (0.1, 0.3, 0.04))]}
-    character = {"name": "Redmond",
+             "children": [part("Wrap", "cylinder", "#d6336c", (0, 0.9, 0.28), (0.38, 0.1, 0.38), pivot=HIPS),
+                          part("Tail", "box", "#d6336c", (0.1, 0.8, 0.08), (0.1, 0.3, 0.04), pivot=HIPS)]}
+    head = {"name": "HeadRig", "position": r3(sub(HEAD_PIVOT, HIPS)), "children": [
+        part("Head", "box", g, (0, 1.12, 0.42), (0.42, 0.36, 0.5), pivot=HEAD_PIVOT),
+        part("Snout", "box", g, (0, 1.05, 0.7), (0.34, 0.22, 0.2), pivot=HEAD_PIVOT),
+        part("Mouth", "box", dark, (0, 0.98, 0.68), (0.3, 0.03, 0.2), pivot=HEAD_PIVOT),
+        eye("L", -0.13), eye("R", 0.13), hat]}
+    tail = {"name": "TailRig", "position": r3(sub(TAIL_PIVOT, HIPS)), "children": [
+        part("Tail", "cone", g, (0, 0.55, -0.65), (0.32, 0.8, 0.3), (-80, 0, 0), pivot=TAIL_PIVOT)]}
+    torso = [
+        part("Body", "capsule", g, (0, 0.62, 0), (0.55, 0.5, 0.8), (90, 0, 0), pivot=HIPS),
+        part("Belly", "sphere", CHAR_BELLY, (0, 0.55, 0.18), (0.42, 0.42, 0.5), pivot=HIPS),
+        part("Neck", "box", g, (0, 0.92, 0.28), (0.3, 0.35, 0.3), (-20, 0, 0), pivot=HIPS),
+        part("ArmL", "box", g, (-0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0), pivot=HIPS),
+        part("ArmR", "box", g, (0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0), pivot=HIPS),
+    ]
+    for i, z in enumerate([-0.3, -0.05, 0.2]):
+        torso.append(part("Spike%d" % i, "cone", "#f08c2e", (0, 1.0 - i * 0.02, z), (0.14, 0.22, 0.14), pivot=HIPS))
+    torso += [head, tail, scarf]
+    legs = []
+    for side in "LR":
+        pv = LEG_PIVOT[side]
+        x = pv[0]
+        # The foot rests 1 cm up, so a leg swinging through its lowest point never sinks it.
+        legs.append({"name": "Leg" + side, "position": r3(pv), "children": [
+            part("Leg", "cylinder", dark, (x, 0.2, 0), (0.18, 0.32, 0.2), pivot=pv),
+            part("Foot", "box", dark, (x, 0.04, 0.08), (0.2, 0.06, 0.3), pivot=pv)]})
+    model = {"name": "Model", "children": [{"name": "Hips", "position": r3(HIPS), "children": torso}] + legs}
+    return model
+
+
+# The animated channels and their rest values.
+REST = {
+    ("Model", "position"): (0, 0, 0), ("Model", "rotation"): (0, 0, 0), ("Model", "scale"): (1, 1, 1),
+    ("Model/Hips", "position"): HIPS, ("Model/Hips", "rotation"): (0, 0, 0), ("Model/Hips", "scale"): (1, 1, 1),
+    ("Model/Hips/HeadRig", "rotation"): (0, 0, 0),
+    ("Model/Hips/TailRig", "rotation"): (0, 0, 0),
+    ("Model/Hips/ArmL", "rotation"): (30, 0, 0), ("Model/Hips/ArmR", "rotation"): (30, 0, 0),
+    ("Model/LegL", "rotation"): (0, 0, 0), ("Model/LegR", "rotation"): (0, 0, 0),
+    ("Model/LegL/Foot", "rotation"): (0, 0, 0), ("Model/LegR/Foot", "rotation"): (0, 0, 0),
+    ("Model/Hips/HeadRig/EyeL", "scale"): EYE_SCALE, ("Model/Hips/HeadRig/EyeR", "scale"): EYE_SCALE,
+}
+
+
+def clip(length, loop, channels):
+    """channels: {(path, property): [(time, value), ...]}; the others hold their rest value."""
+    curves = []
+    for key, rest in REST.items():
+        keys = channels.get(key, [(0, rest)])
+        curves.append({"path": key[0], "property": key[1], "keys": [[round(t, 4), r3(v)] for t, v in keys]})
+    unknown = set(channels) - set(REST)
+    assert not unknown, unknown
+    return {"length": length, "loop": loop, "curves": curves}
+
+
+def sampled(length, n, fn):
+    """n + 1 keys of fn(phase 0..1) across `length` seconds (the last equals the first for loops)."""
+    return [(length * i / n, fn(i / n)) for i in range(n + 1)]
+
+
+def hips_at(y=0.0, x=0.0):
+    return (HIPS[0], HIPS[1] + y, HIPS[2] + x)
+
+
+RUN_LENGTH = 0.4  # one stride: both legs
+RUN_LEAN = 8
+
+
+def run_pose(p):
+    """The running pose at stride phase p (0..1)."""
+    s, c = math.sin(2 * math.pi * p), math.cos(2 * math.pi * p)
+    leg = 30 * c  # degrees; negative swings the foot forward
+    return {
+        ("Model/Hips", "position"): hips_at(0.03 * abs(math.sin(2 * math.pi * p + math.pi / 2))),
+        ("Model/Hips", "rotation"): (RUN_LEAN + 2 * math.sin(4 * math.pi * p), 4 * s, 0),
+        ("Model/Hips/HeadRig", "rotation"): (-RUN_LEAN - 3 * math.sin(4 * math.pi * p), -3 * s, 0),
+        ("Model/Hips/TailRig", "rotation"): (6 + 4 * math.sin(4 * math.pi * p), -15 * s, 0),
+        ("Model/Hips/ArmL", "rotation"): (30 + 25 * c, 0, 0),
+        ("Model/Hips/ArmR", "rotation"): (30 - 25 * c, 0, 0),
+        ("Model/LegL", "rotation"): (-leg, 0, 0), ("Model/LegR", "rotation"): (leg, 0, 0),
+        # Feet stay flat on the ground.
+        ("Model/LegL/Foot", "rotation"): (leg, 0, 0), ("Model/LegR/Foot", "rotation"): (-leg, 0, 0),
+    }
+
+
+def keyed(poses):
+    """[(time, {channel: value})] -> {channel: [(time, value)]}; a pose missing a channel that
+    other poses key uses that channel's rest value."""
+    chans = set()
+    for _, pose in poses:
+        chans |= set(pose)
+    return {ch: [(t, pose.get(ch, REST[ch])) for t, pose in poses] for ch in chans}
+
+
+def redmond_clips():
+    clips = {}
+    n = 16
+    run = {}
+    for i in range(n + 1):
+        for ch, v in run_pose(i / n).items():
+            run.setdefault(ch, []).append((RUN_LENGTH * i / n, v))
+    clips["Redmond_Run"] = clip(RUN_LENGTH, True, run)
+
+    # Crouch, then spring into the first stride of the run.
+    crouch = {("Model/Hips", "position"): hips_at(-0.05), ("Model/Hips", "rotation"): (22, 0, 0),
+              ("Model/Hips/HeadRig", "rotation"): (-18, 0, 0), ("Model/Hips/TailRig", "rotation"): (18, 0, 0),
+              ("Model/Hips/ArmL", "rotation"): (70, 0, 0), ("Model/Hips/ArmR", "rotation"): (70, 0, 0),
+              ("Model/LegL", "rotation"): (-20, 0, 0), ("Model/LegR", "rotation"): (20, 0, 0),
+              ("Model/LegL/Foot", "rotation"): (20, 0, 0), ("Model/LegR/Foot", "rotation"): (-20, 0, 0)}
+    clips["Redmond_RunStart"] = clip(0.35, False, keyed([(0, {}), (0.15, crouch), (0.35, run_pose(0))]))
+
+    def blink(at):
+        return [(0, EYE_SCALE), (at, EYE_SCALE), (at + 0.06, EYE_SHUT), (at + 0.14, EYE_SCALE)]
+
+    idle = {("Model/Hips", "scale"): sampled(2.0, 8, lambda p: (1, 1 + 0.03 * math.sin(math.pi * p) ** 2, 1)),
+            ("Model/Hips/HeadRig", "rotation"): sampled(2.0, 8, lambda p: (-4 * math.sin(math.pi * p) ** 2, 0, 0)),
+            ("Model/Hips/TailRig", "rotation"): sampled(2.0, 8, lambda p: (0, 8 * math.sin(2 * math.pi * p), 0)),
+            ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.4) + [(2.0, EYE_SCALE)],
+            ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.4) + [(2.0, EYE_SCALE)]}
+    clips["Redmond_Idle"] = clip(2.0, False, idle)
+
+    look = {("Model/Hips/HeadRig", "rotation"): [(0, (0, 0, 0)), (0.4, (0, 35, 0)), (0.9, (0, 35, 0)),
+                                                 (1.4, (0, -35, 0)), (1.9, (0, -35, 0)), (2.4, (0, 0, 0))],
+            ("Model/Hips", "rotation"): [(0, (0, 0, 0)), (0.4, (0, 8, 0)), (0.9, (0, 8, 0)),
+                                         (1.4, (0, -8, 0)), (1.9, (0, -8, 0)), (2.4, (0, 0, 0))],
+            ("Model/Hips/TailRig", "rotation"): sampled(2.4, 12, lambda p: (10 * math.sin(math.pi * p), 20 * math.sin(6 * math.pi * p), 0)),
+            ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.1) + [(2.4, EYE_SCALE)],
+            ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.1) + [(2.4, EYE_SCALE)]}
+    clips["Redmond_IdleLook"] = clip(2.4, False, look)
+
+    # One pass is one jump (1 s at the jump's own speed): take-off, tuck, land back in the run.
+    tuck = {("Model/Hips", "rotation"): (-4, 0, 0), ("Model/Hips/HeadRig", "rotation"): (-6, 0, 0),
+            ("Model/Hips/TailRig", "rotation"): (25, 0, 0),
+            ("Model/Hips/ArmL", "rotation"): (-10, 0, 0), ("Model/Hips/ArmR", "rotation"): (-10, 0, 0),
+            ("Model/LegL", "rotation"): (-65, 0, 0), ("Model/LegR", "rotation"): (-55, 0, 0),
+            ("Model/LegL/Foot", "rotation"): (35, 0, 0), ("Model/LegR/Foot", "rotation"): (30, 0, 0),
+            ("Model/Hips", "position"): hips_at(0.02)}
+    reach = dict(tuck)
+    reach.update({("Model/LegL", "rotation"): (-25, 0, 0), ("Model/LegR", "rotation"): (-15, 0, 0),
+                  ("Model/LegL/Foot", "rotation"): (10, 0, 0), ("Model/LegR/Foot", "rotation"): (5, 0, 0),
+                  ("Model/Hips", "rotation"): (14, 0, 0)})
+    clips["Redmond_Jump"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.15, tuck), (0.7, tuck),
+                                                    (0.88, reach), (1.0, run_pose(0))]))
+
+    # One pass is one slide: down low (under half the standing height: the collision box is
+    # halved while sliding), then back up into the run.
+    low = {("Model", "scale"): (1.1, 0.48, 1.15), ("Model/Hips", "rotation"): (24, 0, 0),
+           ("Model/Hips/HeadRig", "rotation"): (-22, 0, 0), ("Model/Hips/TailRig", "rotation"): (-10, 0, 0),
+           ("Model/Hips/ArmL", "rotation"): (-20, 0, 0), ("Model/Hips/ArmR", "rotation"): (-20, 0, 0),
+           ("Model/LegL", "rotation"): (60, 0, 0), ("Model/LegR", "rotation"): (60, 0, 0),
+           ("Model/LegL/Foot", "rotation"): (-30, 0, 0), ("Model/LegR/Foot", "rotation"): (-30, 0, 0)}
+    clips["Redmond_Slide"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.1, low), (0.86, low),
+                                                     (1.0, run_pose(0))]))
+
+    # Knocked back by the obstacle, a wobble, then upright again (0.8 s).
+    knock = {("Model", "position"): (0, 0, -0.15), ("Model", "rotation"): (-12, 0, 8),
+             ("Model/Hips/HeadRig", "rotation"): (-8, 0, 16), ("Model/Hips/TailRig", "rotation"): (22, 20, 0),
+             ("Model/Hips/ArmL", "rotation"): (-40, 0, 0), ("Model/Hips/ArmR", "rotation"): (-30, 0, 0),
+             ("Model/LegL", "rotation"): (-30, 0, 0), ("Model/LegR", "rotation"): (-10, 0, 0),
+             ("Model/LegL/Foot", "rotation"): (30, 0, 0), ("Model/LegR/Foot", "rotation"): (10, 0, 0),
+             ("Model/Hips/HeadRig/EyeL", "scale"): EYE_SHUT, ("Model/Hips/HeadRig/EyeR", "scale"): EYE_SHUT}
+    wobble = {("Model", "position"): (0, 0, -0.1), ("Model", "rotation"): (6, 0, -8),
+              ("Model/Hips/HeadRig", "rotation"): (10, 0, -10), ("Model/Hips/TailRig", "rotation"): (0, -20, 0),
+              ("Model/LegL", "rotation"): (10, 0, 0), ("Model/LegR", "rotation"): (-10, 0, 0),
+              ("Model/LegL/Foot", "rotation"): (-10, 0, 0), ("Model/LegR/Foot", "rotation"): (10, 0, 0)}
+    clips["Redmond_Hit"] = clip(0.8, False, keyed([(0, {}), (0.12, knock), (0.35, knock), (0.55, wobble),
+                                                   (0.8, run_pose(0))]))
+
+    # Falls on its side and stays there, eyes shut.
+    def fallen(roll, lift):
+        return {("Model", "rotation"): (0, 0, roll), ("Model", "position"): (-0.02 * roll / 90, lift, 0),
+                ("Model/Hips/HeadRig", "rotation"): (18 * roll / 90, 0, 10 * roll / 90),
+                ("Model/Hips/TailRig", "rotation"): (-15 * roll / 90, 0, 0),
+                ("Model/Hips/ArmL", "rotation"): (30 + 50 * roll / 90, 0, 0),
+                ("Model/Hips/ArmR", "rotation"): (30 + 40 * roll / 90, 0, 0),
+                ("Model/LegL", "rotation"): (-25 * roll / 90, 0, 0), ("Model/LegR", "rotation"): (15 * roll / 90, 0, 0)}
+    shut = {("Model/Hips/HeadRig/EyeL", "scale"): EYE_SHUT, ("Model/Hips/HeadRig/EyeR", "scale"): EYE_SHUT}
+    dead = keyed([(0, {}), (0.25, fallen(45, 0.12)), (0.45, {**fallen(98, 0.3), **shut}),
+                  (0.6, {**fallen(86, 0.29), **shut}), (0.75, {**fallen(90, 0.3), **shut})])
+    clips["Redmond_Dead"] = clip(0.75, False, dead)
+    return clips
+
+
+# Jumps and slides play at "JumpSpeed" = 0.6 x track speed / length of the jump or slide; the
+# state speed makes that one pass of a 1 s clip per jump or slide.
+JUMP_STATE_SPEED = round(1 / 0.6, 4)
+
+
+def cond(parameter, mode="if", value=None):
+    c = {"parameter": parameter, "mode": mode}
+    if value is not None:
+        c["value"] = value
+    return c
+
+
+def redmond_controller():
+    states = [
+        {"name": "Start", "clip": "Redmond_Idle",
+         "behaviours": [{"type": "RandomAnimation", "parameter": "RandomIdle", "count": 2}]},
+        {"name": "Idle", "clip": "Redmond_Idle"},
+        {"name": "IdleLook", "clip": "Redmond_IdleLook"},
+        {"name": "runStart", "clip": "Redmond_RunStart"},
+        {"name": "Running", "clip": "Redmond_Run"},
+        {"name": "Jumping", "clip": "Redmond_Jump", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Sliding", "clip": "Redmond_Slide", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Hit", "clip": "Redmond_Hit", "behaviours": [{"type": "RestartRunning"}]},
+        {"name": "Dead", "clip": "Redmond_Dead"},
+    ]
+    t = [
+        # "Dead" first: on a fatal hit it wins over everything, and it is never left by itself.
+        {"from": "Any", "to": "Dead", "conditions": [cond("Dead")]},
+        {"from": "Any", "to": "Hit", "conditions": [cond("Hit"), cond("Dead", "ifNot")]},
+        # The idle picks a variant each time "Start" is entered, then comes back to it.
+        {"from": "Start", "to": "IdleLook", "exitTime": 1.0, "conditions": [cond("RandomIdle", "equals", 1)]},
+        {"from": "Start", "to": "Idle", "exitTime": 1.0, "conditions": [cond("RandomIdle", "notEquals", 1)]},
+        {"from": "Idle", "to": "Start", "exitTime": 1.0},
+        {"from": "IdleLook", "to": "Start", "exitTime": 1.0},
+        {"from": "runStart", "to": "Jumping", "conditions": [cond("Jumping")]},
+        {"from": "runStart", "to": "Sliding", "conditions": [cond("Sliding")]},
+        {"from": "runStart", "to": "Running", "exitTime": 1.0},
+        {"from": "Running", "to": "Jumping", "conditions": [cond("Jumping")]},
+        {"from": "Running", "to": "Sliding", "conditions": [cond("Sliding")]},
+        # A slide begun in the air takes over when the jump ends.
+        {"from": "Jumping", "to": "Sliding", "conditions": [cond("Jumping", "ifNot"), cond("Sliding")]},
+        {"from": "Jumping", "to": "Running", "conditions": [cond("Jumping", "ifNot")]},
+        {"from": "Sliding", "to": "Jumping", "conditions": [cond("Jumping")]},
+        {"from": "Sliding", "to": "Running", "conditions": [cond("Sliding", "ifNot")]},
+        # Left by time alone: nothing sets "Moving" again after a hit, and leaving this state
+        # is what restarts the track (RestartRunning).
+        {"from": "Hit", "to": "Running", "exitTime": 1.0},
+    ]
+    params = [{"name": "Dead", "type": "bool"}, {"name": "Moving", "type": "bool"},
+              {"name": "Jumping", "type": "bool"}, {"name": "Sliding", "type": "bool"},
+              {"name": "JumpSpeed", "type": "float", "default": 1}, {"name": "Hit", "type": "trigger"},
+              {"name": "RandomIdle", "type": "int"}]
+    return {"parameters": params, "layers": [{"name": "Base", "default": "Start", "states": states,
+                                              "transitions": t}]}
+
+
+def character_sounds():
+    def sound(name, comment, recipe):
+        path = os.path.join(ROOT, "sounds/character/%s.sound.json" % name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("// %s Generated by tools/gen_track_content.py.\n" % comment)
+            json.dump(recipe, f, indent=1)
+            f.write("\n")
+    sound("jump", "A springy hop: a rising chirp over a soft push of air.", {"rate": 22050, "volume": 0.7, "seed": 11, "voices": [
+        {"wave": "square", "freq": [260, 700], "length": 0.16, "attack": 0.004, "release": 0.06, "volume": 0.45, "duty": 0.3},
+        {"wave": "sine", "freq": [520, 1400], "length": 0.16, "attack": 0.004, "release": 0.08, "volume": 0.25},
+        {"wave": "noise", "freq": [1200, 2400], "length": 0.08, "attack": 0.002, "release": 0.06, "volume": 0.12}]})
+    sound("hit", "An oof: a thump and a falling grunt.", {"rate": 22050, "volume": 0.9, "seed": 3, "voices": [
+        {"wave": "noise", "freq": [2600, 500], "length": 0.18, "attack": 0.002, "release": 0.15, "volume": 0.45},
+        {"wave": "triangle", "freq": [170, 60], "length": 0.28, "attack": 0.002, "release": 0.2, "volume": 0.7},
+        {"wave": "square", "freq": [330, 180], "length": 0.2, "attack": 0.01, "release": 0.1, "volume": 0.2,
+         "duty": 0.4, "start": 0.05}]})
+    sound("death", "Knocked out: a crash, then a sad falling whistle.", {"rate": 22050, "volume": 0.9, "seed": 8, "voices": [
+        {"wave": "noise", "freq": [3000, 300], "length": 0.3, "attack": 0.002, "release": 0.25, "volume": 0.5},
+        {"wave": "triangle", "freq": [150, 45], "length": 0.4, "attack": 0.002, "release": 0.3, "volume": 0.7},
+        {"wave": "square", "freq": [660, 220], "length": 0.7, "attack": 0.02, "release": 0.3, "volume": 0.22,
+         "duty": 0.25, "start": 0.25},
+        {"wave": "sine", "freq": [440, 150], "length": 0.7, "attack": 0.02, "release": 0.3, "volume": 0.2,
+         "start": 0.25}]})
+
+
+def redmond():
+    for name, c in redmond_clips().items():
+        write("anim/clips/%s.json" % name, c)
+    write("anim/Redmond.json", redmond_controller())
+    character_sounds()
+    character = {"name": "Redmond", "id": "redmond",
                  "components": [{"type": "Character", "characterName": "Redmond", "cost": 0,
-                                 "accessories": ["hat", "scarf"]}],
-                 "children": [{"name": "Model", "children": parts}, hat, scarf]}
+                                 "accessories": ["hat", "scarf"], "animator": "redmond",
+                                 "jumpSound": "sounds/character/jump", "hitSound": "sounds/character/hit",
+                                 "deathSound": "sounds/character/death"},
+                                {"type": "Animator", "controller": "Redmond"}],
+                 "children": [redmond_rig()]}
     for plat in PLATFORMS:
         write("AssetBundles/%s/characters/redmond/pack.json" % plat, {"assets": {"character": character}})
 
