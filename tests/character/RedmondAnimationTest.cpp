@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "../platform/core/EngineFixture.h"
@@ -15,6 +17,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetPacks.h"
+#include "platform/data/Json.h"
 #include "platform/data/Template.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -25,9 +28,29 @@
 namespace qmx::test {
 namespace {
 
-constexpr float k_Dt = 1.0f / 30.0f;
-// The runner's collision box (Qmx_Runner) is 1.2 tall standing and half that while sliding.
-constexpr float k_SlidingBoxTop = 0.6f;
+// The top of the runner's collision box while sliding (its height halved, its bottom kept),
+// read from the runner scene's "CharacterCollider" entity; NaN when it is not found.
+float SlidingBoxTop() {
+    std::string text;
+    if (!ReadTextFile(std::string(QMX_TEST_CONTENT_DIR) + "/scenes/Qmx_Runner.json", text))
+        return NAN;
+    std::optional<Json> scene = ParseJson(text, nullptr);
+    if (!scene) return NAN;
+    std::function<float(const Json&)> find = [&](const Json& entities) -> float {
+        for (const Json& e : entities) {
+            if (e.value("name", "") == "CharacterCollider")
+                for (const Json& c : e.value("components", Json::array()))
+                    if (c.value("type", "") == "BoxCollider")
+                        return c["center"][1].get<float>();  // the new top is the old centre
+            if (e.contains("children")) {
+                float top = find(e["children"]);
+                if (!std::isnan(top)) return top;
+            }
+        }
+        return NAN;
+    };
+    return find((*scene)["entities"]);
+}
 
 struct Extent {
     float low = FLT_MAX, high = -FLT_MAX;
@@ -239,7 +262,9 @@ TEST_F(RedmondTest, PosesKeepTheModelOnTheGroundAndUnderTheSlidingBox) {
     ASSERT_TRUE(In("Sliding"));
     Frames(10);  // about half way through the slide
     Extent slide = HeightOf(*model);
-    EXPECT_LE(slide.high, k_SlidingBoxTop);
+    float boxTop = SlidingBoxTop();
+    ASSERT_FALSE(std::isnan(boxTop));
+    EXPECT_LE(slide.high, boxTop);
     EXPECT_GE(slide.low, -0.01f);
 
     animator->SetBool("Dead", true);
