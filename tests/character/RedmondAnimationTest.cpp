@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 
@@ -32,7 +33,9 @@ namespace {
 // read from the runner scene's "CharacterCollider" entity; NaN when it is not found.
 float SlidingBoxTop() {
     std::string text;
-    if (!ReadTextFile(std::string(QMX_TEST_CONTENT_DIR) + "/scenes/Qmx_Runner.json", text))
+    if (!ReadTextFile(
+            (std::filesystem::path(QMX_TEST_CONTENT_DIR) / "scenes" / "Qmx_Runner.json").string(),
+            text))
         return NAN;
     std::optional<Json> scene = ParseJson(text, nullptr);
     if (!scene) return NAN;
@@ -83,7 +86,8 @@ protected:
         Application::contentPath = QMX_TEST_CONTENT_DIR;
         Application::platform = "Linux";
         Reset();
-        TemplateLibrary::Get().SetSearchRoot(std::string(QMX_TEST_CONTENT_DIR) + "/templates");
+        TemplateLibrary::Get().SetSearchRoot(
+            (std::filesystem::path(QMX_TEST_CONTENT_DIR) / "templates").string());
         engine->AddSystem(&m_Anim);
 
         LogCapture log;
