@@ -18,6 +18,9 @@ struct EnumNames<CameraClear> {
 class Camera : public Component {
     QMX_COMPONENT(Camera)
     float fieldOfView = 60.0f;  // vertical, degrees
+    // On narrow (portrait) screens the vertical angle opens up so that at least this much is
+    // seen across; 0 keeps fieldOfView on every screen.
+    float minHorizontalFieldOfView = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     bool orthographic = false;
@@ -29,12 +32,15 @@ class Camera : public Component {
     glm::vec4 viewport{0, 0, 1, 1};  // normalised x, y, w, h
 
     glm::mat4 Projection(float aspect) const;
+    // The vertical angle used on a screen of this aspect (width / height), degrees.
+    float VerticalFieldOfView(float aspect) const;
     glm::mat4 View() const;
     // The camera with the lowest depth among those tagged "MainCamera", else the first.
     static Camera* Main();
 
     static void DeclareSettings(Settings<Camera>& s) {
         s.Field("fieldOfView", &Camera::fieldOfView)
+            .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
             .Field("nearClip", &Camera::nearClip)
             .Field("farClip", &Camera::farClip)
             .Field("orthographic", &Camera::orthographic)

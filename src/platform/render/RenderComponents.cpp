@@ -1,6 +1,7 @@
 // Registration and the small non-drawing parts of the render components. Drawing itself is
 // the back end's (GL or null).
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +64,14 @@ glm::mat4 Camera::Projection(float aspect) const {
         float h = orthographicSize, w = orthographicSize * aspect;
         return glm::ortho(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClip, farClip);
+}
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (minHorizontalFieldOfView <= 0.0f || aspect <= 0.0f) return fieldOfView;
+    float needed =
+        2.0f * std::atan(std::tan(glm::radians(minHorizontalFieldOfView) * 0.5f) / aspect);
+    return std::max(fieldOfView, std::min(glm::degrees(needed), 150.0f));
 }
 
 glm::mat4 Camera::View() const {

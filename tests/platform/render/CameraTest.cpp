@@ -85,5 +85,20 @@ TEST_F(CameraTest, FacesTowardsTheCameraArriveClockwise) {
     EXPECT_EQ(back, 2);
 }
 
+TEST_F(CameraTest, NarrowScreensOpenTheAngleToKeepTheWidthInView) {
+    Camera* c = Make({0, 0, 0}, {0, 0, 0});
+    c->fieldOfView = 60.0f;
+    c->minHorizontalFieldOfView = 50.0f;
+    // Landscape already sees more than 50 degrees across: the vertical angle stays.
+    EXPECT_FLOAT_EQ(c->VerticalFieldOfView(16.0f / 9.0f), 60.0f);
+    // A phone held upright: a point 25 degrees to the side still lands on the edge.
+    float phone = 390.0f / 844.0f;
+    EXPECT_GT(c->VerticalFieldOfView(phone), 60.0f);
+    glm::vec3 side{std::tan(glm::radians(25.0f)) * 10.0f, 0, 10};
+    EXPECT_NEAR(Ndc(c, side, phone).x, 1.0f, 1e-4f);
+    c->minHorizontalFieldOfView = 0.0f;
+    EXPECT_FLOAT_EQ(c->VerticalFieldOfView(phone), 60.0f) << "off by default";
+}
+
 }  // namespace
 }  // namespace qmx::test
