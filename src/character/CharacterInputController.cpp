@@ -87,33 +87,30 @@ void CharacterInputController::ChangeLane(int direction) {
     m_TargetPosition = glm::vec3(t->laneOffset * static_cast<float>(lane - 1), 0.0f, 0.0f);
 }
 
-void CharacterInputController::Jump() {
-    if (m_Jumping) return;
-    if (m_Sliding) StopSliding();
+// A jump or a slide covers its base length times (1 + speed ratio) of track; the animation
+// speed follows, and `start` is where on the track it begins.
+void CharacterInputController::BeginMove(float baseLength, float& start, int flag) {
     TrackManager* t = trackManager.Get();
-    float ratio = t ? t->speedRatio() : 0.0f;
-    float length = jumpLength * (1.0f + ratio);
-    m_JumpStart = t ? t->worldDistance() : 0.0f;
+    float length = baseLength * (1.0f + (t ? t->speedRatio() : 0.0f));
+    start = t ? t->worldDistance() : 0.0f;
     if (Animator* a = CharacterAnimator()) {
         a->SetFloat(s_JumpingSpeedHash,
                     k_TrackSpeedToJumpAnimSpeedRatio * (t ? t->speed() : 0.0f) / length);
-        a->SetBool(s_JumpingHash, true);
+        a->SetBool(flag, true);
     }
+}
+
+void CharacterInputController::Jump() {
+    if (m_Jumping) return;
+    if (m_Sliding) StopSliding();
+    BeginMove(jumpLength, m_JumpStart, s_JumpingHash);
     if (Character* c = character.Get()) PlayOnce(c->jumpSound);
     m_Jumping = true;
 }
 
 void CharacterInputController::Slide() {
     if (m_Sliding) return;
-    TrackManager* t = trackManager.Get();
-    float ratio = t ? t->speedRatio() : 0.0f;
-    float length = slideLength * (1.0f + ratio);
-    m_SlideStart = t ? t->worldDistance() : 0.0f;
-    if (Animator* a = CharacterAnimator()) {
-        a->SetFloat(s_JumpingSpeedHash,
-                    k_TrackSpeedToJumpAnimSpeedRatio * (t ? t->speed() : 0.0f) / length);
-        a->SetBool(s_SlidingHash, true);
-    }
+    BeginMove(slideLength, m_SlideStart, s_SlidingHash);
     PlayOnce(slideSound);
     m_Sliding = true;
     if (CharacterCollider* c = characterCollider.Get()) c->Slide(true);

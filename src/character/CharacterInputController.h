@@ -101,6 +101,7 @@ private:
     void ReadTouches();
     void ReadKeys();
     void PlaceShadow(Entity& collider);
+    void BeginMove(float baseLength, float& start, int animatorFlag);
     void PlayOnce(const AudioClipPtr& clip);
 
     int32_t m_Coins = 0;
