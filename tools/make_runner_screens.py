@@ -74,9 +74,21 @@ def loadout():
 
 
 def hud():
-    def counter(name, value, anchor, pivot, pos, align):
-        return {"name": name, "components": [
-            rect(anchor, anchor, pivot, (260, 60), pos), text(value, 40, align=align)]}
+    def counter(name, value, anchor, pivot, pos, align, icon=None):
+        if not icon:
+            return {"name": name, "components": [
+                rect(anchor, anchor, pivot, (260, 60), pos), text(value, 40, align=align)]}
+        # A coloured token before the number tells fruit from premium at a glance.
+        return {"name": name, "components": [rect(anchor, anchor, pivot, (260, 60), pos)],
+                "children": [
+                    {"name": "Icon", "components": [
+                        rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34), (0, 0)),
+                        {"type": "Image", "sprite": "shape:disc", "color": icon,
+                         "shadowColor": "#00000066", "shadowOffset": [0, 2]}]},
+                    {"name": "Value", "components": [
+                        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                         "offsetMin": [46, 0], "offsetMax": [0, 0]},
+                        text(value, 40, align=align)]}]}
     pause = button("Pause", "II", (84, 84), (-60, 60), color="#ffffffcc", shadow="#00000044",
                    font_size=38, anchor=(1, 0))
     pause["components"][2]["color"] = "#2f4858"
@@ -89,7 +101,13 @@ def hud():
                    "shadowColor": "#00000055", "shadowOffset": [0, 3]}]} for i in range(3)]}
     return canvas("GameHud", 2, [
         counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
-        counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft"),
+        counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft", icon="#ff5a4e"),
+        counter("Premium", "0", (0, 0), (0, 0), (30, 144), "MiddleLeft", icon="#b36bff"),
+        counter("Multiplier", "x 1", (1, 0), (1, 0), (-130, 24), "MiddleRight"),
+        # The start countdown: each second's digit grows from nothing to full size.
+        {"name": "Countdown", "components": [
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 240), (0, -60)),
+            text("", 180, shadow="#1d3f70")]},
         counter("Distance", "0m", (0.5, 0), (0.5, 0), (0, 24), "MiddleCenter"),
         hearts,
         pause,

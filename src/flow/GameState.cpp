@@ -1,5 +1,7 @@
 #include "flow/GameState.h"
 
+#include <cmath>
+
 #include "character/CharacterInputController.h"
 #include "flow/GameManager.h"
 #include "platform/audio/AudioListener.h"
@@ -27,6 +29,7 @@ void GameState::Enter(AState*) {
     m_Paused = false;
     m_Finished = false;
     m_ShownScore = m_ShownDistance = m_ShownCoins = m_ShownLives = -1;
+    m_ShownPremium = m_ShownMultiplier = m_ShownCountdown = -1;
     hud.Show(true);
     pauseMenu.Show(false);
     hud.Wire("Pause", [this] { Pause(); });
@@ -97,6 +100,14 @@ void GameState::UpdateUI(TrackManager& track) {
             t->text = std::to_string(m_ShownDistance = distance) + "m";
     if (coins != m_ShownCoins)
         if (Text* t = hud.FindText("Coins")) t->text = std::to_string(m_ShownCoins = coins);
+    int premium = controller ? controller->premium() : 0;
+    if (premium != m_ShownPremium)
+        if (Text* t = hud.FindText("Premium")) t->text = std::to_string(m_ShownPremium = premium);
+    int multiplier = track.multiplier();
+    if (multiplier != m_ShownMultiplier)
+        if (Text* t = hud.FindText("Multiplier"))
+            t->text = "x " + std::to_string(m_ShownMultiplier = multiplier);
+    UpdateCountdown(track.timeToStart());
     int lives = controller ? controller->currentLife() : 0;
     if (lives != m_ShownLives) {
         m_ShownLives = lives;
@@ -104,6 +115,25 @@ void GameState::UpdateUI(TrackManager& track) {
             if (UIImage* heart = m_LifeHearts[i].Get())
                 heart->color = i < lives ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
     }
+}
+
+// While the start countdown runs its whole seconds show, each digit growing from nothing to
+// full size within its second; afterwards the text stays but is scaled away.
+void GameState::UpdateCountdown(float t) {
+    Entity* root = hud.root.Get();
+    Entity* e = root ? root->FindChild("Countdown") : nullptr;
+    if (!e) return;
+    if (t < 0.0f) {
+        e->SetLocalScale(glm::vec3(0.0f));
+        return;
+    }
+    e->SetActive(true);
+    int shown = static_cast<int>(std::ceil(t));
+    if (shown != m_ShownCountdown)
+        if (Text* text = e->GetComponent<Text>())
+            text->text = std::to_string(m_ShownCountdown = shown);
+    float s = 1.0f - (t - std::floor(t));
+    e->SetLocalScale(glm::vec3(s, s, 1.0f));
 }
 
 void GameState::Pause() {

@@ -46,6 +46,7 @@ protected:
 private:
     TrackManager* Track() const;
     void UpdateUI(TrackManager& track);
+    void UpdateCountdown(float timeToStart);
     Routine WaitForGameOver();
 
     bool m_Running = false;
@@ -55,6 +56,9 @@ private:
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;
     int m_ShownLives = -1;
+    int m_ShownPremium = -1;
+    int m_ShownMultiplier = -1;
+    int m_ShownCountdown = -1;
     static constexpr int k_MaxLives = 3;
     std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
 };

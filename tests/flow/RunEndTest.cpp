@@ -2,6 +2,7 @@
 // screen shows it once and stops the world; two seconds of game time later the results are on
 // top; leaving them credits the run, records the score under the typed name and starts again.
 #include <fstream>
+#include <map>
 
 #include "../character/RunnerFixture.h"
 #include "flow/GameManager.h"
@@ -26,7 +27,7 @@ protected:
     }
     // The run and results states over a straight track, with the bits of their screens that
     // the states use, and the first run counted down.
-    void Build() {
+    void Build(bool countDown = true) {
         StraightSegment("Long", 400, "[]", "[]", false);
         Theme("T", R"([{"length": 100000, "templateList": ["Long"]}])");
         Load({"T"});
@@ -38,8 +39,10 @@ protected:
         for (int i = 0; i < 3; ++i)
             hearts.push_back(engine->CreateEntity("Heart", lives)->AddComponent<UIImage>());
         pause = engine->CreateEntity("Pause", hud);
-        for (const char* counter : {"Score", "Distance", "Coins"})
-            engine->CreateEntity(counter, hud)->AddComponent<Text>();
+        for (const char* counter : {"Score", "Distance", "Coins", "Premium", "Multiplier"})
+            texts[counter] = engine->CreateEntity(counter, hud)->AddComponent<Text>();
+        countdown = engine->CreateEntity("Countdown", hud);
+        texts["Countdown"] = countdown->AddComponent<Text>();
         game->hud.root = hud;
 
         over = engine->CreateEntity("GameOver")->AddComponent<GameOverState>();
@@ -59,6 +62,7 @@ protected:
         ASSERT_EQ(gm->topState(), game);
         ASSERT_TRUE(controller->character.Get());
         AddAnimator(*controller->character);
+        if (!countDown) return;
         Countdown();
         ASSERT_TRUE(track->isMoving());
     }
@@ -84,6 +88,8 @@ protected:
     GameOverState* over = nullptr;
     std::vector<UIImage*> hearts;
     Entity* pause = nullptr;
+    Entity* countdown = nullptr;
+    std::map<std::string, Text*> texts;
     InputField* name = nullptr;
     Text* score = nullptr;
 };
@@ -167,6 +173,29 @@ TEST_F(RunEndTest, QuittingFromThePauseMenuCreditsNothing) {
     EXPECT_FALSE(track->GetEntity()->ActiveSelf()) << "the world is torn down";
     EXPECT_EQ(p.coins, coinsBefore);
     EXPECT_EQ(p.highscores.size(), scoresBefore) << "and no score is recorded";
+}
+
+TEST_F(RunEndTest, TheRunScreenCountsDownAndShowsTheCounters) {
+    Build(/*countDown*/ false);
+    // Each whole second of the countdown shows, its digit growing within the second.
+    std::vector<std::string> digits;
+    // (The screen ticks before the countdown steps on in a frame: it shows the time the frame
+    // began with.)
+    while (track->timeToStart() >= 0.0f) {
+        float t = track->timeToStart();
+        Frames(1);
+        EXPECT_EQ(texts["Countdown"]->text, std::to_string(static_cast<int>(std::ceil(t))));
+        EXPECT_NEAR(countdown->LocalScale().x, 1.0f - (t - std::floor(t)), 1e-5f);
+        if (digits.empty() || digits.back() != texts["Countdown"]->text)
+            digits.push_back(texts["Countdown"]->text);
+    }
+    EXPECT_EQ(digits, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+    Frames(1);
+    EXPECT_EQ(countdown->LocalScale().x, 0.0f) << "gone once the run moves";
+    controller->SetPremium(2);
+    Frames(1);
+    EXPECT_EQ(texts["Premium"]->text, "2");
+    EXPECT_EQ(texts["Multiplier"]->text, "x " + std::to_string(track->multiplier()));
 }
 
 }  // namespace
