@@ -121,33 +121,85 @@ def pause_menu():
     ], 380)])
 
 
-def name_field():
-    # The name the score is recorded under: prefilled with the last name typed.
-    def label(name, id_, value, color):
-        return {"name": name, "id": id_, "components": [
+def cell(name, id_, anchor_min, anchor_max, offsets, value, align, color="#2f4858", size=30):
+    return {"name": name, "id": id_, "components": [
+        {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+         "offsetMin": list(offsets[0]), "offsetMax": list(offsets[1])},
+        text(value, size, color=color, font="regular", align=align, shadow="#00000000")]}
+
+
+def board_row(prefix, i, player=False, editable=False):
+    """One row of a high-score board: rank, name, score. The player row's name is the field the
+    run's score is recorded under (prefilled with the last name typed)."""
+    tag = "%s%s" % (prefix, "P" if player else i)
+    number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (56, 0)), "", "MiddleLeft")
+    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-150, 0), (-12, 0)), "", "MiddleRight",
+                 color="#f08a24")
+    ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score"}
+    if player and editable:
+        field = {"name": "NameField", "id": tag + "_field", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [20, 0], "offsetMax": [-20, 0]},
-            text(value, 34, color=color, font="regular", align="MiddleLeft", shadow="#00000000")]}
-    return {"name": "NameField", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 70), (0, -40)),
-        {"type": "Image", "color": "#ffffff", "cornerRadius": 16, "shadowColor": "#2f485855",
-         "shadowOffset": [0, 3]},
-        {"type": "InputField", "characterLimit": 16, "textComponent": "nameText",
-         "placeholder": "namePlaceholder", "caretColor": "#2f4858"}],
-        "children": [label("Placeholder", "namePlaceholder", "Your name", "#9aa7b0"),
-                     label("Text", "nameText", "", "#2f4858")]}
+             "offsetMin": [60, 4], "offsetMax": [-156, -4]},
+            {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
+             "shadowOffset": [0, 2]},
+            {"type": "InputField", "characterLimit": 16, "textComponent": tag + "_text",
+             "placeholder": tag + "_placeholder", "caretColor": "#2f4858"}],
+            "children": [
+                cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((12, 0), (-12, 0)),
+                     "Your name", "MiddleLeft", color="#9aa7b0"),
+                cell("Text", tag + "_text", (0, 0), (1, 1), ((12, 0), (-12, 0)), "", "MiddleLeft")]}
+        ui["inputName"] = tag + "_field"
+        children = [number, field, score]
+        colour = "#ffe2b8"
+    else:
+        name = cell("Name", tag + "_name", (0, 0), (1, 1), ((60, 0), (-156, 0)), "", "MiddleLeft")
+        ui["playerName"] = tag + "_name"
+        children = [number, name, score]
+        colour = "#ffe2b8" if player else "#f3ead9"
+    return {"name": "Player" if player else "Row%d" % i, "id": tag, "components": [
+        rect((0, 0), (1, 0), (0.5, 0), (0, 48)),
+        {"type": "Image", "color": colour, "cornerRadius": 10},
+        ui], "children": children}
+
+
+def board(name, prefix, count, size, pos, force, editable):
+    rows = [board_row(prefix, i) for i in range(count)] + [
+        board_row(prefix, 0, player=True, editable=editable)]
+    return {"name": name, "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size, pos),
+        {"type": "Leaderboard", "entriesRoot": prefix + "Entries", "entriesCount": count,
+         "playerEntry": prefix + "P", "forcePlayerDisplay": force, "displayPlayer": True}],
+        "children": [{"name": "Entries", "id": prefix + "Entries", "components": [
+            stretch(), {"type": "VerticalLayoutGroup", "spacing": 6}], "children": rows}]}
 
 
 def game_over():
     score = {"name": "Score", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -120)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -190)),
         text("0", 52, color="#f08a24", shadow="#00000000")]}
-    return canvas("GameOverScreen", 5, [dim(), panel("Game over", [
+    # The short board always shows the run's row: that is where the name is typed.
+    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -40), True, editable=True)
+    full = {"name": "FullBoard", "active": False, "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (560, 720)),
+        {"type": "Image", "color": "#fff8ec", "cornerRadius": 32, "shadowColor": "#00000066",
+         "shadowOffset": [0, 10]}],
+        "children": [
+            {"name": "Title", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 70), (0, 14)),
+                                             text("Best runs", 44, color="#2f4858",
+                                                  shadow="#00000000")]},
+            board("Board", "full", 10, (500, 530), (0, 10), False, editable=False),
+            button("Close", "Close", (300, 70), (0, 310), color=BLUE, shadow=BLUE_SHADOW,
+                   font_size=34)]}
+    results = panel("Game over", [
         score,
-        name_field(),
-        button("Run again", "Run again", (400, 86), (0, 60), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (400, 86), (0, 166), color=BLUE, shadow=BLUE_SHADOW),
-    ], 560)])
+        mini,
+        button("Run again", "Run again", (400, 80), (0, 120), color=GREEN, shadow=GREEN_SHADOW),
+        button("Loadout", "Loadout", (194, 70), (-103, 218), color=BLUE, shadow=BLUE_SHADOW,
+               font_size=32),
+        button("Leaderboard", "Best runs", (194, 70), (103, 218), color=ORANGE,
+               shadow=ORANGE_SHADOW, font_size=32),
+    ], 700)
+    return canvas("GameOverScreen", 5, [dim(), results, full])
 
 
 def main():

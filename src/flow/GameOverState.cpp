@@ -2,6 +2,7 @@
 
 #include "character/CharacterInputController.h"
 #include "flow/GameManager.h"
+#include "flow/Leaderboard.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -11,6 +12,13 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(GameOverState)
+
+void GameOverState::DeclareSettings(Settings<GameOverState>& s) {
+    s.Field("trackManager", &GameOverState::trackManager)
+        .Field("screen", &GameOverState::screen)
+        .Field("miniLeaderboard", &GameOverState::miniLeaderboard)
+        .Field("fullLeaderboard", &GameOverState::fullLeaderboard);
+}
 
 namespace {
 PlayerData& Profile() {
@@ -24,20 +32,42 @@ TrackManager* GameOverState::Track() const {
     return track ? track : TrackManager::instance();
 }
 
+namespace {
+Leaderboard* BoardAt(Ref<Leaderboard>& board, const StateScreen& screen, const char* path) {
+    if (!board)
+        if (Entity* root = screen.root.Get())
+            if (Entity* e = root->FindChild(path)) board = e->GetComponent<Leaderboard>();
+    return board.Get();
+}
+HighscoreUI* PlayerRow(Leaderboard* board) {
+    return board ? board->playerEntry.Get() : nullptr;
+}
+void SetText(Ref<Text>& t, const std::string& value) {
+    if (Text* text = t.Get()) text->text = value;
+}
+}  // namespace
+
+// The name the run is recorded under: the field on the short board's run row.
 InputField* GameOverState::NameField() const {
-    Entity* root = screen.root.Get();
-    Entity* e = root ? root->FindChild("Panel/NameField") : nullptr;
-    return e ? e->GetComponent<InputField>() : nullptr;
+    HighscoreUI* row = PlayerRow(miniLeaderboard.Get());
+    return row ? row->inputName.Get() : nullptr;
 }
 
 void GameOverState::Enter(AState*) {
     screen.Show(true);
     screen.Wire("Panel/Run again", [this] { RunAgain(); });
     screen.Wire("Panel/Loadout", [this] { GoToLoadout(); });
+    screen.Wire("Panel/Leaderboard", [this] { OpenLeaderboard(); });
+    screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });
+    CloseLeaderboard();
     TrackManager* track = Track();
+    const std::string score = std::to_string(track ? track->score() : 0);
+    if (Text* t = screen.FindText("Panel/Score")) t->text = score;
+    Leaderboard* mini = BoardAt(miniLeaderboard, screen, "Panel/MiniBoard");
+    BoardAt(fullLeaderboard, screen, "FullBoard/Board");
+    if (HighscoreUI* row = PlayerRow(mini)) SetText(row->score, score);
     if (InputField* name = NameField()) name->SetText(Profile().previousName);
-    if (Text* score = screen.FindText("Panel/Score"))
-        score->text = std::to_string(track ? track->score() : 0);
+    if (mini) mini->Populate();
     m_CoinCredited = false;
     if (track && track->isRerun()) CreditCoins();
 }
@@ -85,6 +115,31 @@ void GameOverState::FinishRun() {
                             d.worldDistance);
     p.Save();
     if (track) track->End();
+}
+
+void GameOverState::OpenLeaderboard() {
+    Leaderboard* full = fullLeaderboard.Get();
+    HighscoreUI* row = PlayerRow(full);
+    if (!full || !row) return;
+    full->forcePlayerDisplay = false;
+    full->displayPlayer = true;
+    InputField* name = NameField();
+    SetText(row->playerName, name ? name->text : "");
+    TrackManager* track = Track();
+    SetText(row->score, std::to_string(track ? track->score() : 0));
+    if (Entity* root = screen.root.Get()) {
+        // The full board stands in front of the results, which hide behind it.
+        if (Entity* panel = root->FindChild("Panel")) panel->SetActive(false);
+        if (Entity* holder = root->FindChild("FullBoard")) holder->SetActive(true);
+    }
+    full->Open();
+}
+
+void GameOverState::CloseLeaderboard() {
+    Entity* root = screen.root.Get();
+    if (!root) return;
+    if (Entity* panel = root->FindChild("Panel")) panel->SetActive(true);
+    if (Entity* holder = root->FindChild("FullBoard")) holder->SetActive(false);
 }
 
 void GameOverState::RunAgain() {

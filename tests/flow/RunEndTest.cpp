@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
+#include "flow/Leaderboard.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -49,8 +50,28 @@ protected:
         over->trackManager = track;
         Entity* screen = engine->CreateEntity("Results");
         Entity* panel = engine->CreateEntity("Panel", screen);
-        name = engine->CreateEntity("NameField", panel)->AddComponent<InputField>();
         score = engine->CreateEntity("Score", panel)->AddComponent<Text>();
+        // The short board: three rows and the run's row, whose name is the field.
+        Entity* boardEntity = engine->CreateEntity("MiniBoard", panel);
+        auto* board = boardEntity->AddComponent<Leaderboard>();
+        Entity* entries = engine->CreateEntity("Entries", boardEntity);
+        for (int i = 0; i <= 3; ++i) {
+            Entity* row = engine->CreateEntity(i == 3 ? "Player" : "Row", entries);
+            auto* ui = row->AddComponent<HighscoreUI>();
+            ui->number = engine->CreateEntity("Number", row)->AddComponent<Text>();
+            ui->score = engine->CreateEntity("Score", row)->AddComponent<Text>();
+            if (i < 3) {
+                ui->playerName = engine->CreateEntity("Name", row)->AddComponent<Text>();
+            } else {
+                name = engine->CreateEntity("NameField", row)->AddComponent<InputField>();
+                ui->inputName = name;
+                runRow = ui;
+            }
+        }
+        board->entriesRoot = entries;
+        board->entriesCount = 3;
+        board->playerEntry = runRow;
+        board->forcePlayerDisplay = true;
         over->screen.root = screen;
 
         Entity* e = engine->CreateEntity("GameManager");
@@ -91,6 +112,7 @@ protected:
     Entity* countdown = nullptr;
     std::map<std::string, Text*> texts;
     InputField* name = nullptr;
+    HighscoreUI* runRow = nullptr;
     Text* score = nullptr;
 };
 
@@ -138,6 +160,8 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     EXPECT_EQ(name->text, "Ada") << "the name typed last time";
     int runScore = track->score();
     EXPECT_EQ(score->text, std::to_string(runScore));
+    EXPECT_EQ(runRow->score->text, std::to_string(runScore)) << "the run's row on the board";
+    EXPECT_TRUE(runRow->GetEntity()->ActiveSelf());
     EXPECT_EQ(p.coins, coinsBefore) << "nothing credited while the results show";
 
     name->SetText("");  // an empty name is recorded as "Player"

@@ -1,4 +1,5 @@
 #include "platform/ui/UISystem.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
 
@@ -131,6 +132,9 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
                                          std::min(clip.z, own.z), std::min(clip.w, own.w))
                              : own;
     }
+    if (auto* column = e->GetComponent<VerticalLayoutGroup>();
+        column && column->IsActiveAndEnabled())
+        column->Arrange();
     for (size_t i = 0; i < e->ChildCount(); ++i)
         Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks);
 }

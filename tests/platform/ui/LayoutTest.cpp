@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace qmx::test {
 
@@ -156,6 +157,35 @@ TEST_F(UITest, DrawsCanvasesInSortOrderIntoTheOverlay) {
     EXPECT_EQ(Overlay::Quads()[0].color, glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(Overlay::Quads()[1].color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(ui.Raycast({5, 5}), a->GetComponent<UIImage>()) << "the top canvas is hit first";
+}
+
+TEST_F(UITest, AColumnStacksItsActiveChildrenInSiblingOrder) {
+    Entity* canvas = MakeCanvas();
+    Entity* column = scene->CreateEntity("Column", canvas);
+    Place(column, 100, 50, 300, 400);
+    auto* group = column->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 10;
+    group->padding = {20, 5, 10, 0};
+    std::vector<Entity*> rows;
+    for (float h : {40.0f, 60.0f, 30.0f}) {
+        Entity* row = scene->CreateEntity("Row", column);
+        Place(row, 0, 0, 0, h);
+        rows.push_back(row);
+    }
+    Frames(1);
+    auto top = [](Entity* e) { return e->GetComponent<RectTransform>()->ScreenRect().min.y; };
+    EXPECT_FLOAT_EQ(top(rows[0]), 55.0f);
+    EXPECT_FLOAT_EQ(top(rows[1]), 105.0f);
+    EXPECT_FLOAT_EQ(top(rows[2]), 175.0f);
+    const UIRect& r = rows[0]->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.min.x, 120.0f) << "left padding";
+    EXPECT_FLOAT_EQ(r.max.x, 390.0f) << "right padding";
+    // Hidden rows leave no gap; a moved row takes its new place.
+    rows[1]->SetActive(false);
+    rows[2]->SetSiblingIndex(0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(top(rows[2]), 55.0f);
+    EXPECT_FLOAT_EQ(top(rows[0]), 95.0f);
 }
 
 }  // namespace qmx::test

@@ -1,0 +1,77 @@
+#include "flow/Leaderboard.h"
+
+#include <charconv>
+
+#include "platform/core/Entity.h"
+#include "profile/PlayerData.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(HighscoreUI)
+QMX_REGISTER_COMPONENT(Leaderboard)
+
+void Leaderboard::Open() {
+    GetEntity()->SetActive(true);
+    Populate();
+}
+
+void Leaderboard::Close() {
+    GetEntity()->SetActive(false);
+}
+
+namespace {
+void SetText(const Ref<Text>& t, const std::string& value) {
+    if (Text* text = t.Get()) text->text = value;
+}
+}  // namespace
+
+void Leaderboard::Populate() {
+    Entity* root = entriesRoot.Get();
+    HighscoreUI* player = playerEntry.Get();
+    if (!root || !player) return;
+    if (!PlayerData::instance()) PlayerData::Create();
+    const std::vector<HighscoreEntry>& table = PlayerData::instance()->highscores;
+    Entity* playerRow = player->GetEntity();
+    const int children = static_cast<int>(root->ChildCount());
+    const int shown = std::min(entriesCount, children);
+
+    playerRow->SetSiblingIndex(children - 1);
+    for (int k = 0; k < shown; ++k) root->Child(k)->SetActive(true);
+
+    int place = -1;
+    if (displayPlayer) {
+        // The callers write the run's score here; anything else places nothing.
+        const std::string s = player->score ? player->score->text : "";
+        int value = 0;
+        auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (error == std::errc() && !s.empty()) {
+            place = PlayerData::instance()->GetScorePlace(value);
+            if (place >= 0 && place < entriesCount) {
+                playerRow->SetActive(true);
+                playerRow->SetSiblingIndex(place);
+            }
+        }
+    }
+    if (!forcePlayerDisplay || static_cast<int>(table.size()) < entriesCount)
+        root->Child(children - 1)->SetActive(false);
+
+    size_t next = 0;
+    for (int k = 0; k < shown; ++k) {
+        Entity* child = root->Child(k);
+        HighscoreUI* row = child->GetComponent<HighscoreUI>();
+        if (!row || row == player) continue;
+        if (next < table.size()) {
+            child->SetActive(true);
+            SetText(row->playerName, table[next].name);
+            SetText(row->number, std::to_string(k + 1));
+            SetText(row->score, std::to_string(table[next].score));
+            ++next;
+        } else {
+            child->SetActive(false);
+        }
+    }
+    if (forcePlayerDisplay) playerRow->SetActive(true);
+    SetText(player->number, std::to_string(place + 1));
+}
+
+}  // namespace qmx

@@ -1,0 +1,50 @@
+#pragma once
+// The local high-score table on screen. A `Leaderboard` shows the top `entriesCount` entries
+// of the profile's table as rows (`HighscoreUI`) under `entriesRoot`, and can slot in a row for
+// the current run at the rank its score would take, so that the player sees where the run
+// would land before it is recorded. Rows follow their sibling order on screen (the root
+// stacks them with a VerticalLayoutGroup); rank numbers follow screen positions.
+#include "platform/data/ComponentType.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+namespace qmx {
+
+class HighscoreUI : public Component {
+    QMX_COMPONENT(HighscoreUI)
+    Ref<Text> number;
+    Ref<Text> playerName;
+    Ref<InputField> inputName;  // the player row of the results board only
+    Ref<Text> score;
+
+    static void DeclareSettings(Settings<HighscoreUI>& s) {
+        s.Field("number", &HighscoreUI::number)
+            .Field("playerName", &HighscoreUI::playerName)
+            .Field("inputName", &HighscoreUI::inputName)
+            .Field("score", &HighscoreUI::score);
+    }
+};
+
+class Leaderboard : public Component {
+    QMX_COMPONENT(Leaderboard)
+    Ref<Entity> entriesRoot;  // entriesCount table rows and the player row
+    int entriesCount = 0;
+    Ref<HighscoreUI> playerEntry;  // its score text holds the score to place
+    bool forcePlayerDisplay = false;
+    bool displayPlayer = true;
+
+    static void DeclareSettings(Settings<Leaderboard>& s) {
+        s.Field("entriesRoot", &Leaderboard::entriesRoot)
+            .Field("entriesCount", &Leaderboard::entriesCount)
+            .Field("playerEntry", &Leaderboard::playerEntry)
+            .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
+            .Field("displayPlayer", &Leaderboard::displayPlayer);
+    }
+
+    void Open();
+    void Close();
+    // Rebuilds the rows from the profile's table; callers set the player row and flags first.
+    void Populate();
+};
+
+}  // namespace qmx

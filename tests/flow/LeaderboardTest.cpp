@@ -1,0 +1,108 @@
+// The high-score board against the profile's table: where the run's row lands, what is shown
+// and hidden, and the rank numbers, for the results boards and the loadout board.
+#include <gtest/gtest.h>
+
+#include "../platform/core/EngineFixture.h"
+#include "../profile/TempDataDir.h"
+#include "flow/Leaderboard.h"
+
+namespace qmx::test {
+namespace {
+
+struct BoardCase {
+    const char* name;
+    std::vector<int> table;  // scores, best first
+    int shown;               // entriesCount
+    int run;                 // the player row's score; -1: no player row (loadout board)
+    bool force;
+    std::string expect;  // visible rows top to bottom: "number:score", the player as "P"
+    std::string playerNumber;
+};
+
+class BoardTest : public EngineTest, public ::testing::WithParamInterface<BoardCase> {
+protected:
+    Text* Label(Entity* row, const char* name) {
+        return engine->CreateEntity(name, row)->AddComponent<Text>();
+    }
+    TempDataDir dir;
+};
+
+TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
+    const BoardCase& c = GetParam();
+    PlayerData::Create();
+    auto& table = PlayerData::instance()->highscores;
+    table.clear();
+    for (size_t i = 0; i < c.table.size(); ++i)
+        table.push_back({"N" + std::to_string(i), c.table[i]});
+
+    Entity* boardEntity = engine->CreateEntity("Board");
+    auto* board = boardEntity->AddComponent<Leaderboard>();
+    Entity* root = engine->CreateEntity("Entries", boardEntity);
+    std::vector<Entity*> rows;
+    for (int i = 0; i <= c.shown; ++i) {
+        Entity* row = engine->CreateEntity(i == c.shown ? "Player" : "Row", root);
+        auto* ui = row->AddComponent<HighscoreUI>();
+        ui->number = Label(row, "Number");
+        ui->playerName = Label(row, "Name");
+        ui->score = Label(row, "Score");
+        rows.push_back(row);
+    }
+    board->entriesRoot = root;
+    board->entriesCount = c.shown;
+    board->playerEntry = rows.back()->GetComponent<HighscoreUI>();
+    board->displayPlayer = c.run >= 0;
+    board->forcePlayerDisplay = c.force;
+    if (c.run >= 0) board->playerEntry->score->text = std::to_string(c.run);
+    board->Open();
+
+    std::string seen;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        Entity* row = root->Child(i);
+        if (!row->ActiveSelf()) continue;
+        auto* ui = row->GetComponent<HighscoreUI>();
+        if (!seen.empty()) seen += " ";
+        seen += ui == board->playerEntry.Get() ? "P" : ui->number->text + ":" + ui->score->text;
+    }
+    EXPECT_EQ(seen, c.expect);
+    EXPECT_EQ(board->playerEntry->number->text, c.playerNumber);
+    EXPECT_TRUE(boardEntity->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardTest,
+    ::testing::Values(
+        BoardCase{"RunSlotsInAndPushesTheRestDown",
+                  {100, 80, 50},
+                  5,
+                  90,
+                  false,
+                  "1:100 P 3:80 4:50",
+                  "2"},
+        BoardCase{"EmptyTableShowsOnlyThePlayer", {}, 5, 30, false, "P", "1"},
+        BoardCase{"TooLowAndNotForcedIsHidden",
+                  {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+                  10,
+                  5,
+                  false,
+                  "1:100 2:90 3:80 4:70 5:60 6:50 7:40 8:30 9:20 10:10",
+                  "11"},
+        BoardCase{"TooLowButForcedShowsBelow",
+                  {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+                  10,
+                  5,
+                  true,
+                  "1:100 2:90 3:80 4:70 5:60 6:50 7:40 8:30 9:20 10:10 P",
+                  "11"},
+        BoardCase{
+            "LoadoutBoardHasNoPlayerRow", {300, 200, 100}, 3, -1, false, "1:300 2:200 3:100", "0"},
+        BoardCase{"AnEqualScoreGoesWhereTheSearchMeetsIt",
+                  {100, 80, 80, 50},
+                  5,
+                  80,
+                  false,
+                  "1:100 P 3:80 4:80 5:50",
+                  "2"}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qmx::test
