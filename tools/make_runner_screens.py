@@ -70,6 +70,9 @@ def loadout():
             rect((0.5, 1), (0.5, 1), (0.5, 1), (420, 110), (0, -50))],
          "children": [button("Run", "Loading...", (400, 96), (0, 0), color=GREEN,
                              shadow=GREEN_SHADOW, font_size=46)]},
+        button("Leaderboard", "Best runs", (260, 70), (0, -205), color=ORANGE,
+               shadow=ORANGE_SHADOW, font_size=32, anchor=(0.5, 1)),
+        best_runs("loadoutBoard"),
     ])
 
 
@@ -173,13 +176,9 @@ def board(name, prefix, count, size, pos, force, editable):
             stretch(), {"type": "VerticalLayoutGroup", "spacing": 6}], "children": rows}]}
 
 
-def game_over():
-    score = {"name": "Score", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -190)),
-        text("0", 52, color="#f08a24", shadow="#00000000")]}
-    # The short board always shows the run's row: that is where the name is typed.
-    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -40), True, editable=True)
-    full = {"name": "FullBoard", "active": False, "components": [
+def best_runs(prefix):
+    """The full board of ten, over its screen, with "Close"."""
+    return {"name": "FullBoard", "active": False, "components": [
         rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (560, 720)),
         {"type": "Image", "color": "#fff8ec", "cornerRadius": 32, "shadowColor": "#00000066",
          "shadowOffset": [0, 10]}],
@@ -187,9 +186,18 @@ def game_over():
             {"name": "Title", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 70), (0, 14)),
                                              text("Best runs", 44, color="#2f4858",
                                                   shadow="#00000000")]},
-            board("Board", "full", 10, (500, 530), (0, 10), False, editable=False),
+            board("Board", prefix, 10, (500, 530), (0, 10), False, editable=False),
             button("Close", "Close", (300, 70), (0, 310), color=BLUE, shadow=BLUE_SHADOW,
                    font_size=34)]}
+
+
+def game_over():
+    score = {"name": "Score", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -190)),
+        text("0", 52, color="#f08a24", shadow="#00000000")]}
+    # The short board always shows the run's row: that is where the name is typed.
+    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -40), True, editable=True)
+    full = best_runs("full")
     results = panel("Game over", [
         score,
         mini,

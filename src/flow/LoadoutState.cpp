@@ -2,6 +2,7 @@
 
 #include "character/CharacterDatabase.h"
 #include "flow/GameManager.h"
+#include "flow/Leaderboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
@@ -12,6 +13,10 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(LoadoutState)
 
+void LoadoutState::DeclareSettings(Settings<LoadoutState>& s) {
+    s.Field("screen", &LoadoutState::screen).Field("leaderboard", &LoadoutState::leaderboard);
+}
+
 bool LoadoutState::CatalogsLoaded() {
     return CharacterDatabase::loaded() && ThemeDatabase::loaded();
 }
@@ -19,6 +24,9 @@ bool LoadoutState::CatalogsLoaded() {
 void LoadoutState::Enter(AState*) {
     screen.Show(true);
     screen.Wire("Panel/Run", [this] { StartGame(); });
+    screen.Wire("Leaderboard", [this] { Openleaderboard(); });
+    screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });
+    CloseLeaderboard();
     Tick();
 }
 
@@ -33,6 +41,25 @@ void LoadoutState::Tick() {
         const char* wanted = ready ? "Run!" : "Loading...";
         if (label->text != wanted) label->text = wanted;
     }
+}
+
+void LoadoutState::Openleaderboard() {
+    if (!leaderboard)
+        if (Entity* root = screen.root.Get())
+            if (Entity* e = root->FindChild("FullBoard/Board"))
+                leaderboard = e->GetComponent<Leaderboard>();
+    Leaderboard* board = leaderboard.Get();
+    if (!board) return;
+    board->displayPlayer = false;
+    board->forcePlayerDisplay = false;
+    if (Entity* root = screen.root.Get())
+        if (Entity* holder = root->FindChild("FullBoard")) holder->SetActive(true);
+    board->Open();
+}
+
+void LoadoutState::CloseLeaderboard() {
+    if (Entity* root = screen.root.Get())
+        if (Entity* holder = root->FindChild("FullBoard")) holder->SetActive(false);
 }
 
 void LoadoutState::StartGame() {

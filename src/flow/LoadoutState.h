@@ -1,6 +1,7 @@
 #pragma once
 // "Loadout": the preparation screen before a run. Its "Run!" button reads "Loading..." and
 // stays disabled until the character and theme catalogs are in; pressing it starts a run.
+// "Best runs" opens the high-score board over it (the table only, no run row).
 // Choosing character, accessory, theme and power-up comes with the full loadout screen.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
@@ -8,14 +9,15 @@
 
 namespace qmx {
 
+class Leaderboard;
+
 class LoadoutState : public AState {
     QMX_COMPONENT(LoadoutState)
 public:
     StateScreen screen;
+    Ref<Leaderboard> leaderboard;  // found at "FullBoard/Board" under the screen when not set
 
-    static void DeclareSettings(Settings<LoadoutState>& s) {
-        s.Field("screen", &LoadoutState::screen);
-    }
+    static void DeclareSettings(Settings<LoadoutState>& s);
 
     void Enter(AState* from) override;
     void Exit(AState* to) override;
@@ -23,6 +25,8 @@ public:
     std::string GetName() const override { return "Loadout"; }
 
     void StartGame();
+    void Openleaderboard();
+    void CloseLeaderboard();
     static bool CatalogsLoaded();
 };
 

@@ -5,6 +5,7 @@
 #include "../platform/core/EngineFixture.h"
 #include "../profile/TempDataDir.h"
 #include "flow/Leaderboard.h"
+#include "flow/LoadoutState.h"
 
 namespace qmx::test {
 namespace {
@@ -103,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "1:100 P 3:80 4:80 5:50",
                   "2"}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, TheLoadoutOpensTheBoardWithoutARunRowAndClosesIt) {
+    TempDataDir dir;
+    PlayerData::Create();
+    PlayerData::instance()->highscores = {{"Ada", 300}, {"Bo", 200}};
+    auto* loadout = engine->CreateEntity("Loadout")->AddComponent<LoadoutState>();
+    Entity* screen = engine->CreateEntity("LoadoutScreen");
+    Entity* holder = engine->CreateEntity("FullBoard", screen);
+    holder->SetActive(false);
+    auto* board = engine->CreateEntity("Board", holder)->AddComponent<Leaderboard>();
+    Entity* entries = engine->CreateEntity("Entries", board->GetEntity());
+    std::vector<HighscoreUI*> rows;
+    for (int i = 0; i < 4; ++i) {
+        auto* ui = engine->CreateEntity("Row", entries)->AddComponent<HighscoreUI>();
+        ui->number = engine->CreateEntity("Number", ui->GetEntity())->AddComponent<Text>();
+        ui->score = engine->CreateEntity("Score", ui->GetEntity())->AddComponent<Text>();
+        rows.push_back(ui);
+    }
+    board->entriesRoot = entries;
+    board->entriesCount = 3;
+    board->playerEntry = rows.back();
+    board->forcePlayerDisplay = true;  // left over from another screen: the loadout clears it
+    rows.back()->score->text = "250";
+    loadout->screen.root = screen;
+
+    loadout->Openleaderboard();
+    EXPECT_TRUE(holder->ActiveSelf());
+    EXPECT_FALSE(board->displayPlayer);
+    EXPECT_FALSE(board->forcePlayerDisplay);
+    EXPECT_FALSE(rows.back()->GetEntity()->ActiveSelf()) << "no run row on the loadout";
+    EXPECT_EQ(rows[0]->score->text, "300");
+    EXPECT_EQ(rows[1]->number->text, "2");
+    EXPECT_FALSE(rows[2]->GetEntity()->ActiveSelf()) << "only two entries in the table";
+    loadout->CloseLeaderboard();
+    EXPECT_FALSE(holder->ActiveSelf());
+}
 
 }  // namespace
 }  // namespace qmx::test
