@@ -102,6 +102,18 @@ def hud():
                   rect((0, 0.5), (0, 0.5), (0, 0.5), (60, 54), (i * 78, 0)),
                   {"type": "Image", "sprite": "shape:heart", "color": "#ffffff",
                    "shadowColor": "#00000055", "shadowOffset": [0, 3]}]} for i in range(3)]}
+    # Active power-ups, side by side under the counters; the run state adds one PowerupIcon each.
+    zone = {"name": "Powerups", "components": [rect((0, 0), (0, 0), (0, 0), (600, 104), (30, 214))]}
+    # The power-up brought from the loadout: shown while held, used when pressed.
+    use = {"name": "UsePowerup", "active": False, "components": [
+        rect((1, 1), (1, 1), (0.5, 0.5), (124, 124), (-96, -96)),
+        {"type": "Image", "color": "#fff8ec", "cornerRadius": 62, "shadowColor": "#00000066",
+         "shadowOffset": [0, 6]},
+        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}],
+        "children": [{"name": "Icon", "components": [
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
+            {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
+             "raycastTarget": False}]}]}
     return canvas("GameHud", 2, [
         counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
         counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft", icon="#ff5a4e"),
@@ -113,8 +125,36 @@ def hud():
             text("", 180, shadow="#1d3f70")]},
         counter("Distance", "0m", (0.5, 0), (0.5, 0), (0, 24), "MiddleCenter"),
         hearts,
+        zone,
+        use,
         pause,
     ])
+
+
+def powerup_icon():
+    # One active power-up: its picture on a light tile, and the time left as a bar below.
+    def image(color, radius=0, **extra):
+        d = {"type": "Image", "color": color, "raycastTarget": False}
+        if radius:
+            d["cornerRadius"] = radius
+        d.update(extra)
+        return d
+    return {"name": "PowerupIcon", "components": [
+        rect((0, 0), (0, 0), (0, 0), (84, 104)),
+        {"type": "PowerupIcon", "icon": "puIcon", "slider": "puBar"}],
+        "children": [
+            {"name": "Tile", "components": [
+                rect((0, 0), (0, 0), (0, 0), (84, 84)),
+                image("#fff8ecdd", 20, shadowColor="#00000055", shadowOffset=[0, 4])]},
+            {"name": "Icon", "id": "puIcon", "components": [
+                rect((0, 0), (0, 0), (0.5, 0.5), (56, 56), (42, 42)),
+                image("#2f4858", preserveAspect=True)]},
+            {"name": "Bar", "id": "puBar", "components": [
+                rect((0, 0), (0, 0), (0, 0), (84, 12), (0, 92)),
+                {"type": "Slider", "interactable": False, "value": 1, "fillRect": "puFill"}],
+             "children": [
+                 {"name": "Background", "components": [stretch(), image("#00000066", 6)]},
+                 {"name": "Fill", "id": "puFill", "components": [stretch(), image("#ffd43b", 6)]}]}]}
 
 
 def pause_menu():
@@ -213,7 +253,8 @@ def game_over():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, tree in [("LoadoutScreen", loadout()), ("GameHud", hud()),
-                       ("PauseMenu", pause_menu()), ("GameOverScreen", game_over())]:
+                       ("PauseMenu", pause_menu()), ("GameOverScreen", game_over()),
+                       ("PowerupIcon", powerup_icon())]:
         with open(os.path.join(OUT, name + ".json"), "w") as f:
             f.write("// Written by tools/make_runner_screens.py.\n")
             json.dump(tree, f, indent=1)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "character/CharacterInputController.h"
+#include "character/Consumable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -103,7 +104,8 @@ void CharacterCollider::OnTriggerEnter(Collider* other) {
             Hit(*other);
             break;
         case k_PowerupLayerIndex:
-            // Power-ups are activated by the controller once they exist in the game.
+            if (Consumable* c = other->GetEntity()->GetComponent<Consumable>())
+                if (CharacterInputController* ctrl = controller.Get()) ctrl->UseConsumable(c);
             break;
         default:
             break;

@@ -1,8 +1,11 @@
 #include "character/CharacterInputController.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "character/CharacterCollider.h"
+#include "character/Consumable.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
@@ -50,6 +53,9 @@ void CharacterInputController::Init() {
 void CharacterInputController::Begin() {
     if (Animator* a = CharacterAnimator()) a->SetBool(s_DeadHash, false);
     if (CharacterCollider* c = characterCollider.Get()) c->Init();
+    // Always empty here in practice (the run's end cleans up); ending leftovers properly keeps
+    // a stale doubler out of the multiplier chain.
+    CleanConsumable();
 }
 
 void CharacterInputController::StartRunning() {
@@ -59,7 +65,50 @@ void CharacterInputController::StartRunning() {
     }
 }
 
-void CharacterInputController::End() {}
+void CharacterInputController::End() {
+    CleanConsumable();
+}
+
+// ---------------------------------------------------------------- power-ups
+
+void CharacterInputController::UseConsumable(Consumable* consumable) {
+    if (!consumable) return;
+    if (CharacterCollider* c = characterCollider.Get())
+        if (AudioSource* a = c->audio(); a && powerUpUseSound) a->PlayOneShot(powerUpUseSound);
+    for (const Ref<Consumable>& ref : m_ActiveConsumables) {
+        Consumable* running = ref.Get();
+        if (!running || typeid(*running) != typeid(*consumable)) continue;
+        // One copy of a kind at a time: picking up another only restarts its timer.
+        running->ResetTime();
+        if (running != consumable) Destroy(consumable->GetEntity());
+        return;
+    }
+    Entity* e = consumable->GetEntity();
+    e->SetParent(GetEntity(), false);
+    e->SetActive(false);  // it only carries the behaviour
+    m_ActiveConsumables.emplace_back(consumable);
+    consumable->Started(*this);
+}
+
+void CharacterInputController::UseInventory() {
+    Consumable* held = inventory.Get();
+    if (!held) return;
+    inventory.Reset();
+    UseConsumable(held);
+}
+
+void CharacterInputController::CleanConsumable() {
+    // All of them end together: none hands its sound back to another that is ending too.
+    for (const Ref<Consumable>& ref : m_ActiveConsumables)
+        if (Consumable* c = ref.Get()) c->Expire();
+    for (const Ref<Consumable>& ref : m_ActiveConsumables) {
+        Consumable* c = ref.Get();
+        if (!c) continue;
+        c->Ended(*this);
+        Destroy(c->GetEntity());
+    }
+    m_ActiveConsumables.clear();
+}
 
 // The runner is switched on for a run and off after it: so is its shadow.
 void CharacterInputController::OnEnable() {

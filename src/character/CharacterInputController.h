@@ -2,12 +2,14 @@
 // The runner entity the track manager carries along the track (the camera rides under it).
 // It turns gestures into lane changes, jumps and slides, moves the collider node (with the
 // model under it) sideways and up inside itself, places the blob shadow, and keeps the run's
-// counters: lives, fruit and premium currency.
+// counters: lives, fruit and premium currency. It holds the power-up brought into the run
+// (`inventory`) and the list of active power-ups, which the run screen ticks.
 //
 // Gestures: a swipe longer than 150 pixels acts as soon as it is that long (vertical: lane
 // up = -1 / down = +1; horizontal, ties included: slide); a touch that ends where it began is
 // a tap (jump). On a keyboard, left/right change lane, up or space jump, down slides.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "character/Character.h"
 #include "character/CharacterCollider.h"
@@ -17,6 +19,7 @@
 
 namespace qmx {
 
+class Consumable;
 class TrackManager;
 
 class CharacterInputController : public Component {
@@ -40,6 +43,8 @@ class CharacterInputController : public Component {
     AudioClipPtr slideSound;
     AudioClipPtr powerUpUseSound;
     Ref<AudioSource> powerupSource;
+    // The power-up brought from the loadout and not used yet (its entity inactive), or none.
+    Ref<Consumable> inventory;
 
     // --- run counters
     int32_t coins() const { return m_Coins; }
@@ -48,6 +53,18 @@ class CharacterInputController : public Component {
     void SetCoins(int32_t v) { m_Coins = v; }
     void SetPremium(int32_t v) { m_Premium = v; }
     void SetCurrentLife(int32_t v) { m_CurrentLife = v; }
+
+    // --- power-ups
+    // The active ones, in the order they started.
+    const std::vector<Ref<Consumable>>& consumables() const { return m_ActiveConsumables; }
+    std::vector<Ref<Consumable>>& consumables() { return m_ActiveConsumables; }
+    // Activates a copy: a kind already active only restarts (the copy is destroyed);
+    // otherwise the copy is parked, inactive, under this entity and started.
+    void UseConsumable(Consumable* consumable);
+    // Activates the reserve power-up, if any (the run screen's power-up button).
+    void UseInventory();
+    // Ends and destroys every active power-up.
+    void CleanConsumable();
 
     // --- state
     bool isJumping() const { return m_Jumping; }
@@ -107,6 +124,7 @@ private:
     int32_t m_Coins = 0;
     int32_t m_Premium = 0;
     int32_t m_CurrentLife = 0;
+    std::vector<Ref<Consumable>> m_ActiveConsumables;
     unsigned m_ObstacleLayer = 0;
     bool m_IsInvincible = false;
     float m_JumpStart = 0.0f;

@@ -3,10 +3,16 @@
 #include <cmath>
 
 #include "character/CharacterInputController.h"
+#include "character/Consumable.h"
 #include "flow/GameManager.h"
+#include "flow/PowerupIcon.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "track/TrackManager.h"
 
@@ -41,7 +47,20 @@ void GameState::Enter(AState*) {
                 lives && i < static_cast<int>(lives->ChildCount()) ? lives->Child(i) : nullptr;
             m_LifeHearts[i] = heart ? heart->GetComponent<UIImage>() : nullptr;
         }
+        m_PowerupZone = root->FindChild("Powerups");
+        Entity* use = root->FindChild("UsePowerup");
+        m_InventoryButton = use;
+        Entity* icon = use ? use->FindChild("Icon") : nullptr;
+        m_InventoryIcon = icon ? icon->GetComponent<UIImage>() : nullptr;
+        // The reserve power-up belongs to the runner, not to this state.
+        if (use && use->GetComponent<Button>())
+            hud.Wire("UsePowerup", [this] {
+                if (TrackManager* track = Track())
+                    if (CharacterInputController* c = track->characterController.Get())
+                        c->UseInventory();
+            });
     }
+    m_PowerupIcons.clear();
     pauseMenu.Wire("Panel/Resume", [this] { Resume(); });
     pauseMenu.Wire("Panel/Quit", [this] { QuitToLoadout(); });
     if (TrackManager* track = Track()) {
@@ -58,6 +77,9 @@ void GameState::Exit(AState*) {
     if (m_Paused) Resume();
     hud.Show(false);
     pauseMenu.Show(false);
+    for (const Ref<PowerupIcon>& icon : m_PowerupIcons)
+        if (PowerupIcon* i = icon.Get()) Destroy(i->GetEntity());
+    m_PowerupIcons.clear();
     // The world stays behind the results; the game-over screen tears it down when it is left.
 }
 
@@ -69,14 +91,89 @@ void GameState::Tick() {
     if (controller && controller->currentLife() <= 0) {
         if (Entity* root = hud.root.Get())
             if (Entity* pause = root->FindChild("Pause")) pause->SetActive(false);
-        controller->End();  // ends the active power-ups
+        controller->CleanConsumable();
         if (Animator* a = controller->CharacterAnimator()) a->SetBool(s_DeadHash, true);
         if (CharacterCollider* c = controller->characterCollider.Get())
             if (Entity* ko = c->koParticle.Get()) ko->SetActive(true);
         m_Finished = true;  // the death check fires once
         StartRoutine(WaitForGameOver());
     }
+    if (controller) PowerupUpkeep(*controller);
     UpdateUI(*track);
+}
+
+// Ticks every active power-up; the finished ones end, are destroyed and lose their icons in
+// the same frame; a power-up still running without an icon gets one.
+void GameState::PowerupUpkeep(CharacterInputController& controller) {
+    m_EndedConsumables.clear();
+    m_EndedIcons.clear();
+    bool changed = false;
+    for (const Ref<Consumable>& ref : controller.consumables()) {
+        Consumable* c = ref.Get();
+        if (!c) continue;
+        PowerupIcon* icon = nullptr;
+        for (const Ref<PowerupIcon>& i : m_PowerupIcons)
+            if (PowerupIcon* p = i.Get(); p && p->linkedConsumable.Get() == c) {
+                icon = p;
+                break;
+            }
+        c->Tick(controller);
+        if (!c->active()) {
+            m_EndedConsumables.push_back(c);
+            m_EndedIcons.push_back(icon);
+        } else if (!icon && powerupIconTemplate && m_PowerupZone.Get()) {
+            Entity* zone = m_PowerupZone.Get();
+            Entity* e = zone->GetScene()->Instantiate(*powerupIconTemplate.Get());
+            e->SetParent(zone, false);
+            PowerupIcon* made = e->GetComponent<PowerupIcon>();
+            if (made) {
+                made->linkedConsumable = c;
+                m_PowerupIcons.emplace_back(made);
+            } else {
+                Destroy(e);
+            }
+            changed = true;
+        }
+    }
+    std::vector<Ref<Consumable>>& active = controller.consumables();
+    for (size_t i = 0; i < m_EndedConsumables.size(); ++i) {
+        Consumable* c = m_EndedConsumables[i];
+        c->Ended(controller);
+        Destroy(c->GetEntity());
+        if (PowerupIcon* icon = m_EndedIcons[i]) {
+            Destroy(icon->GetEntity());
+            std::erase_if(m_PowerupIcons, [icon](const Ref<PowerupIcon>& r) { return r == icon; });
+            changed = true;
+        }
+        std::erase_if(active, [c](const Ref<Consumable>& r) { return r == c; });
+    }
+    if (changed) LayOutIcons();
+}
+
+// The icons sit side by side in the zone, in the order they appeared.
+void GameState::LayOutIcons() {
+    float x = 0.0f;
+    for (const Ref<PowerupIcon>& ref : m_PowerupIcons) {
+        PowerupIcon* icon = ref.Get();
+        RectTransform* r = icon ? icon->GetEntity()->GetComponent<RectTransform>() : nullptr;
+        if (!r) continue;
+        r->anchoredPosition = {x, r->anchoredPosition.y};
+        x += r->sizeDelta.x + 12.0f;
+    }
+}
+
+// The reserve power-up shows on its button while there is one.
+void GameState::UpdateInventory(CharacterInputController* controller) {
+    Entity* button = m_InventoryButton.Get();
+    if (!button) return;
+    Consumable* held = controller ? controller->inventory.Get() : nullptr;
+    if (!held) {
+        if (button->ActiveSelf()) button->SetActive(false);
+        return;
+    }
+    if (!button->ActiveSelf()) button->SetActive(true);
+    if (UIImage* image = m_InventoryIcon.Get(); image && image->sprite != held->icon)
+        image->sprite = held->icon;
 }
 
 Routine GameState::WaitForGameOver() {
@@ -115,6 +212,7 @@ void GameState::UpdateUI(TrackManager& track) {
             if (UIImage* heart = m_LifeHearts[i].Get())
                 heart->color = i < lives ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
     }
+    UpdateInventory(controller);
 }
 
 // While the start countdown runs its whole seconds show, each digit growing from nothing to

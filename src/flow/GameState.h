@@ -4,15 +4,23 @@
 // ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
+// Every frame it ticks the active power-ups, shows one icon with a time bar for each under the
+// screen's "Powerups" zone, ends the finished ones, and shows the reserve power-up on the
+// "UsePowerup" button (which uses it).
 #include <array>
+#include <vector>
 
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/data/ComponentType.h"
+#include "platform/data/TemplateRef.h"
 #include "platform/ui/Image.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
+
+class Consumable;
+class PowerupIcon;
 
 class GameState : public AState {
     QMX_COMPONENT(GameState)
@@ -21,11 +29,14 @@ public:
     Ref<TrackManager> trackManager;
     StateScreen hud;
     StateScreen pauseMenu;
+    // Copied once per active power-up under the screen's "Powerups" zone; has a PowerupIcon.
+    TemplateRef powerupIconTemplate;
 
     static void DeclareSettings(Settings<GameState>& s) {
         s.Field("trackManager", &GameState::trackManager)
             .Field("hud", &GameState::hud)
-            .Field("pauseMenu", &GameState::pauseMenu);
+            .Field("pauseMenu", &GameState::pauseMenu)
+            .Field("powerupIconTemplate", &GameState::powerupIconTemplate);
     }
 
     void Enter(AState* from) override;
@@ -39,6 +50,8 @@ public:
     bool IsPaused() const { return m_Paused; }
     // The death sequence has started: the state no longer ticks.
     bool IsFinished() const { return m_Finished; }
+    // The icons of the active power-ups, in the order they appeared.
+    const std::vector<Ref<PowerupIcon>>& powerupIcons() const { return m_PowerupIcons; }
 
 protected:
     void OnApplicationPause(bool paused) override;
@@ -47,6 +60,9 @@ private:
     TrackManager* Track() const;
     void UpdateUI(TrackManager& track);
     void UpdateCountdown(float timeToStart);
+    void PowerupUpkeep(CharacterInputController& controller);
+    void LayOutIcons();
+    void UpdateInventory(CharacterInputController* controller);
     Routine WaitForGameOver();
 
     bool m_Running = false;
@@ -61,6 +77,13 @@ private:
     int m_ShownCountdown = -1;
     static constexpr int k_MaxLives = 3;
     std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
+    std::vector<Ref<PowerupIcon>> m_PowerupIcons;
+    // Gathered in each upkeep pass; kept so that a frame allocates nothing.
+    std::vector<Consumable*> m_EndedConsumables;
+    std::vector<PowerupIcon*> m_EndedIcons;
+    Ref<Entity> m_PowerupZone;
+    Ref<Entity> m_InventoryButton;  // the parent of the reserve icon
+    Ref<UIImage> m_InventoryIcon;
 };
 
 }  // namespace qmx

@@ -2,6 +2,8 @@
 
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
+#include "character/Consumable.h"
+#include "platform/core/Engine.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
 
@@ -59,8 +61,13 @@ void RunProfile::SetInvincible(CharacterInputController* controller, float secon
     if (CharacterCollider* c = controller->characterCollider.Get()) c->SetInvincible(seconds);
 }
 
-void RunProfile::ReturnUnusedPowerup(CharacterInputController*) {
-    // The controller has no power-up reserve yet: nothing can be left over.
+void RunProfile::ReturnUnusedPowerup(CharacterInputController* controller) {
+    if (!controller) return;
+    Consumable* held = controller->inventory.Get();
+    if (!held) return;
+    Profile().consumables[held->GetConsumableType()] += 1;  // a type no longer held starts at 1
+    controller->inventory.Reset();
+    Destroy(held->GetEntity());  // the unused copy would otherwise stay in the scene
 }
 
 }  // namespace qmx

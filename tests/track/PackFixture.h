@@ -6,6 +6,7 @@
 
 #include "../platform/core/EngineFixture.h"
 #include "character/CharacterDatabase.h"
+#include "character/ConsumableDatabase.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
 #include "platform/services/Application.h"
@@ -31,6 +32,7 @@ protected:
         AssetPacks::Reset();
         CharacterDatabase::Reset();
         ThemeDatabase::Reset();
+        ConsumableDatabase::Reset();
         TemplateLibrary::Get().Clear();
         TemplateLibrary::Get().SetSearchRoot((root / "templates").string());
     }
@@ -39,6 +41,7 @@ protected:
         AssetPacks::Reset();
         CharacterDatabase::Reset();
         ThemeDatabase::Reset();
+        ConsumableDatabase::Reset();
         TemplateLibrary::Get().Clear();
         Application::contentPath = m_SavedContent;
         Application::platform = m_SavedPlatform;

@@ -65,6 +65,20 @@ const char* const k_Heart[] = {
     ".#########.", "..#######..", "...#####...", "....###....", ".....#.....",
 };
 
+// The power-up icons: a horseshoe magnet (its painted tips set apart), "x2", a shield.
+const char* const k_Magnet[] = {
+    "...######...", ".##########.", "####....####", "###......###", "###......###", "###......###",
+    "###......###", "###......###", "............", "###......###", "###......###",
+};
+const char* const k_X2[] = {
+    "........#####..", ".......##...##.", "##...##.....##.", ".##.##.....##..",
+    "..###.....##...", ".##.##...##....", "##...##.##.....", ".......#######.",
+};
+const char* const k_Shield[] = {
+    "#############", "#############", "#############", "#############", ".###########.",
+    ".###########.", "..#########..", "...#######...", "....#####....", "......#......",
+};
+
 }  // namespace
 
 TextureId UIShapes::RoundedSquare() {
@@ -112,6 +126,11 @@ TextureId UIShapes::Named(const std::string& name) {
         return FromGrid("shape:cloud", k_Cloud, sizeof(k_Cloud) / sizeof(*k_Cloud));
     if (name == "shape:heart")
         return FromGrid("shape:heart", k_Heart, sizeof(k_Heart) / sizeof(*k_Heart));
+    if (name == "shape:magnet")
+        return FromGrid("shape:magnet", k_Magnet, sizeof(k_Magnet) / sizeof(*k_Magnet));
+    if (name == "shape:x2") return FromGrid("shape:x2", k_X2, sizeof(k_X2) / sizeof(*k_X2));
+    if (name == "shape:shield")
+        return FromGrid("shape:shield", k_Shield, sizeof(k_Shield) / sizeof(*k_Shield));
     return 0;
 }
 

@@ -15,7 +15,8 @@ public:
     static TextureId RoundedSquare();
     static TextureId Disc();
     static TextureId Gradient(glm::vec4 top, glm::vec4 bottom);
-    // "shape:dino", "shape:cactus", "shape:cloud", "shape:heart", "shape:disc", "shape:round"; 0 if unknown.
+    // "shape:dino", "shape:cactus", "shape:cloud", "shape:heart", "shape:magnet", "shape:x2",
+    // "shape:shield", "shape:disc", "shape:round"; 0 if unknown.
     static TextureId Named(const std::string& name);
 };
 

@@ -1,0 +1,50 @@
+// The three small power-ups; the magnet has its own file.
+#include "character/CharacterCollider.h"
+#include "character/CharacterInputController.h"
+#include "character/ExtraLife.h"
+#include "character/Invincibility.h"
+#include "character/Score2Multiplier.h"
+#include "track/TrackManager.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(Score2Multiplier)
+QMX_REGISTER_COMPONENT(Invincibility)
+QMX_REGISTER_COMPONENT(ExtraLife)
+
+void Score2Multiplier::Started(CharacterInputController& controller) {
+    Consumable::Started(controller);
+    ResetTime();
+    if (TrackManager* track = controller.trackManager.Get())
+        track->AddMultiplierModifier(this, &Score2Multiplier::MultiplyModify);
+}
+
+void Score2Multiplier::Ended(CharacterInputController& controller) {
+    Consumable::Ended(controller);
+    if (TrackManager* track = controller.trackManager.Get()) track->RemoveMultiplierModifier(this);
+}
+
+void Invincibility::Started(CharacterInputController& controller) {
+    Consumable::Started(controller);
+    if (CharacterCollider* c = controller.characterCollider.Get()) c->SetInvincible(duration);
+}
+
+void Invincibility::Tick(CharacterInputController& controller) {
+    Consumable::Tick(controller);
+    if (CharacterCollider* c = controller.characterCollider.Get()) c->SetInvincibleExplicit(true);
+}
+
+void Invincibility::Ended(CharacterInputController& controller) {
+    Consumable::Ended(controller);
+    if (CharacterCollider* c = controller.characterCollider.Get()) c->SetInvincibleExplicit(false);
+}
+
+void ExtraLife::Started(CharacterInputController& controller) {
+    Consumable::Started(controller);
+    if (controller.currentLife() < k_MaxLives)
+        controller.SetCurrentLife(controller.currentLife() + 1);
+    else
+        controller.SetCoins(controller.coins() + k_CoinValue);
+}
+
+}  // namespace qmx
