@@ -6,6 +6,7 @@ power-up component) and their sounds. Run from the repository root; the output i
     python3 tools/gen_powerups.py
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -50,14 +51,18 @@ def powerup(name, kind, duration, icon, parts, sound=None):
 def magnet():
     red, steel = "#e03131", "#d9dde3"
     y = HOVER
+    r = 0.17  # the bend's radius, at the middle of the bar
     parts = [
-        mesh("ArmLeft", "box", red, (-0.17, y + 0.02, 0), (0.12, 0.34, 0.12)),
-        mesh("ArmRight", "box", red, (0.17, y + 0.02, 0), (0.12, 0.34, 0.12)),
-        mesh("Bend", "cylinder", red, (0, y + 0.19, 0), (0.46, 0.12, 0.12), rot=(90, 0, 0)),
-        mesh("BendHole", "cylinder", "#7a1414", (0, y + 0.19, 0), (0.22, 0.125, 0.1), rot=(90, 0, 0)),
-        mesh("TipLeft", "box", steel, (-0.17, y - 0.2, 0), (0.125, 0.1, 0.125), emission="#3a3d42"),
-        mesh("TipRight", "box", steel, (0.17, y - 0.2, 0), (0.125, 0.1, 0.125), emission="#3a3d42"),
+        mesh("ArmLeft", "box", red, (-r, y - 0.04, 0), (0.12, 0.26, 0.12)),
+        mesh("ArmRight", "box", red, (r, y - 0.04, 0), (0.12, 0.26, 0.12)),
+        mesh("TipLeft", "box", steel, (-r, y - 0.22, 0), (0.125, 0.1, 0.125), emission="#3a3d42"),
+        mesh("TipRight", "box", steel, (r, y - 0.22, 0), (0.125, 0.1, 0.125), emission="#3a3d42"),
     ]
+    # The bend: short blocks round a half circle, each turned along it.
+    for i in range(7):
+        a = math.radians(i * 30)
+        parts.append(mesh("Bend%d" % i, "box", red, (-r * math.cos(a), y + 0.09 + r * math.sin(a), 0),
+                          (0.1, 0.12, 0.12), rot=(0, 0, 90 - i * 30)))
     return powerup("Powerup_Magnet", "CoinMagnet", 15, "shape:magnet", parts,
                    sound="sounds/powerup_magnet")
 

@@ -67,6 +67,13 @@ void CharacterInputController::StartRunning() {
 
 void CharacterInputController::End() {
     CleanConsumable();
+    // Fruit still on its way to the character belongs to the run that is over: left here it
+    // would be collected, and counted, in the next one.
+    if (CharacterCollider* c = characterCollider.Get()) {
+        for (const Ref<Entity>& ref : c->magnetCoins)
+            if (Entity* e = ref.Get()) Destroy(e);
+        c->magnetCoins.clear();
+    }
 }
 
 // ---------------------------------------------------------------- power-ups

@@ -257,6 +257,20 @@ TEST_F(PowerupTest, TheMagnetPullsFruitOnceAndNeverPremium) {
     EXPECT_NE(ahead->Parent(), controller->GetEntity());
 }
 
+TEST_F(PowerupTest, FruitStillOnItsWayWhenTheRunEndsIsNotCountedLater) {
+    Build();
+    Entity* far = scene->Instantiate(*TemplateLibrary::Get().Find("Fruit"),
+                                     node()->Position() + glm::vec3(15, 0, 0), {1, 0, 0, 0});
+    Ref<Entity> farRef = far;
+    controller->UseConsumable(Copy("Magnet"));
+    Step(2);
+    ASSERT_EQ(collider()->magnetCoins.size(), 1u);
+    track->End();
+    Frames(1);
+    EXPECT_TRUE(collider()->magnetCoins.empty());
+    EXPECT_FALSE(farRef.Get());
+}
+
 TEST_F(PowerupTest, RunningIntoAPowerupActivatesItAndItsIconEmpties) {
     Build();
     // In the runner's lane, a few units ahead on the track.
