@@ -228,7 +228,8 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
              "offsetMin": [0, 0], "offsetMax": [0, 0]},
             text("", 26, "#e0e6ff")]}]}]}
 
-scene = {"entities": [menu, loading]}
+# The music starts with the menu and plays on through every scene after it.
+scene = {"entities": [{"template": "MusicPlayer"}, menu, loading]}
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
 with open(out, "w") as f:
     f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")

@@ -3,6 +3,7 @@
 #include "character/CharacterInputController.h"
 #include "flow/GameManager.h"
 #include "flow/Leaderboard.h"
+#include "flow/MusicPlayer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -16,6 +17,7 @@ QMX_REGISTER_COMPONENT(GameOverState)
 void GameOverState::DeclareSettings(Settings<GameOverState>& s) {
     s.Field("trackManager", &GameOverState::trackManager)
         .Field("screen", &GameOverState::screen)
+        .Field("gameOverTheme", &GameOverState::gameOverTheme)
         .Field("miniLeaderboard", &GameOverState::miniLeaderboard)
         .Field("fullLeaderboard", &GameOverState::fullLeaderboard);
 }
@@ -55,6 +57,7 @@ InputField* GameOverState::NameField() const {
 
 void GameOverState::Enter(AState*) {
     screen.Show(true);
+    MusicPlayer::PlayTheme(gameOverTheme, *this);
     screen.Wire("Panel/Run again", [this] { RunAgain(); });
     screen.Wire("Panel/Loadout", [this] { GoToLoadout(); });
     screen.Wire("Panel/Leaderboard", [this] { OpenLeaderboard(); });

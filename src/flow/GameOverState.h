@@ -8,6 +8,7 @@
 // The second-chance advert and the store come with their screens.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 #include "track/TrackManager.h"
 
@@ -21,6 +22,7 @@ class GameOverState : public AState {
 public:
     Ref<TrackManager> trackManager;  // the scene's one when not set
     StateScreen screen;
+    AudioClipPtr gameOverTheme;  // stem 0 of the music while this screen shows
     // The boards, found under the screen ("Panel/MiniBoard", "FullBoard/Board") when not set.
     Ref<Leaderboard> miniLeaderboard;
     Ref<Leaderboard> fullLeaderboard;

@@ -5,6 +5,7 @@
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
 #include "flow/GameManager.h"
+#include "flow/MusicPlayer.h"
 #include "flow/PowerupIcon.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
@@ -69,6 +70,7 @@ void GameState::Enter(AState*) {
         if (c && !track->isRerun()) c->SetCurrentLife(c->maxLife);
         track->Begin();
     }
+    MusicPlayer::PlayTheme(gameTheme, *this);
     Tick();
 }
 

@@ -12,6 +12,7 @@
 
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/ui/Image.h"
@@ -31,12 +32,14 @@ public:
     StateScreen pauseMenu;
     // Copied once per active power-up under the screen's "Powerups" zone; has a PowerupIcon.
     TemplateRef powerupIconTemplate;
+    AudioClipPtr gameTheme;  // stem 0 of the music during runs
 
     static void DeclareSettings(Settings<GameState>& s) {
         s.Field("trackManager", &GameState::trackManager)
             .Field("hud", &GameState::hud)
             .Field("pauseMenu", &GameState::pauseMenu)
-            .Field("powerupIconTemplate", &GameState::powerupIconTemplate);
+            .Field("powerupIconTemplate", &GameState::powerupIconTemplate)
+            .Field("gameTheme", &GameState::gameTheme);
     }
 
     void Enter(AState* from) override;

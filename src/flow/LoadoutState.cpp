@@ -3,6 +3,7 @@
 #include "character/CharacterDatabase.h"
 #include "flow/GameManager.h"
 #include "flow/Leaderboard.h"
+#include "flow/MusicPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
@@ -14,7 +15,9 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(LoadoutState)
 
 void LoadoutState::DeclareSettings(Settings<LoadoutState>& s) {
-    s.Field("screen", &LoadoutState::screen).Field("leaderboard", &LoadoutState::leaderboard);
+    s.Field("screen", &LoadoutState::screen)
+        .Field("menuTheme", &LoadoutState::menuTheme)
+        .Field("leaderboard", &LoadoutState::leaderboard);
 }
 
 bool LoadoutState::CatalogsLoaded() {
@@ -23,6 +26,7 @@ bool LoadoutState::CatalogsLoaded() {
 
 void LoadoutState::Enter(AState*) {
     screen.Show(true);
+    MusicPlayer::PlayTheme(menuTheme, *this);
     screen.Wire("Panel/Run", [this] { StartGame(); });
     screen.Wire("Leaderboard", [this] { Openleaderboard(); });
     screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });

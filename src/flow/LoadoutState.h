@@ -5,6 +5,7 @@
 // Choosing character, accessory, theme and power-up comes with the full loadout screen.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -15,6 +16,7 @@ class LoadoutState : public AState {
     QMX_COMPONENT(LoadoutState)
 public:
     StateScreen screen;
+    AudioClipPtr menuTheme;        // stem 0 of the music while this screen shows
     Ref<Leaderboard> leaderboard;  // found at "FullBoard/Board" under the screen when not set
 
     static void DeclareSettings(Settings<LoadoutState>& s);

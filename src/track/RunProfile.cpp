@@ -3,6 +3,7 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "flow/MusicPlayer.h"
 #include "platform/core/Engine.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
@@ -52,8 +53,8 @@ void RunProfile::GameStart(const std::string& theme, const std::string& characte
     GameAnalytics::GameStart(theme, character, accessory);
 }
 
-void RunProfile::UpdateMusic(float) {
-    // The music player follows the speed once it exists.
+void RunProfile::UpdateMusic(float speedRatio) {
+    if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(speedRatio);
 }
 
 void RunProfile::SetInvincible(CharacterInputController* controller, float seconds) {

@@ -125,12 +125,12 @@ with tempfile.TemporaryDirectory() as d:
     profile, used = parse_save(data)
     check(used == len(data), "the new file holds exactly the 15 fields (%d of %d bytes)"
           % (used, len(data)))
-    lowest = struct.unpack("<f", struct.pack("<f", -3.4028235e38))[0]
     expected = {"version": 10, "coins": 0, "consumables": [], "characters": ["Redmond"],
                 "usedCharacter": 0, "characterAccessories": [], "themes": ["Day"],
                 "usedTheme": 0, "premium": 0, "highscores": [], "previousName": "Redmond",
-                "licenceAccepted": False, "masterVolume": lowest, "musicVolume": lowest,
-                "masterSFXVolume": lowest, "ftueLevel": 0, "rank": 0}
+                "licenceAccepted": False, "ftueLevel": 0, "rank": 0,
+                # Never set before: the music player copied the mixer's levels (0 dB) in.
+                "masterVolume": 0.0, "musicVolume": 0.0, "masterSFXVolume": 0.0}
     for key, value in expected.items():
         check(profile[key] == value, "new profile %s: %r, expected %r" % (key, profile[key], value))
     missions = profile["missions"]

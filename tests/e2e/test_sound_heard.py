@@ -1,6 +1,7 @@
 """Sound really comes out: a windowed run under Xvfb with OpenAL Soft's wave writer
 (ALSOFT_DRIVERS=wave) records what the game plays. A scene with a looping music source must
-be heard; the same scene with the mixer's master level at -80 dB must be silent.
+be heard; the same scene with the mixer's master level at -80 dB must be silent. The main menu
+is heard too: its music player starts the menu theme.
 Needs xvfb-run (scripts/install-deps installs it); without it the test fails."""
 import json
 import math
@@ -12,7 +13,7 @@ import sys
 import tempfile
 
 SCENE = {"entities": [{"name": "Speaker", "components": [
-    {"type": "AudioSource", "clip": "sounds/music_loop", "loop": True, "output": "Music"}]}]}
+    {"type": "AudioSource", "clip": "sounds/music/run", "loop": True, "output": "Music"}]}]}
 
 
 def read_wav(path):
@@ -45,7 +46,7 @@ def read_wav(path):
     return samples, rate * channels
 
 
-def record(qmx, master_db):
+def record(qmx, master_db, scene="AudioCheck"):
     with tempfile.TemporaryDirectory() as tmp:
         content = os.path.join(tmp, "content")
         shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(qmx)), "data"), content)
@@ -63,7 +64,7 @@ def record(qmx, master_db):
             f.write(f"[general]\ndrivers = wave\n[wave]\nfile = {out}\n")
         env = dict(os.environ, ALSOFT_DRIVERS="wave", ALSOFT_CONF=conf)
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", qmx, "--frames", "45",
-               "--scene", "AudioCheck", "--content-dir", content,
+               "--scene", scene, "--content-dir", content,
                "--data-dir", os.path.join(tmp, "data")]
         # xvfb-run -a can pick a display number that a parallel test takes at the same
         # moment: a server that fails to start is tried again.
@@ -90,10 +91,14 @@ def main():
         return 1
     heard = record(qmx, 0)
     silent = record(qmx, -80)
-    print(f"rms at 0 dB: {heard:.4f}, at -80 dB: {silent:.6f}")
+    menu = record(qmx, 0, "Qmx_Main")
+    print(f"rms at 0 dB: {heard:.4f}, at -80 dB: {silent:.6f}, main menu music: {menu:.4f}")
     ok = heard > 0.01 and silent < 1e-4
     if not ok:
         print("FAIL: expected sound at 0 dB and silence at -80 dB")
+    if menu < 0.005:
+        print("FAIL: the main menu plays no music")
+        ok = False
     return 0 if ok else 1
 
 

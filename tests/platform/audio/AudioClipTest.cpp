@@ -139,7 +139,11 @@ TEST_F(ContentSounds, OurClipsSynthesiseAndAreHeard) {
     } want[] = {{"sounds/jump", 0.1f, 0.5f},
                 {"sounds/hit", 0.1f, 0.5f},
                 {"sounds/coin", 0.1f, 0.5f},
-                {"sounds/music_loop", 8.0f, 8.0f}};
+                {"sounds/music/menu", 8.0f, 8.0f},
+                {"sounds/music/run", 8.0f, 8.0f},
+                {"sounds/music/gameover", 8.0f, 8.0f},
+                {"sounds/music/drums", 8.0f, 8.0f},
+                {"sounds/music/lead", 8.0f, 8.0f}};
     for (const Want& w : want) {
         AudioClipPtr c = AudioClips::Load(w.path);
         ASSERT_TRUE(c) << w.path;
