@@ -48,6 +48,7 @@ void GameState::Enter(AState*) {
                 lives && i < static_cast<int>(lives->ChildCount()) ? lives->Child(i) : nullptr;
             m_LifeHearts[i] = heart ? heart->GetComponent<UIImage>() : nullptr;
         }
+        m_Countdown = root->FindChild("Countdown");
         m_PowerupZone = root->FindChild("Powerups");
         Entity* use = root->FindChild("UsePowerup");
         m_InventoryButton = use;
@@ -220,11 +221,10 @@ void GameState::UpdateUI(TrackManager& track) {
 // While the start countdown runs its whole seconds show, each digit growing from nothing to
 // full size within its second; afterwards the text stays but is scaled away.
 void GameState::UpdateCountdown(float t) {
-    Entity* root = hud.root.Get();
-    Entity* e = root ? root->FindChild("Countdown") : nullptr;
+    Entity* e = m_Countdown.Get();
     if (!e) return;
     if (t < 0.0f) {
-        e->SetLocalScale(glm::vec3(0.0f));
+        if (e->LocalScale() != glm::vec3(0.0f)) e->SetLocalScale(glm::vec3(0.0f));
         return;
     }
     e->SetActive(true);

@@ -78,6 +78,7 @@ private:
     int m_ShownPremium = -1;
     int m_ShownMultiplier = -1;
     int m_ShownCountdown = -1;
+    Ref<Entity> m_Countdown;  // found once per run, not by path every frame
     static constexpr int k_MaxLives = 3;
     std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
     std::vector<Ref<PowerupIcon>> m_PowerupIcons;
