@@ -9,16 +9,16 @@
 #include <new>
 
 #include "character/CharacterDatabase.h"
+#include "character/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Json.h"
+#include "platform/data/Pooler.h"
 #include "platform/data/Template.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Application.h"
-#include "track/Coin.h"
-#include "track/Pooler.h"
 #include "track/ThemeDatabase.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
@@ -211,8 +211,10 @@ BENCHMARK(BM_SegmentParse)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitions = false;
-    for (char* a : args) repetitions = repetitions || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-    std::string reps = "--benchmark_repetitions=5", only = "--benchmark_report_aggregates_only=true";
+    for (char* a : args)
+        repetitions = repetitions || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    std::string reps = "--benchmark_repetitions=5",
+                only = "--benchmark_report_aggregates_only=true";
     if (!repetitions) {
         args.push_back(reps.data());
         args.push_back(only.data());

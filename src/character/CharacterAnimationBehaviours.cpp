@@ -2,10 +2,11 @@
 // variants through an int parameter when its state is entered; `RestartRunning`, on the hit
 // state, sets the track moving again at minimum speed when that state is left (unless the
 // character is dead). Nothing else restarts a track stopped by a hit.
+#include "character/CharacterInputController.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Random.h"
-#include "track/TrackManager.h"
 
 namespace qmx {
 namespace {
@@ -33,7 +34,9 @@ public:
     void OnStateExit(Animator& animator, const AnimatorStateInfo&, int) override {
         static const int s_DeadHash = Animator::StringToHash("Dead");
         if (animator.GetBool(s_DeadHash)) return;
-        if (TrackManager* track = TrackManager::instance()) track->StartMove(true);
+        // The model rides under the runner, which knows the track that carries it.
+        auto* runner = animator.GetEntity()->GetComponentInParent<CharacterInputController>();
+        if (RunControl* track = runner ? runner->runControl() : nullptr) track->StartMove(true);
     }
 };
 

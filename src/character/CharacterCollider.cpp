@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "character/CharacterInputController.h"
+#include "character/Coin.h"
 #include "character/Consumable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/data/Pooler.h"
 #include "platform/render/RenderSettings.h"
-#include "track/Coin.h"
-#include "track/Obstacle.h"
-#include "track/Pooler.h"
-#include "track/TrackManager.h"
 
 namespace qmx {
 
@@ -97,13 +95,13 @@ void CharacterCollider::Update() {
 void CharacterCollider::OnTriggerEnter(Collider* other) {
     if (!other) return;
     switch (other->Layer()) {
-        case k_CoinsLayerIndex:
+        case RunRules::k_PickupLayer:
             Collect(*other);
             break;
-        case k_ObstacleLayerIndex:
+        case RunRules::k_ObstacleLayer:
             Hit(*other);
             break;
-        case k_PowerupLayerIndex:
+        case RunRules::k_PowerupLayer:
             if (Consumable* c = other->GetEntity()->GetComponent<Consumable>())
                 if (CharacterInputController* ctrl = controller.Get()) ctrl->UseConsumable(c);
             break;
@@ -145,10 +143,10 @@ void CharacterCollider::Hit(Collider& c) {
     if (ctrl) ctrl->StopMoving();
     c.SetEnabled(false);  // the same obstacle cannot hit twice
     Entity* e = c.GetEntity();
-    Obstacle* obstacle = e->GetComponent<Obstacle>();
-    std::string obstacleType = obstacle ? obstacle->Type()->Name() : "";
-    if (obstacle)
-        obstacle->Impacted();
+    RunControl* run = ctrl ? ctrl->runControl() : nullptr;
+    std::string obstacleType;
+    if (run)
+        obstacleType = run->ObstacleImpacted(*e);
     else
         Destroy(e);
     if (!ctrl) return;
@@ -163,14 +161,14 @@ void CharacterCollider::Hit(Collider& c) {
         return;
     }
     if (audio && character && character->deathSound) audio->PlayOneShot(character->deathSound);
-    TrackManager* track = ctrl->trackManager.Get();
+    const RunState& state = ctrl->run();
     m_DeathData.character = character ? character->characterName : "";
-    m_DeathData.themeUsed = track && track->currentTheme() ? track->currentTheme()->themeName : "";
+    m_DeathData.themeUsed = state.theme;
     m_DeathData.obstacleType = obstacleType;
-    m_DeathData.coins = ctrl->coins();
-    m_DeathData.premium = ctrl->premium();
-    m_DeathData.score = track ? track->score() : 0;
-    m_DeathData.worldDistance = track ? track->worldDistance() : 0.0f;
+    m_DeathData.coins = state.fruit;
+    m_DeathData.premium = state.premium;
+    m_DeathData.score = state.score;
+    m_DeathData.worldDistance = state.distance;
 }
 
 }  // namespace qmx

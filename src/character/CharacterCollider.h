@@ -13,6 +13,7 @@
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/physics/BoxCollider.h"
+#include "run/RunRules.h"
 
 namespace qmx {
 
@@ -21,9 +22,9 @@ class CharacterInputController;
 class CharacterCollider : public Component {
     QMX_COMPONENT(CharacterCollider)
     static constexpr float k_MagnetSpeed = 10.0f;
-    static constexpr int k_CoinsLayerIndex = 8;
-    static constexpr int k_ObstacleLayerIndex = 9;
-    static constexpr int k_PowerupLayerIndex = 10;
+    static constexpr int k_CoinsLayerIndex = RunRules::k_PickupLayer;
+    static constexpr int k_ObstacleLayerIndex = RunRules::k_ObstacleLayer;
+    static constexpr int k_PowerupLayerIndex = RunRules::k_PowerupLayer;
     static constexpr float k_DefaultInvinsibleTime = 2.0f;
     static constexpr glm::vec3 k_SlidingColliderScale{1.0f, 0.5f, 1.0f};
     static constexpr glm::vec3 k_NotSlidingColliderScale{1.0f, 2.0f, 1.0f};

@@ -11,7 +11,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-#include "track/TrackManager.h"
 
 namespace qmx {
 
@@ -39,15 +38,29 @@ void CharacterInputController::PlayOnce(const AudioClipPtr& clip) {
 
 // ---------------------------------------------------------------- run lifecycle
 
+void CharacterInputController::Bind(RunState& run, RunControl& control) {
+    m_Bound = &run;
+    m_Control = &control;
+}
+
+void CharacterInputController::Unbind() {
+    // The counters stay readable after the run, as the results screen shows them.
+    if (m_Bound) m_OwnRun = *m_Bound;
+    m_Bound = nullptr;
+    m_Control = nullptr;
+}
+
 void CharacterInputController::Init() {
     GetEntity()->SetPosition(k_StartingPosition);
-    m_CurrentLane = k_StartingLane;
+    RunState& run = Run();
+    run.lane = k_StartingLane;
+    run.jumping = run.sliding = false;
     m_TargetPosition = glm::vec3(0.0f);
     if (CharacterCollider* c = characterCollider.Get())
         c->GetEntity()->SetLocalPosition(glm::vec3(0.0f));
-    m_CurrentLife = maxLife;
+    run.lives = maxLife;
     m_Audio = GetEntity()->GetComponent<AudioSource>();
-    m_ObstacleLayer = 1u << Layers::NameToLayer("Obstacle");
+    m_ObstacleLayer = Layers::Mask(RunRules::k_ObstacleLayer);
 }
 
 void CharacterInputController::Begin() {
@@ -117,6 +130,21 @@ void CharacterInputController::CleanConsumable() {
     m_ActiveConsumables.clear();
 }
 
+void CharacterInputController::TickConsumables() {
+    m_EndedConsumables.clear();
+    for (const Ref<Consumable>& ref : m_ActiveConsumables) {
+        Consumable* c = ref.Get();
+        if (!c) continue;
+        c->Tick(*this);
+        if (!c->active()) m_EndedConsumables.push_back(c);
+    }
+    for (Consumable* c : m_EndedConsumables) {
+        c->Ended(*this);
+        Destroy(c->GetEntity());
+        std::erase_if(m_ActiveConsumables, [c](const Ref<Consumable>& r) { return r == c; });
+    }
+}
+
 // The runner is switched on for a run and off after it: so is its shadow.
 void CharacterInputController::OnEnable() {
     if (Entity* shadow = blobShadow.Get()) shadow->SetActive(true);
@@ -127,55 +155,54 @@ void CharacterInputController::OnDisable() {
 }
 
 void CharacterInputController::StopMoving() {
-    if (TrackManager* t = trackManager.Get()) t->StopMove();
+    if (m_Control) m_Control->StopMove();
     if (Animator* a = CharacterAnimator()) a->SetBool(s_MovingHash, false);
 }
 
 // ---------------------------------------------------------------- actions
 
 void CharacterInputController::ChangeLane(int direction) {
-    TrackManager* t = trackManager.Get();
-    if (!t || !t->isMoving()) return;
+    RunState& run = Run();
+    if (!m_Control || !run.moving) return;
     PlayOnce(slideSound);
-    int lane = m_CurrentLane + direction;
+    int lane = run.lane + direction;
     if (lane < 0 || lane > 2) return;
-    m_CurrentLane = lane;
-    m_TargetPosition = glm::vec3(t->laneOffset * static_cast<float>(lane - 1), 0.0f, 0.0f);
+    run.lane = lane;
+    m_TargetPosition = glm::vec3(run.laneOffset * static_cast<float>(lane - 1), 0.0f, 0.0f);
 }
 
 // A jump or a slide covers its base length times (1 + speed ratio) of track; the animation
 // speed follows, and `start` is where on the track it begins.
 void CharacterInputController::BeginMove(float baseLength, float& start, int flag) {
-    TrackManager* t = trackManager.Get();
-    float length = baseLength * (1.0f + (t ? t->speedRatio() : 0.0f));
-    start = t ? t->worldDistance() : 0.0f;
+    const RunState& r = run();
+    float length = baseLength * (1.0f + r.speedRatio);
+    start = r.distance;
     if (Animator* a = CharacterAnimator()) {
-        a->SetFloat(s_JumpingSpeedHash,
-                    k_TrackSpeedToJumpAnimSpeedRatio * (t ? t->speed() : 0.0f) / length);
+        a->SetFloat(s_JumpingSpeedHash, k_TrackSpeedToJumpAnimSpeedRatio * r.speed / length);
         a->SetBool(flag, true);
     }
 }
 
 void CharacterInputController::Jump() {
-    if (m_Jumping) return;
-    if (m_Sliding) StopSliding();
+    if (run().jumping) return;
+    if (run().sliding) StopSliding();
     BeginMove(jumpLength, m_JumpStart, s_JumpingHash);
     if (Character* c = character.Get()) PlayOnce(c->jumpSound);
-    m_Jumping = true;
+    Run().jumping = true;
 }
 
 void CharacterInputController::Slide() {
-    if (m_Sliding) return;
+    if (run().sliding) return;
     BeginMove(slideLength, m_SlideStart, s_SlidingHash);
     PlayOnce(slideSound);
-    m_Sliding = true;
+    Run().sliding = true;
     if (CharacterCollider* c = characterCollider.Get()) c->Slide(true);
 }
 
 void CharacterInputController::StopSliding() {
-    if (!m_Sliding) return;
+    if (!run().sliding) return;
     if (Animator* a = CharacterAnimator()) a->SetBool(s_SlidingHash, false);
-    m_Sliding = false;
+    Run().sliding = false;
     if (CharacterCollider* c = characterCollider.Get()) c->Slide(false);
 }
 
@@ -234,25 +261,25 @@ void CharacterInputController::Update() {
     ReadKeys();
     if (m_Tap) Jump();
 
-    TrackManager* t = trackManager.Get();
-    float ratio = t ? t->speedRatio() : 0.0f;
-    float distance = t ? t->worldDistance() : 0.0f;
-    if (m_Sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f)
+    RunState& run = Run();
+    const float ratio = run.speedRatio;
+    const float distance = run.distance;
+    if (run.sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f)
         StopSliding();
 
     float height = 0.0f;
-    if (m_Jumping) {
-        if (t && t->isMoving()) {
+    if (run.jumping) {
+        if (m_Control && run.moving) {
             float jump = (distance - m_JumpStart) / (jumpLength * (1.0f + ratio));
             if (jump >= 1.0f) {
-                m_Jumping = false;
+                run.jumping = false;
                 if (Animator* a = CharacterAnimator()) a->SetBool(s_JumpingHash, false);
             } else {
                 height = std::sin(jump * k_Pi) * jumpHeight;
             }
         } else {
             // Stopped by a hit (or still counting down): the jump ends where it is.
-            m_Jumping = false;
+            run.jumping = false;
             if (Animator* a = CharacterAnimator()) a->SetBool(s_JumpingHash, false);
         }
     }

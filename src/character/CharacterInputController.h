@@ -1,9 +1,12 @@
 #pragma once
 // The runner entity the track manager carries along the track (the camera rides under it).
 // It turns gestures into lane changes, jumps and slides, moves the collider node (with the
-// model under it) sideways and up inside itself, places the blob shadow, and keeps the run's
-// counters: lives, fruit and premium currency. It holds the power-up brought into the run
-// (`inventory`) and the list of active power-ups, which the run screen ticks.
+// model under it) sideways and up inside itself, places the blob shadow, and writes the
+// runner's part of the run record: lives, fruit, premium currency, lane, jumping, sliding. It
+// holds the power-up brought into the run (`inventory`) and the list of active power-ups.
+//
+// The track binds it to its run record and its controls when a run begins (Bind); it never
+// names the track. Unbound (tests of the runner alone) it keeps a record of its own.
 //
 // Gestures: a swipe longer than 150 pixels acts as soon as it is that long (vertical: lane
 // up = -1 / down = +1; horizontal, ties included: slide); a touch that ends where it began is
@@ -16,11 +19,13 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
+#include "run/RunControl.h"
+#include "run/RunRules.h"
+#include "run/RunState.h"
 
 namespace qmx {
 
 class Consumable;
-class TrackManager;
 
 class CharacterInputController : public Component {
     QMX_COMPONENT(CharacterInputController)
@@ -31,12 +36,11 @@ class CharacterInputController : public Component {
     static constexpr float k_ShadowGroundOffset = 0.01f;
     static constexpr float k_SwipeThreshold = 150.0f;  // pixels
 
-    Ref<TrackManager> trackManager;  // set by the track manager when a run begins
-    Ref<Character> character;        // this run's model
+    Ref<Character> character;  // this run's model
     Ref<CharacterCollider> characterCollider;
     Ref<Entity> blobShadow;
     float laneChangeSpeed = 1.0f;
-    int32_t maxLife = 3;
+    int32_t maxLife = RunRules::k_StartingLives;
     float jumpLength = 2.0f;
     float jumpHeight = 1.2f;
     float slideLength = 2.0f;
@@ -46,13 +50,21 @@ class CharacterInputController : public Component {
     // The power-up brought from the loadout and not used yet (its entity inactive), or none.
     Ref<Consumable> inventory;
 
-    // --- run counters
-    int32_t coins() const { return m_Coins; }
-    int32_t premium() const { return m_Premium; }
-    int32_t currentLife() const { return m_CurrentLife; }
-    void SetCoins(int32_t v) { m_Coins = v; }
-    void SetPremium(int32_t v) { m_Premium = v; }
-    void SetCurrentLife(int32_t v) { m_CurrentLife = v; }
+    // --- the run record and the track's controls
+    // The track's record and controls for this run; Unbind goes back to the runner's own.
+    void Bind(RunState& run, RunControl& control);
+    void Unbind();
+    const RunState& run() const { return m_Bound ? *m_Bound : m_OwnRun; }
+    // The track that carries the runner, or null when unbound.
+    RunControl* runControl() const { return m_Control; }
+
+    // --- run counters (the runner's part of the record)
+    int32_t coins() const { return run().fruit; }
+    int32_t premium() const { return run().premium; }
+    int32_t currentLife() const { return run().lives; }
+    void SetCoins(int32_t v) { Run().fruit = v; }
+    void SetPremium(int32_t v) { Run().premium = v; }
+    void SetCurrentLife(int32_t v) { Run().lives = v; }
 
     // --- power-ups
     // The active ones, in the order they started.
@@ -65,11 +77,14 @@ class CharacterInputController : public Component {
     void UseInventory();
     // Ends and destroys every active power-up.
     void CleanConsumable();
+    // One frame of the active power-ups: each ticks; those that finished end, are destroyed
+    // and leave the list, all in this call. The run screen calls it once a frame.
+    void TickConsumables();
 
     // --- state
-    bool isJumping() const { return m_Jumping; }
-    bool isSliding() const { return m_Sliding; }
-    int32_t currentLane() const { return m_CurrentLane; }
+    bool isJumping() const { return run().jumping; }
+    bool isSliding() const { return run().sliding; }
+    int32_t currentLane() const { return run().lane; }
     glm::vec3 targetPosition() const { return m_TargetPosition; }
     // This frame's gestures.
     bool Tap() const { return m_Tap; }
@@ -120,19 +135,19 @@ private:
     void PlaceShadow(Entity& collider);
     void BeginMove(float baseLength, float& start, int animatorFlag);
     void PlayOnce(const AudioClipPtr& clip);
+    RunState& Run() { return m_Bound ? *m_Bound : m_OwnRun; }
 
-    int32_t m_Coins = 0;
-    int32_t m_Premium = 0;
-    int32_t m_CurrentLife = 0;
+    RunState m_OwnRun;
+    RunState* m_Bound = nullptr;
+    RunControl* m_Control = nullptr;
     std::vector<Ref<Consumable>> m_ActiveConsumables;
+    // Gathered in each tick; kept so that a frame allocates nothing.
+    std::vector<Consumable*> m_EndedConsumables;
     unsigned m_ObstacleLayer = 0;
     bool m_IsInvincible = false;
     float m_JumpStart = 0.0f;
-    bool m_Jumping = false;
-    bool m_Sliding = false;
     float m_SlideStart = 0.0f;
     Ref<AudioSource> m_Audio;
-    int32_t m_CurrentLane = k_StartingLane;
     glm::vec3 m_TargetPosition{0.0f};
     glm::vec2 m_StartingTouch{0.0f};
     glm::vec2 m_EndingTouch{0.0f};

@@ -4,10 +4,10 @@
 
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
+#include "character/Coin.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "track/Coin.h"
 
 namespace qmx {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "character/ConsumableType.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Ref.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
+#include "profile/ConsumableType.h"
 
 namespace qmx {
 

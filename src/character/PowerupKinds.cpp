@@ -4,7 +4,6 @@
 #include "character/ExtraLife.h"
 #include "character/Invincibility.h"
 #include "character/Score2Multiplier.h"
-#include "track/TrackManager.h"
 
 namespace qmx {
 
@@ -15,13 +14,13 @@ QMX_REGISTER_COMPONENT(ExtraLife)
 void Score2Multiplier::Started(CharacterInputController& controller) {
     Consumable::Started(controller);
     ResetTime();
-    if (TrackManager* track = controller.trackManager.Get())
+    if (RunControl* track = controller.runControl())
         track->AddMultiplierModifier(this, &Score2Multiplier::MultiplyModify);
 }
 
 void Score2Multiplier::Ended(CharacterInputController& controller) {
     Consumable::Ended(controller);
-    if (TrackManager* track = controller.trackManager.Get()) track->RemoveMultiplierModifier(this);
+    if (RunControl* track = controller.runControl()) track->RemoveMultiplierModifier(this);
 }
 
 void Invincibility::Started(CharacterInputController& controller) {

@@ -6,8 +6,8 @@
 #include "dash/JumpAndDuck.h"
 #include "dash/Level.h"
 #include "dash/ObstacleStuff.h"
-#include "flow/autoplay/AutoPlay.h"
 #include "platform/core/Engine.h"
+#include "platform/input/AutoPlay.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/2d/Collider2D.h"
 

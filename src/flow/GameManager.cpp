@@ -3,9 +3,9 @@
 #include "flow/GameState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
 #include "track/AssetPackDatabaseHandler.h"
+#include "track/ConsumableDatabase.h"
 
 namespace qmx {
 
@@ -21,13 +21,22 @@ void GameManager::AddConsumableDatabaseLoad(StartLoad load) {
     ConsumableDatabaseLoads().push_back(std::move(load));
 }
 
+namespace {
+// The runner scene's game manager loads the power-up catalog that sits beside it.
+const bool s_CatalogLoad =
+    (GameManager::AddConsumableDatabaseLoad([](GameManager& manager) {
+         if (auto* db = manager.GetEntity()->GetComponent<ConsumableDatabase>()) db->Load();
+     }),
+     true);
+}  // namespace
+
 AState* GameManager::topState() const {
     return m_StateStack.empty() ? nullptr : m_StateStack.back().Get();
 }
 
 // Runs every time the component becomes active: a reactivated manager starts over.
+// The profile was loaded when the game started (PlayerData::Create); nothing reloads it here.
 void GameManager::OnEnable() {
-    PlayerData::Create();
     s_Instance = this;
     for (auto& load : ConsumableDatabaseLoads()) load(*this);
     // Only starts the loading; the loadout enables its run button once both catalogs are in.

@@ -24,8 +24,7 @@ void GameOverState::DeclareSettings(Settings<GameOverState>& s) {
 
 namespace {
 PlayerData& Profile() {
-    if (!PlayerData::instance()) PlayerData::Create();
-    return *PlayerData::instance();
+    return PlayerData::Get();
 }
 }  // namespace
 

@@ -91,7 +91,7 @@ void GameState::Tick() {
     TrackManager* track = Track();
     if (!track) return;
     CharacterInputController* controller = track->characterController.Get();
-    if (controller && controller->currentLife() <= 0) {
+    if (controller && track->run().lives <= 0) {
         if (Entity* root = hud.root.Get())
             if (Entity* pause = root->FindChild("Pause")) pause->SetActive(false);
         controller->CleanConsumable();
@@ -101,54 +101,53 @@ void GameState::Tick() {
         m_Finished = true;  // the death check fires once
         StartRoutine(WaitForGameOver());
     }
-    if (controller) PowerupUpkeep(*controller);
+    if (controller) {
+        controller->TickConsumables();
+        SyncPowerupIcons(*controller);
+    }
+    // The upper stems of the music follow the run's speed while the track moves.
+    if (const RunState& run = track->run(); run.moving)
+        if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(run.speedRatio);
     UpdateUI(*track);
 }
 
-// Ticks every active power-up; the finished ones end, are destroyed and lose their icons in
-// the same frame; a power-up still running without an icon gets one.
-void GameState::PowerupUpkeep(CharacterInputController& controller) {
-    m_EndedConsumables.clear();
-    m_EndedIcons.clear();
+// An icon for each active power-up, in the order they started; an icon whose power-up is
+// gone (it finished this frame) goes with it.
+void GameState::SyncPowerupIcons(const CharacterInputController& controller) {
+    const std::vector<Ref<Consumable>>& active = controller.consumables();
+    auto isActive = [&active](const Consumable* c) {
+        for (const Ref<Consumable>& r : active)
+            if (c && r.Get() == c) return true;
+        return false;
+    };
     bool changed = false;
-    for (const Ref<Consumable>& ref : controller.consumables()) {
-        Consumable* c = ref.Get();
-        if (!c) continue;
-        PowerupIcon* icon = nullptr;
-        for (const Ref<PowerupIcon>& i : m_PowerupIcons)
-            if (PowerupIcon* p = i.Get(); p && p->linkedConsumable.Get() == c) {
-                icon = p;
-                break;
-            }
-        c->Tick(controller);
-        if (!c->active()) {
-            m_EndedConsumables.push_back(c);
-            m_EndedIcons.push_back(icon);
-        } else if (!icon && powerupIconTemplate && m_PowerupZone.Get()) {
-            Entity* zone = m_PowerupZone.Get();
-            Entity* e = zone->GetScene()->Instantiate(*powerupIconTemplate.Get());
-            e->SetParent(zone, false);
-            PowerupIcon* made = e->GetComponent<PowerupIcon>();
-            if (made) {
-                made->linkedConsumable = c;
-                m_PowerupIcons.emplace_back(made);
-            } else {
-                Destroy(e);
-            }
-            changed = true;
+    for (size_t i = 0; i < m_PowerupIcons.size();) {
+        PowerupIcon* icon = m_PowerupIcons[i].Get();
+        if (icon && isActive(icon->linkedConsumable.Get())) {
+            ++i;
+            continue;
         }
+        if (icon) Destroy(icon->GetEntity());
+        m_PowerupIcons.erase(m_PowerupIcons.begin() + static_cast<long>(i));
+        changed = true;
     }
-    std::vector<Ref<Consumable>>& active = controller.consumables();
-    for (size_t i = 0; i < m_EndedConsumables.size(); ++i) {
-        Consumable* c = m_EndedConsumables[i];
-        c->Ended(controller);
-        Destroy(c->GetEntity());
-        if (PowerupIcon* icon = m_EndedIcons[i]) {
-            Destroy(icon->GetEntity());
-            std::erase_if(m_PowerupIcons, [icon](const Ref<PowerupIcon>& r) { return r == icon; });
-            changed = true;
+    Entity* zone = m_PowerupZone.Get();
+    for (const Ref<Consumable>& ref : active) {
+        Consumable* c = ref.Get();
+        if (!c || !powerupIconTemplate || !zone) continue;
+        bool shown = false;
+        for (const Ref<PowerupIcon>& i : m_PowerupIcons)
+            if (PowerupIcon* p = i.Get(); p && p->linkedConsumable.Get() == c) shown = true;
+        if (shown) continue;
+        Entity* e = zone->GetScene()->Instantiate(*powerupIconTemplate.Get());
+        e->SetParent(zone, false);
+        if (PowerupIcon* made = e->GetComponent<PowerupIcon>()) {
+            made->linkedConsumable = c;
+            m_PowerupIcons.emplace_back(made);
+        } else {
+            Destroy(e);
         }
-        std::erase_if(active, [c](const Ref<Consumable>& r) { return r == c; });
+        changed = true;
     }
     if (changed) LayOutIcons();
 }
@@ -187,12 +186,13 @@ Routine GameState::WaitForGameOver() {
     if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
 }
 
-void GameState::UpdateUI(TrackManager& track) {
+void GameState::UpdateUI(const TrackManager& track) {
     // Texts change only when the numbers do: no string work on most frames.
-    int score = track.score();
-    int distance = static_cast<int>(track.worldDistance());
+    const RunState& run = track.run();
     CharacterInputController* controller = track.characterController.Get();
-    int coins = controller ? controller->coins() : 0;
+    int score = run.score;
+    int distance = static_cast<int>(run.distance);
+    int coins = controller ? run.fruit : 0;
     if (score != m_ShownScore)
         if (Text* t = hud.FindText("Score")) t->text = std::to_string(m_ShownScore = score);
     if (distance != m_ShownDistance)
@@ -200,15 +200,15 @@ void GameState::UpdateUI(TrackManager& track) {
             t->text = std::to_string(m_ShownDistance = distance) + "m";
     if (coins != m_ShownCoins)
         if (Text* t = hud.FindText("Coins")) t->text = std::to_string(m_ShownCoins = coins);
-    int premium = controller ? controller->premium() : 0;
+    int premium = controller ? run.premium : 0;
     if (premium != m_ShownPremium)
         if (Text* t = hud.FindText("Premium")) t->text = std::to_string(m_ShownPremium = premium);
-    int multiplier = track.multiplier();
+    int multiplier = run.multiplier;
     if (multiplier != m_ShownMultiplier)
         if (Text* t = hud.FindText("Multiplier"))
             t->text = "x " + std::to_string(m_ShownMultiplier = multiplier);
     UpdateCountdown(track.timeToStart());
-    int lives = controller ? controller->currentLife() : 0;
+    int lives = controller ? run.lives : 0;
     if (lives != m_ShownLives) {
         m_ShownLives = lives;
         for (int i = 0; i < k_MaxLives; ++i)

@@ -4,9 +4,10 @@
 // ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
-// Every frame it ticks the active power-ups, shows one icon with a time bar for each under the
-// screen's "Powerups" zone, ends the finished ones, and shows the reserve power-up on the
-// "UsePowerup" button (which uses it).
+// Every frame it has the runner tick its power-ups, shows one icon with a time bar for each
+// active one under the screen's "Powerups" zone (an icon goes with its power-up), and shows
+// the reserve power-up on the "UsePowerup" button (which uses it). Everything it shows comes
+// from the run record and the runner's lists; it keeps no run state of its own.
 #include <array>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/ui/Image.h"
+#include "run/RunRules.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
@@ -61,9 +63,9 @@ protected:
 
 private:
     TrackManager* Track() const;
-    void UpdateUI(TrackManager& track);
+    void UpdateUI(const TrackManager& track);
     void UpdateCountdown(float timeToStart);
-    void PowerupUpkeep(CharacterInputController& controller);
+    void SyncPowerupIcons(const CharacterInputController& controller);
     void LayOutIcons();
     void UpdateInventory(CharacterInputController* controller);
     Routine WaitForGameOver();
@@ -79,12 +81,9 @@ private:
     int m_ShownMultiplier = -1;
     int m_ShownCountdown = -1;
     Ref<Entity> m_Countdown;  // found once per run, not by path every frame
-    static constexpr int k_MaxLives = 3;
+    static constexpr int k_MaxLives = RunRules::k_StartingLives;
     std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
     std::vector<Ref<PowerupIcon>> m_PowerupIcons;
-    // Gathered in each upkeep pass; kept so that a frame allocates nothing.
-    std::vector<Consumable*> m_EndedConsumables;
-    std::vector<PowerupIcon*> m_EndedIcons;
     Ref<Entity> m_PowerupZone;
     Ref<Entity> m_InventoryButton;  // the parent of the reserve icon
     Ref<UIImage> m_InventoryIcon;

@@ -29,8 +29,7 @@ void Leaderboard::Populate() {
     Entity* root = entriesRoot.Get();
     HighscoreUI* player = playerEntry.Get();
     if (!root || !player) return;
-    if (!PlayerData::instance()) PlayerData::Create();
-    const std::vector<HighscoreEntry>& table = PlayerData::instance()->highscores;
+    const std::vector<HighscoreEntry>& table = PlayerData::Get().highscores;
     Entity* playerRow = player->GetEntity();
     const int children = static_cast<int>(root->ChildCount());
     const int shown = std::min(entriesCount, children);
@@ -45,7 +44,7 @@ void Leaderboard::Populate() {
         int value = 0;
         auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
         if (error == std::errc() && !s.empty()) {
-            place = PlayerData::instance()->GetScorePlace(value);
+            place = PlayerData::Get().GetScorePlace(value);
             if (place >= 0 && place < entriesCount) {
                 playerRow->SetActive(true);
                 playerRow->SetSiblingIndex(place);

@@ -69,9 +69,9 @@ void LoadoutState::CloseLeaderboard() {
 void LoadoutState::StartGame() {
     if (!CatalogsLoaded()) return;
     // The first run started from here completes the first-run progress.
-    if (PlayerData* profile = PlayerData::instance(); profile && profile->ftueLevel == 1) {
-        profile->ftueLevel = 2;
-        profile->Save();
+    if (PlayerData& profile = PlayerData::Get(); profile.ftueLevel == 1) {
+        profile.ftueLevel = 2;
+        profile.Save();
     }
     GameAnalytics::GameStart();
     if (GameManager* m = manager.Get()) m->SwitchState("Game");

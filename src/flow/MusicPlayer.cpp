@@ -28,8 +28,7 @@ void MusicPlayer::Awake() {
 
 void MusicPlayer::Start() {
     if (s_Instance.Get() != this) return;
-    PlayerData::Create();
-    PlayerData& p = *PlayerData::instance();
+    PlayerData& p = PlayerData::Get();
     if (mixer) {
         if (p.masterVolume <= PlayerData::k_VolumeNotSet) {
             // Never set: the mixer's own levels become the profile's.

@@ -9,25 +9,8 @@
 #include "missions/SingleRunMission.h"
 #include "missions/SlidingMission.h"
 #include "platform/core/Random.h"
-#include "profile/BinaryStream.h"
 
 namespace qmx {
-
-void MissionBase::Serialize(BinaryWriter& writer) const {
-    writer.WriteFloat(progress);
-    writer.WriteFloat(max);
-    writer.WriteInt32(reward);
-}
-
-bool MissionBase::Deserialize(BinaryReader& reader) {
-    float p = 0, m = 0;
-    int32_t r = 0;
-    if (!reader.ReadFloat(p) || !reader.ReadFloat(m) || !reader.ReadInt32(r)) return false;
-    progress = p;
-    max = m;
-    reward = r;
-    return true;
-}
 
 std::unique_ptr<MissionBase> MissionBase::GetNewMissionFromType(MissionType type) {
     switch (type) {

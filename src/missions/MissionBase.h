@@ -1,15 +1,14 @@
 #pragma once
 // A goal that pays premium currency. The profile keeps a list of them and stores, for each, its
-// kind code followed by progress, max and reward.
+// kind code followed by progress, max and reward. A mission watches runs through the run
+// record only: it knows nothing of the track, the runner or the profile.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace qmx {
+#include "run/RunState.h"
 
-class TrackManager;
-class BinaryWriter;
-class BinaryReader;
+namespace qmx {
 
 class MissionBase {
 public:
@@ -38,13 +37,9 @@ public:
     virtual MissionType GetMissionType() const = 0;
     virtual std::string GetMissionDesc() const = 0;
     // A new run begins (not a resumed one).
-    virtual void RunStart(TrackManager* track) = 0;
-    // Every frame while the track moves.
-    virtual void Update(TrackManager* track) = 0;
-
-    void Serialize(BinaryWriter& writer) const;
-    // False when the bytes run out.
-    bool Deserialize(BinaryReader& reader);
+    virtual void RunStart(const RunState& run) = 0;
+    // Every frame while the track moves, after the track and the runner have written it.
+    virtual void Update(const RunState& run) = 0;
 
     // 0..4 give the matching kind; any other code gives none.
     static std::unique_ptr<MissionBase> GetNewMissionFromType(MissionType type);

@@ -1,17 +1,15 @@
 #include "missions/MultiplierMission.h"
 
-#include "track/TrackManager.h"
-
 namespace qmx {
 
 // Only one run counts: an unclaimed complete mission has to be done again.
-void MultiplierMission::RunStart(TrackManager*) {
+void MultiplierMission::RunStart(const RunState&) {
     progress = 0.0f;
 }
 
 // The highest multiplier of the run.
-void MultiplierMission::Update(TrackManager* track) {
-    float current = static_cast<float>(track->multiplier());
+void MultiplierMission::Update(const RunState& run) {
+    float current = static_cast<float>(run.multiplier);
     if (current > progress) progress = current;
 }
 

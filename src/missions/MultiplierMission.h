@@ -14,8 +14,8 @@ public:
     std::string GetMissionDesc() const override {
         return "Reach a x" + TargetText() + " multiplier";
     }
-    void RunStart(TrackManager* track) override;
-    void Update(TrackManager* track) override;
+    void RunStart(const RunState& run) override;
+    void Update(const RunState& run) override;
 };
 
 }  // namespace qmx

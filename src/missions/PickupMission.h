@@ -12,8 +12,8 @@ public:
     void Created() override { ChooseTarget(k_Targets); }
     MissionType GetMissionType() const override { return MissionType::PICKUP; }
     std::string GetMissionDesc() const override { return "Pickup " + TargetText() + " fruits"; }
-    void RunStart(TrackManager* track) override;
-    void Update(TrackManager* track) override;
+    void RunStart(const RunState& run) override;
+    void Update(const RunState& run) override;
 
     // The runner's fruit count at the last update, so that only the growth is added.
     int32_t previousCoinAmount = 0;

@@ -1,16 +1,14 @@
 #include "missions/SingleRunMission.h"
 
-#include "track/TrackManager.h"
-
 namespace qmx {
 
 // Only one run counts: an unclaimed complete mission has to be done again.
-void SingleRunMission::RunStart(TrackManager*) {
+void SingleRunMission::RunStart(const RunState&) {
     progress = 0.0f;
 }
 
-void SingleRunMission::Update(TrackManager* track) {
-    progress = track->worldDistance();
+void SingleRunMission::Update(const RunState& run) {
+    progress = run.distance;
 }
 
 }  // namespace qmx

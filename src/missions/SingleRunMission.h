@@ -14,8 +14,8 @@ public:
     std::string GetMissionDesc() const override {
         return "Run " + TargetText() + "m in a single run";
     }
-    void RunStart(TrackManager* track) override;
-    void Update(TrackManager* track) override;
+    void RunStart(const RunState& run) override;
+    void Update(const RunState& run) override;
 };
 
 }  // namespace qmx

@@ -12,8 +12,8 @@ public:
     void Created() override { ChooseTarget(k_Targets); }
     MissionType GetMissionType() const override { return MissionType::SLIDING; }
     std::string GetMissionDesc() const override { return "Slide for " + TargetText() + "m"; }
-    void RunStart(TrackManager* track) override;
-    void Update(TrackManager* track) override;
+    void RunStart(const RunState& run) override;
+    void Update(const RunState& run) override;
 
 private:
     float m_PreviousWorldDist = 0.0f;

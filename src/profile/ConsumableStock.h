@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/ConsumableType.h"
+#include "profile/ConsumableType.h"
 
 namespace qmx {
 

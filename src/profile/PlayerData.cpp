@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/services/Application.h"
@@ -14,15 +15,30 @@ namespace qmx {
 std::unique_ptr<PlayerData> PlayerData::m_Instance;
 
 void PlayerData::Create() {
+    if (m_Instance) return;
+    m_Instance = std::make_unique<PlayerData>();
+    m_Instance->Load();
+}
+
+void PlayerData::Reload() {
     if (!m_Instance) m_Instance = std::make_unique<PlayerData>();
-    PlayerData& d = *m_Instance;
-    d.saveFile = Application::persistentDataPath + "/save.bin";
+    m_Instance->Load();
+}
+
+PlayerData& PlayerData::Get() {
+    // A wiring mistake, never a player's: going on would lose what they do next.
+    QMX_ASSERT(m_Instance, "the profile was used before it was loaded (PlayerData::Create)");
+    return *m_Instance;
+}
+
+void PlayerData::Load() {
+    saveFile = Application::persistentDataPath + "/save.bin";
     std::error_code ec;
-    if (std::filesystem::exists(d.saveFile, ec))
-        d.Read();
+    if (std::filesystem::exists(saveFile, ec))
+        Read();
     else
         NewSave();
-    d.CheckMissionsCount();
+    CheckMissionsCount();
 }
 
 void PlayerData::NewSave() {
@@ -167,12 +183,12 @@ void PlayerData::AddMission() {
     missions.push_back(std::move(mission));
 }
 
-void PlayerData::StartRunMissions(TrackManager* track) {
-    for (auto& m : missions) m->RunStart(track);
+void PlayerData::StartRunMissions(const RunState& run) {
+    for (auto& m : missions) m->RunStart(run);
 }
 
-void PlayerData::UpdateMissions(TrackManager* track) {
-    for (auto& m : missions) m->Update(track);
+void PlayerData::UpdateMissions(const RunState& run) {
+    for (auto& m : missions) m->Update(run);
 }
 
 bool PlayerData::AnyMissionComplete() const {

@@ -1,6 +1,9 @@
 #pragma once
 // The player's profile: one object for the whole process, written in full to "save.bin" in
 // the persistent data folder whenever a caller asks (Save) or an operation says it saves.
+// It is loaded once when the game starts (Create, from the app's start) and reached through
+// Get, which stops the game with a message when nothing loaded it: a caller never makes one
+// of its own. Only the screens that must see changes made outside the game reload it.
 //
 // The file is written atomically (temporary file, flush, rename): a failed write keeps the old
 // file and the profile in memory and logs an error. A file that cannot be read whole, or that
@@ -12,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "character/ConsumableType.h"
 #include "missions/MissionBase.h"
 #include "profile/ConsumableStock.h"
+#include "profile/ConsumableType.h"
 #include "profile/HighscoreEntry.h"
 
 namespace qmx {
-
-class TrackManager;
 
 class PlayerData {
 public:
@@ -30,11 +31,16 @@ public:
     static constexpr int k_MaxHighscores = 10;
     static constexpr int k_MinMissions = 2;
 
-    // Builds the profile on first use, then (every call) reloads it from the file, or writes
-    // a new one when there is none; tops the missions up to two without saving.
+    // Builds the profile and loads it from the file, or writes a new one when there is none;
+    // tops the missions up to two without saving. Does nothing once the profile exists.
     static void Create();
-    // Null until the first Create.
-    static PlayerData* instance() { return m_Instance.get(); }
+    // Reads the file again into the same object, replacing the stored fields (unsaved
+    // changes to them are lost; usedAccessory keeps its value); creates the profile first
+    // when there is none.
+    static void Reload();
+    // The profile. Stops the game with a message when it was never created.
+    static PlayerData& Get();
+    static bool exists() { return m_Instance != nullptr; }
     // Resets to a new player's profile (keeping high scores, name, licence flag and volumes)
     // and writes it.
     static void NewSave();
@@ -53,8 +59,8 @@ public:
 
     void CheckMissionsCount();
     void AddMission();
-    void StartRunMissions(TrackManager* track);
-    void UpdateMissions(TrackManager* track);
+    void StartRunMissions(const RunState& run);
+    void UpdateMissions(const RunState& run);
     bool AnyMissionComplete() const;
     void ClaimMission(MissionBase* mission);
 
@@ -86,6 +92,7 @@ public:
     static void ResetForTests() { m_Instance.reset(); }
 
 private:
+    void Load();
     void ResetToNew();
     // Replaces the stored fields by those of a decoded file.
     void TakeStoredFields(PlayerData& from);

@@ -32,7 +32,9 @@ std::vector<uint8_t> EncodeSave(const PlayerData& d) {
     w.WriteInt32(static_cast<int32_t>(d.missions.size()));
     for (const auto& m : d.missions) {
         w.WriteInt32(static_cast<int32_t>(m->GetMissionType()));
-        m->Serialize(w);
+        w.WriteFloat(m->progress);
+        w.WriteFloat(m->max);
+        w.WriteInt32(m->reward);
     }
     w.WriteString(d.previousName);
     w.WriteBool(d.licenceAccepted);
@@ -130,7 +132,9 @@ struct Decoder {
             if (!mission)
                 return Fail(Status::BadMissionKind,
                             "it names the unknown mission kind " + std::to_string(kind));
-            if (!mission->Deserialize(r)) return Truncated();
+            if (!r.ReadFloat(mission->progress) || !r.ReadFloat(mission->max) ||
+                !r.ReadInt32(mission->reward))
+                return Truncated();
             d.missions.push_back(std::move(mission));
         }
 

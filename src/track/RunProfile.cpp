@@ -3,7 +3,6 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
-#include "flow/MusicPlayer.h"
 #include "platform/core/Engine.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
@@ -14,8 +13,7 @@ std::optional<RunSelection> RunProfile::selectionOverride;
 
 namespace {
 PlayerData& Profile() {
-    if (!PlayerData::instance()) PlayerData::Create();
-    return *PlayerData::instance();
+    return PlayerData::Get();
 }
 }  // namespace
 
@@ -31,12 +29,12 @@ RunSelection RunProfile::Selection() {
     return s;
 }
 
-void RunProfile::StartRunMissions(TrackManager* track) {
-    Profile().StartRunMissions(track);
+void RunProfile::StartRunMissions(const RunState& run) {
+    Profile().StartRunMissions(run);
 }
 
-void RunProfile::UpdateMissions(TrackManager* track) {
-    Profile().UpdateMissions(track);
+void RunProfile::UpdateMissions(const RunState& run) {
+    Profile().UpdateMissions(run);
 }
 
 void RunProfile::CheckRank(float worldDistance, float rankDistance) {
@@ -51,10 +49,6 @@ void RunProfile::CheckRank(float worldDistance, float rankDistance) {
 void RunProfile::GameStart(const std::string& theme, const std::string& character,
                            const std::string& accessory) {
     GameAnalytics::GameStart(theme, character, accessory);
-}
-
-void RunProfile::UpdateMusic(float speedRatio) {
-    if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(speedRatio);
 }
 
 void RunProfile::SetInvincible(CharacterInputController* controller, float seconds) {

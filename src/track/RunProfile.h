@@ -1,13 +1,14 @@
 #pragma once
-// Where the track manager meets the player's profile, the analytics catalogue, the music
-// player and the character collider: one small file, so the run's own logic stays readable.
+// Where the track manager meets the player's profile and the analytics catalogue: one small
+// file, so the run's own logic stays readable.
 #include <optional>
 #include <string>
+
+#include "run/RunState.h"
 
 namespace qmx {
 
 class CharacterInputController;
-class TrackManager;
 
 struct RunSelection {
     std::string character;
@@ -20,16 +21,15 @@ public:
     // When set, runs use this instead of the profile's choice (tests, tools).
     static std::optional<RunSelection> selectionOverride;
 
-    // The profile's selected character, accessory and theme (creating the profile if needed).
+    // The profile's selected character, accessory and theme.
     static RunSelection Selection();
-    static void StartRunMissions(TrackManager* track);
-    static void UpdateMissions(TrackManager* track);
+    static void StartRunMissions(const RunState& run);
+    static void UpdateMissions(const RunState& run);
     // Raises the rank once the run's distance passes rankDistance × (rank + 1): saves the
     // profile and reports "level_complete".
     static void CheckRank(float worldDistance, float rankDistance);
     static void GameStart(const std::string& theme, const std::string& character,
                           const std::string& accessory);
-    static void UpdateMusic(float speedRatio);
     static void SetInvincible(CharacterInputController* controller, float seconds);
     // A power-up taken into the run and not spent goes back into the stock (not saved).
     static void ReturnUnusedPowerup(CharacterInputController* controller);

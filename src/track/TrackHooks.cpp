@@ -1,5 +1,4 @@
 // The track's part of the command line and of the --report summary.
-#include "character/CharacterInputController.h"
 #include "platform/app/App.h"
 #include "track/TrackManager.h"
 
@@ -14,14 +13,15 @@ const App::Registrar s_Hooks([] {
     App::AddReportHook([](Json& report) {
         TrackManager* track = TrackManager::instance();
         if (!track) return;
+        const RunState& state = track->run();
+        const bool runner = track->characterController.Get() != nullptr;
         Json run = Json::object();
-        run["score"] = track->score();
-        run["distance"] = track->worldDistance();
-        CharacterInputController* c = track->characterController.Get();
-        run["coins"] = c ? Json(c->coins()) : Json(nullptr);
-        run["premium"] = c ? Json(c->premium()) : Json(nullptr);
-        run["lives"] = c ? Json(c->currentLife()) : Json(nullptr);
-        run["moving"] = track->isMoving();
+        run["score"] = state.score;
+        run["distance"] = state.distance;
+        run["coins"] = runner ? Json(state.fruit) : Json(nullptr);
+        run["premium"] = runner ? Json(state.premium) : Json(nullptr);
+        run["lives"] = runner ? Json(state.lives) : Json(nullptr);
+        run["moving"] = state.moving;
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
         report["run"] = run;

@@ -7,17 +7,17 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
+#include "character/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/data/Pooler.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsLayers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
-#include "track/Coin.h"
+#include "run/RunRules.h"
 #include "track/Obstacle.h"
-#include "track/Pooler.h"
 #include "track/PowerupCatalog.h"
 #include "track/RunProfile.h"
 #include "track/ThemeDatabase.h"
@@ -44,6 +44,24 @@ void TrackManager::Awake() {
 
 void TrackManager::OnDestroy() {
     if (s_Instance == this) s_Instance = nullptr;
+    // The runner may outlive the track in a scene that is going: it must not keep our record.
+    if (CharacterInputController* c = characterController.Get(); c && c->runControl() == this)
+        c->Unbind();
+}
+
+std::string TrackManager::ObstacleImpacted(Entity& e) {
+    Obstacle* obstacle = e.GetComponent<Obstacle>();
+    if (!obstacle) {
+        Destroy(&e);
+        return "";
+    }
+    obstacle->Impacted();
+    return obstacle->Type()->Name();
+}
+
+void TrackManager::SetSpeed(float speed) {
+    m_Run.speed = speed;
+    m_Run.speedRatio = speedRatio();
 }
 
 Entity* TrackManager::characterInstance() const {
@@ -87,7 +105,13 @@ void TrackManager::Begin() {
         int32_t seed = m_TrackSeed != -1 ? m_TrackSeed : s_CommandLineSeed.value_or(ClockSeed());
         Random::InitState(seed);
         m_CurrentSegmentDistance = k_StartingSegmentDistance;
-        m_TotalWorldDistance = 0.0f;
+        // Speed is set when the track starts moving; until then it keeps the last run's.
+        const float speed = m_Run.speed;
+        m_Run = RunState{};
+        m_Run.laneOffset = laneOffset;
+        SetSpeed(speed);
+        m_BarrierColumn.Reset();
+        controller->Bind(m_Run, *this);
         controller->GetEntity()->SetActive(true);
 
         RunSelection sel = RunProfile::Selection();
@@ -108,7 +132,6 @@ void TrackManager::Begin() {
         Character* character = model ? model->GetComponent<Character>() : nullptr;
         if (character) character->SetupAccesory(sel.accessory);
         controller->character = character;
-        controller->trackManager = this;
         controller->Init();
         controller->CheatInvincible(invincible);
 
@@ -120,6 +143,7 @@ void TrackManager::Begin() {
         m_CurrentZone = 0;
         m_CurrentZoneDistance = 0.0f;
         ThemeData& theme = *m_CurrentThemeData;
+        m_Run.theme = theme.themeName;
         if (MeshRenderer* sky = skyMeshFilter.Get()) sky->mesh = theme.skyMesh;
         if (MeshRenderer* mountains = mountainMeshFilter.Get())
             mountains->mesh = theme.mountainMesh;
@@ -139,12 +163,12 @@ void TrackManager::Begin() {
         controller->GetEntity()->SetActive(true);
         controller->SetCoins(0);
         controller->SetPremium(0);
-        m_Score = 0;
+        m_Run.score = 0;
         m_ScoreAccum = 0.0f;
         m_SafeSegementLeft = k_StartingSafeSegments;
         Coin::coinPool =
             std::make_unique<Pooler>(theme.collectibleTemplates, k_StartingCoinPoolSize);
-        RunProfile::StartRunMissions(this);
+        RunProfile::StartRunMissions(m_Run);
         std::string accessory = "none";
         if (character && sel.accessory >= 0 &&
             sel.accessory < static_cast<int>(character->accessories.size()))
@@ -182,7 +206,7 @@ void TrackManager::End() {
     if (controller) controller->End();
     GetEntity()->SetActive(false);
     m_TimeToStart = -1.0f;
-    m_IsMoving = false;
+    m_Run.moving = false;
     if (Entity* model = m_CharacterInstance.Get()) Destroy(model);
     m_CharacterInstance.Reset();
     if (controller) controller->character.Reset();
@@ -195,15 +219,18 @@ void TrackManager::End() {
     if (Entity* root = parallaxRoot.Get())
         for (Entity* cloud : root->Children()) Destroy(cloud);
     RunProfile::ReturnUnusedPowerup(controller);
+    if (controller) controller->Unbind();
 }
 
 void TrackManager::StartMove(bool isRestart) {
-    m_IsMoving = true;
-    if (isRestart) m_Speed = minSpeed;
+    m_Run.moving = true;
+    if (isRestart) SetSpeed(minSpeed);
 }
 
 void TrackManager::StopMove() {
-    m_IsMoving = false;
+    m_Run.moving = false;
+    m_Run.deltaDistance = 0.0f;
+    m_Run.barriersJumped = 0;
 }
 
 void TrackManager::PowerupSpawnUpdate(float dt) {
@@ -220,7 +247,7 @@ void TrackManager::Update() {
          ++i)
         SpawnNewSegment();
     FillClouds();
-    if (!m_IsMoving) return;
+    if (!m_Run.moving) return;
     MoveForward(Time::deltaTime);
 }
 
@@ -247,15 +274,16 @@ void TrackManager::FillClouds() {
 
 void TrackManager::MoveForward(float dt) {
     // Advance; the score uses the multiplier of the previous moving frame.
-    float d = m_Speed * dt;
+    float d = m_Run.speed * dt;
     m_ScoreAccum += d;
     m_CurrentZoneDistance += d;
     int32_t n = static_cast<int32_t>(std::floor(m_ScoreAccum));
     if (n != 0) {
-        m_Score += n * m_Multiplier;
+        m_Run.score += n * m_Run.multiplier;
         m_ScoreAccum -= static_cast<float>(n);
     }
-    m_TotalWorldDistance += d;
+    m_Run.distance += d;
+    m_Run.deltaDistance = d;
     m_CurrentSegmentDistance += d;
 
     if (m_CurrentSegmentDistance > m_Segments[0]->worldLength()) {
@@ -307,18 +335,19 @@ void TrackManager::MoveForward(float dt) {
     }
 
     PowerupSpawnUpdate(dt);
-    if (m_Speed < maxSpeed)
-        m_Speed += k_Acceleration * dt;
+    if (m_Run.speed < maxSpeed)
+        SetSpeed(m_Run.speed + k_Acceleration * dt);
     else
-        m_Speed = maxSpeed;
+        SetSpeed(maxSpeed);
 
-    m_Multiplier =
+    int32_t multiplier =
         1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));
-    for (auto& [owner, fn] : m_ModifyMultiply) m_Multiplier = fn(m_Multiplier);
+    for (auto& [owner, fn] : m_ModifyMultiply) multiplier = fn(multiplier);
+    m_Run.multiplier = multiplier;
 
-    RunProfile::CheckRank(m_TotalWorldDistance, k_RankDistance);
-    RunProfile::UpdateMissions(this);
-    RunProfile::UpdateMusic(speedRatio());
+    m_Run.barriersJumped = controller && m_Run.jumping ? m_BarrierColumn.CountNew(*controller) : 0;
+    RunProfile::CheckRank(m_Run.distance, k_RankDistance);
+    RunProfile::UpdateMissions(m_Run);
 }
 
 // ---------------------------------------------------------------- spawning
@@ -383,7 +412,7 @@ void TrackManager::SpawnCoinAndPowerup(TrackSegment& segment) {
     const float length = segment.worldLength();
     const float k_Increment = 1.5f;
     const float k_SlotRadius = 0.4f;
-    const unsigned k_ObstacleMask = Layers::Mask(PhysicsLayers::k_Obstacle);
+    const unsigned k_ObstacleMask = Layers::Mask(RunRules::k_ObstacleLayer);
     int lane = Random::Range(0, 3);
     float powerupChance = std::clamp(std::floor(m_TimeSincePowerup) * 0.5f * 0.001f, 0.0f, 1.0f);
     float premiumChance =

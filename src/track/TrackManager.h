@@ -5,6 +5,10 @@
 // removes what is far behind, moves the clouds for parallax and shifts the world back to the
 // origin when the character gets more than 100 units away. Its entity starts inactive:
 // Begin activates it, End deactivates it.
+//
+// It owns the run record (`run()`): it writes the track's part and hands the runner a
+// writable reference for the runner's part; everyone else reads it. It is also the runner's
+// RunControl, so the character never names it.
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -15,6 +19,9 @@
 #include "platform/data/ComponentType.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "run/RunControl.h"
+#include "run/RunState.h"
+#include "track/BarrierColumn.h"
 #include "track/ThemeData.h"
 
 namespace qmx {
@@ -22,10 +29,7 @@ namespace qmx {
 class PowerupCatalog;
 class TrackSegment;
 
-// Takes the current multiplier, returns the new one.
-using MultiplierModifier = std::function<int32_t(int32_t current)>;
-
-class TrackManager : public Component {
+class TrackManager : public Component, public RunControl {
     QMX_COMPONENT(TrackManager)
 
     static constexpr float k_FloatingOriginThreshold = 10000.0f;
@@ -61,25 +65,27 @@ class TrackManager : public Component {
     PowerupCatalog* consumableDatabase = nullptr;
 
     // --- the chain of multiplier functions, each bound to the object that added it
-    void AddMultiplierModifier(const void* owner, MultiplierModifier fn);
-    void RemoveMultiplierModifier(const void* owner);
+    void AddMultiplierModifier(const void* owner, MultiplierModifier fn) override;
+    void RemoveMultiplierModifier(const void* owner) override;
     size_t MultiplierModifierCount() const { return m_ModifyMultiply.size(); }
 
     // --- properties
     static TrackManager* instance() { return s_Instance; }
+    // The record of the run in progress (or of the last one, until the next begins).
+    const RunState& run() const { return m_Run; }
     int32_t trackSeed() const { return m_TrackSeed; }
     void SetTrackSeed(int32_t seed) { m_TrackSeed = seed; }
     float timeToStart() const { return m_TimeToStart; }
-    int32_t score() const { return m_Score; }
-    int32_t multiplier() const { return m_Multiplier; }
-    float worldDistance() const { return m_TotalWorldDistance; }
-    float speed() const { return m_Speed; }
-    float speedRatio() const { return (m_Speed - minSpeed) / (maxSpeed - minSpeed); }
+    int32_t score() const { return m_Run.score; }
+    int32_t multiplier() const { return m_Run.multiplier; }
+    float worldDistance() const { return m_Run.distance; }
+    float speed() const { return m_Run.speed; }
+    float speedRatio() const { return (m_Run.speed - minSpeed) / (maxSpeed - minSpeed); }
     TrackSegment* currentSegment() const { return m_Segments.empty() ? nullptr : m_Segments[0]; }
     const std::vector<TrackSegment*>& segments() const { return m_Segments; }
     const std::vector<TrackSegment*>& pastSegments() const { return m_PastSegments; }
     ThemeData* currentTheme() const { return m_CurrentThemeData; }
-    bool isMoving() const { return m_IsMoving; }
+    bool isMoving() const { return m_Run.moving; }
     bool isRerun() const { return m_Rerun; }
     void SetIsRerun(bool rerun) { m_Rerun = rerun; }
     float currentSegmentDistance() const { return m_CurrentSegmentDistance; }
@@ -92,9 +98,10 @@ class TrackManager : public Component {
     // --- operations
     void Begin();
     void End();
-    void StartMove(bool isRestart = true);
-    void StopMove();
-    void AddScore(int32_t amount) { m_Score += amount * m_Multiplier; }
+    void StartMove(bool isRestart = true) override;
+    void StopMove() override;
+    std::string ObstacleImpacted(Entity& obstacle) override;
+    void AddScore(int32_t amount) { m_Run.score += amount * m_Run.multiplier; }
     void PowerupSpawnUpdate(float dt);
     void SpawnNewSegment();
     void SpawnObstacle(TrackSegment& segment);
@@ -128,17 +135,17 @@ private:
     Routine WaitToStart();
     void FillClouds();
     void MoveForward(float dt);
+    // Speed and the ratio the record carries, changed together.
+    void SetSpeed(float speed);
     static int32_t ClockSeed();
 
     float m_TimeToStart = -1.0f;
     int32_t m_TrackSeed = -1;
     float m_CurrentSegmentDistance = 0.0f;
-    float m_TotalWorldDistance = 0.0f;
-    bool m_IsMoving = false;
-    float m_Speed = 0.0f;
+    RunState m_Run;
+    BarrierColumn m_BarrierColumn;
     float m_TimeSincePowerup = 0.0f;
     float m_TimeSinceLastPremium = 0.0f;
-    int32_t m_Multiplier = 0;
     std::vector<TrackSegment*> m_Segments;
     std::vector<TrackSegment*> m_PastSegments;
     int32_t m_SafeSegementLeft = 0;
@@ -146,7 +153,6 @@ private:
     int32_t m_CurrentZone = 0;
     float m_CurrentZoneDistance = 0.0f;
     int32_t m_PreviousSegment = -1;
-    int32_t m_Score = 0;
     float m_ScoreAccum = 0.0f;
     bool m_Rerun = false;
     std::vector<std::pair<const void*, MultiplierModifier>> m_ModifyMultiply;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "character/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "track/Coin.h"
-#include "track/Pooler.h"
+#include "platform/data/Pooler.h"
 
 namespace qmx {
 

@@ -7,11 +7,10 @@
 namespace qmx {
 
 void MarkFirstStart() {
-    if (!PlayerData::instance()) PlayerData::Create();
-    PlayerData* data = PlayerData::instance();
-    if (!data || data->ftueLevel != 0) return;
-    data->ftueLevel = 1;
-    data->Save();
+    PlayerData& data = PlayerData::Get();
+    if (data.ftueLevel != 0) return;
+    data.ftueLevel = 1;
+    data.Save();
     Analytics::CustomEvent("post_install_action");
 }
 

@@ -3,7 +3,6 @@
 // manager and read by the track.
 #include "RunnerFixture.h"
 #include "character/CoinMagnet.h"
-#include "character/ConsumableDatabase.h"
 #include "character/ExtraLife.h"
 #include "character/Invincibility.h"
 #include "character/Score2Multiplier.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "track/ConsumableDatabase.h"
 
 namespace qmx::test {
 namespace {
@@ -327,7 +327,7 @@ TEST_F(PowerupTest, TheReserveShowsOnItsButtonAndIsUsedFromIt) {
 
 TEST_F(PowerupTest, AnUnusedReserveGoesBackToTheStock) {
     Build();
-    PlayerData& p = *PlayerData::instance();
+    PlayerData& p = PlayerData::Get();
     p.consumables.Clear();
     p.consumables[ConsumableType::COIN_MAG] = 2;
     Consumable* held = Copy("Magnet");

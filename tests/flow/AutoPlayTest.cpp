@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/autoplay/AutoPlay.h"
+#include "platform/input/AutoPlay.h"
 #include "platform/input/VirtualInput.h"
 
 namespace qmx::test {

@@ -47,6 +47,7 @@ protected:
         g_Calls.clear();
         Log::SetEchoToStderr(false);
         Analytics::SetFile(data.File("analytics.jsonl"));
+        PlayerData::Create();  // as the game's start does
     }
     void TearDown() override {
         Analytics::Close();
@@ -90,7 +91,7 @@ TEST_F(GameManagerTest, StartLoadsTheProfileEntersTheFirstStateAndTicksOnlyTheTo
     GameManager* gm = RunnerStates();
     EXPECT_EQ(GameManager::instance(), gm);
     EXPECT_TRUE(data.Exists("save.bin"));
-    ASSERT_NE(PlayerData::instance(), nullptr);
+    ASSERT_TRUE(PlayerData::exists());
     EXPECT_EQ(g_Calls, std::vector<std::string>{"Loadout.Enter(none)"});
     EXPECT_EQ(loadout->manager.Get(), gm);
     EXPECT_EQ(over->manager.Get(), gm);
@@ -176,17 +177,17 @@ TEST_F(GameManagerTest, BadStateListsEnterNoState) {
     EXPECT_TRUE(g_Calls.empty());
 }
 
-TEST_F(GameManagerTest, ReactivationStartsOverWithoutExit) {
+TEST_F(GameManagerTest, ReactivationStartsOverWithoutExitAndKeepsTheProfile) {
     GameManager* gm = RunnerStates();
     gm->SwitchState("Game");
-    PlayerData::instance()->coins = 42;  // unsaved: the reload drops it
+    PlayerData::Get().coins = 42;  // unsaved, and kept: the profile is not read again
     g_Calls.clear();
     gm->GetEntity()->SetActive(false);
     gm->GetEntity()->SetActive(true);
     EXPECT_EQ(g_Calls, std::vector<std::string>{"Loadout.Enter(none)"});
     EXPECT_EQ(gm->topState(), loadout);
     EXPECT_EQ(gm->StackSize(), 1u);
-    EXPECT_EQ(PlayerData::instance()->coins, 0);
+    EXPECT_EQ(PlayerData::Get().coins, 42);
 }
 
 TEST_F(GameManagerTest, ThePowerUpCatalogSeamRunsAfterTheProfileBeforeTheStates) {
@@ -197,7 +198,7 @@ TEST_F(GameManagerTest, ThePowerUpCatalogSeamRunsAfterTheProfileBeforeTheStates)
         s_Registered = true;
         GameManager::AddConsumableDatabaseLoad([](GameManager& gm) {
             if (!s_Order) return;
-            s_Order->push_back(PlayerData::instance() ? "profile" : "no profile");
+            s_Order->push_back(PlayerData::exists() ? "profile" : "no profile");
             s_Order->push_back(GameManager::instance() == &gm ? "instance" : "no instance");
             s_Order->push_back(gm.topState() ? "entered" : "not entered");
         });

@@ -31,7 +31,7 @@ protected:
 TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
     const BoardCase& c = GetParam();
     PlayerData::Create();
-    auto& table = PlayerData::instance()->highscores;
+    auto& table = PlayerData::Get().highscores;
     table.clear();
     for (size_t i = 0; i < c.table.size(); ++i)
         table.push_back({"N" + std::to_string(i), c.table[i]});
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, TheLoadoutOpensTheBoardWithoutARunRowAndClosesIt) {
     TempDataDir dir;
     PlayerData::Create();
-    PlayerData::instance()->highscores = {{"Ada", 300}, {"Bo", 200}};
+    PlayerData::Get().highscores = {{"Ada", 300}, {"Bo", 200}};
     auto* loadout = engine->CreateEntity("Loadout")->AddComponent<LoadoutState>();
     Entity* screen = engine->CreateEntity("LoadoutScreen");
     Entity* holder = engine->CreateEntity("FullBoard", screen);

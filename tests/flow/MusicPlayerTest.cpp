@@ -24,6 +24,7 @@ class MusicTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        PlayerData::Create();  // as the game's start does
         audio = std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
         engine->AddSystem(audio.get());
         Time::targetFrameRate = 0;
@@ -112,9 +113,9 @@ TEST_F(MusicTest, TheFirstPlayerStaysAndKeepsTheLevelsOfTheProfile) {
     Frames(1);
     // A new profile takes the mixer's levels, saved at once.
     PlayerData::Create();
-    EXPECT_FLOAT_EQ(PlayerData::instance()->masterVolume, -3.0f);
-    EXPECT_FLOAT_EQ(PlayerData::instance()->musicVolume, -6.0f);
-    EXPECT_FLOAT_EQ(PlayerData::instance()->masterSFXVolume, -9.0f);
+    EXPECT_FLOAT_EQ(PlayerData::Get().masterVolume, -3.0f);
+    EXPECT_FLOAT_EQ(PlayerData::Get().musicVolume, -6.0f);
+    EXPECT_FLOAT_EQ(PlayerData::Get().masterSFXVolume, -9.0f);
 
     // A second player (say in a scene loaded later) removes itself; the first plays on.
     MusicPlayer* second = MakePlayer("Music2");
@@ -124,8 +125,8 @@ TEST_F(MusicTest, TheFirstPlayerStaysAndKeepsTheLevelsOfTheProfile) {
     EXPECT_EQ(MusicPlayer::instance(), first);
 
     // Stored levels go to the mixer on a later start.
-    PlayerData::instance()->musicVolume = -20.0f;
-    PlayerData::instance()->Save();
+    PlayerData::Get().musicVolume = -20.0f;
+    PlayerData::Get().Save();
     Destroy(first->GetEntity());
     Frames(1);
     mixer->SetFloat("MusicVolume", 0.0f);

@@ -150,7 +150,7 @@ TEST_F(RunEndTest, TheLastLifeShowsTheResultsTwoSecondsLater) {
 
 TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     Build();
-    PlayerData& p = *PlayerData::instance();
+    PlayerData& p = PlayerData::Get();
     p.previousName = "Ada";
     int coinsBefore = p.coins;
     Step(30);
@@ -177,7 +177,7 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     EXPECT_EQ(Events("game_over").size(), 1u);
     // Saved: a fresh read of the file has the credit.
     PlayerData::Create();
-    EXPECT_EQ(PlayerData::instance()->coins, coinsBefore + 12);
+    EXPECT_EQ(PlayerData::Get().coins, coinsBefore + 12);
     // A new run with all its lives.
     EXPECT_EQ(controller->currentLife(), 3);
     Countdown();
@@ -187,7 +187,7 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
 
 TEST_F(RunEndTest, QuittingFromThePauseMenuCreditsNothing) {
     Build();
-    PlayerData& p = *PlayerData::instance();
+    PlayerData& p = PlayerData::Get();
     int coinsBefore = p.coins;
     size_t scoresBefore = p.highscores.size();
     controller->SetCoins(9);

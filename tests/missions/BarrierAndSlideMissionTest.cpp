@@ -15,7 +15,7 @@ protected:
         auto m = std::make_unique<M>();
         m->max = max;
         M* raw = m.get();
-        PlayerData::instance()->missions.push_back(std::move(m));
+        PlayerData::Get().missions.push_back(std::move(m));
         return raw;
     }
     // An obstacle across the track `ahead` units on, its box from the ground up.
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(MoveMissionTest, SlidingAddsTheDistanceSlid) {
-    PlayerData::instance()->missions.clear();
+    PlayerData::Get().missions.clear();
     auto* slide = AddMission<SlidingMission>(20);
     StartRun();
     Step(10);
@@ -51,7 +51,7 @@ TEST_F(MoveMissionTest, SlidingAddsTheDistanceSlid) {
 }
 
 TEST_F(MoveMissionTest, EachBarrierJumpedOverCountsOnce) {
-    PlayerData::instance()->missions.clear();
+    PlayerData::Get().missions.clear();
     auto* barriers = AddMission<BarrierJumpMission>(20);
     StartRun();
     controller->CheatInvincible(true);  // only the mission is watched here

@@ -19,7 +19,7 @@ protected:
         m->max = max;
         m->progress = progress;
         M* raw = m.get();
-        PlayerData::instance()->missions.push_back(std::move(m));
+        PlayerData::Get().missions.push_back(std::move(m));
         return raw;
     }
 };
@@ -28,7 +28,7 @@ TEST_F(MissionRunTest, EachKindFollowsTheRun) {
     StraightSegment("A", 20);
     Theme("T", R"([{"length": 1000, "templateList": ["A"]}])");
     Load({"T"});
-    PlayerData::instance()->missions.clear();
+    PlayerData::Get().missions.clear();
     auto* distance = AddMission<SingleRunMission>(1500, 300);
     auto* multiplier = AddMission<MultiplierMission>(5, 4);
     auto* fruit = AddMission<PickupMission>(1000, 7);

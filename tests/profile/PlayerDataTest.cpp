@@ -100,7 +100,7 @@ protected:
     ~ProfileFile() override { Log::SetEchoToStderr(true); }
     PlayerData& Created() {
         PlayerData::Create();
-        return *PlayerData::instance();
+        return PlayerData::Get();
     }
     TempDataDir dir;
     LogCapture log;
@@ -276,7 +276,7 @@ TEST_F(ProfileFile, ABadFileReplacesTheProfileWithoutMixingAndKeepsEarlierBadFil
     Bytes cut = s.Encode();
     cut.resize(cut.size() / 2);
     dir.WriteBytes(cut);
-    PlayerData::Create();
+    PlayerData::Reload();
     // A new player's profile, as after a data deletion: none of the cut file's values.
     EXPECT_EQ(d.coins, 0);
     EXPECT_EQ(d.characters, std::vector<std::string>{"Redmond"});
@@ -303,7 +303,7 @@ TEST_F(ProfileFile, ABadFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
     // Once the file reads again, saving resumes.
     std::filesystem::remove(dir.File("save.bin.bad.7"));
-    PlayerData::Create();
+    PlayerData::Reload();
     EXPECT_EQ(dir.ReadBytes("save.bin.bad.7"), cut);
     EXPECT_TRUE(d.Save());
 }
@@ -337,7 +337,7 @@ TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndTheProfile) {
 class ProfileOperations : public ProfileFile {
 protected:
     void SetUp() override { Created(); }
-    PlayerData& d() { return *PlayerData::instance(); }
+    PlayerData& d() { return PlayerData::Get(); }
     // The profile as the file now holds it.
     std::unique_ptr<PlayerData> OnDisk() {
         auto p = std::make_unique<PlayerData>();
@@ -470,10 +470,12 @@ TEST_F(ProfileOperations, NewSaveKeepsScoresNameLicenceAndVolumes) {
     EXPECT_EQ(disk->masterSFXVolume, -6.0f);
 }
 
-TEST_F(ProfileOperations, CreateReloadsTheFileButTheWornAccessoryOnlyResetsAtStart) {
+TEST_F(ProfileOperations, ReloadReadsTheFileButTheWornAccessoryOnlyResetsAtStart) {
     d().usedAccessory = 2;
     d().coins = 99;  // unsaved: lost on reload
     PlayerData::Create();
+    EXPECT_EQ(d().coins, 99) << "a second Create keeps the loaded profile";
+    PlayerData::Reload();
     EXPECT_EQ(d().coins, 0);
     EXPECT_EQ(d().usedAccessory, 2);
     PlayerData::ResetForTests();  // a new start of the application

@@ -6,10 +6,10 @@
 
 #include "../platform/core/EngineFixture.h"
 #include "character/CharacterDatabase.h"
-#include "character/ConsumableDatabase.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
 #include "platform/services/Application.h"
+#include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"
 
 namespace qmx::test {

@@ -4,11 +4,11 @@
 // loaded through the real catalog loading.
 #include "PackFixture.h"
 #include "character/CharacterInputController.h"
+#include "character/Coin.h"
+#include "platform/data/Pooler.h"
 #include "platform/render/Camera.h"
 #include "profile/PlayerData.h"
 #include "track/AssetPackDatabaseHandler.h"
-#include "track/Coin.h"
-#include "track/Pooler.h"
 #include "track/RunProfile.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"

@@ -358,7 +358,7 @@ TEST_F(TrackTest, RankRisesEvery300UnitsAndReportsGameStart) {
     Begin("T");
     Countdown();
     Frames(30 * 62);  // about 406 units
-    EXPECT_EQ(PlayerData::instance()->rank, 1);
+    EXPECT_EQ(PlayerData::Get().rank, 1);
     Analytics::Close();
     std::string text;
     ASSERT_TRUE(ReadTextFile(file, text));

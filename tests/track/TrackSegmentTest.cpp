@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../platform/core/EngineFixture.h"
+#include "character/Coin.h"
+#include "platform/data/Pooler.h"
 #include "platform/data/Template.h"
 #include "platform/render/RenderSettings.h"
-#include "track/Coin.h"
-#include "track/Pooler.h"
 #include "track/TrackSegment.h"
 #include "track/WorldCurver.h"
 

@@ -29,6 +29,7 @@ protected:
         Application::persistentDataPath = dataDir.string();
         Analytics::SetFile((dataDir / "analytics.jsonl").string());
         PlayerData::ResetForTests();
+        PlayerData::Create();  // as the game's start does
         Application::contentPath = QMX_TEST_CONTENT_DIR;
         std::string scenes = QMX_TEST_CONTENT_DIR;
         scenes += "/scenes";
@@ -196,17 +197,16 @@ TEST_F(MainMenuTest, HintsAreDrawnAtRandomAndLogged) {
 namespace qmx::test {
 
 TEST_F(MainMenuTest, FirstStartIsMarkedOncePerProfile) {
-    ASSERT_EQ(PlayerData::instance(), nullptr);
     MarkFirstStart();
-    ASSERT_NE(PlayerData::instance(), nullptr) << "the menu creates the profile when it needs it";
-    EXPECT_EQ(PlayerData::instance()->ftueLevel, 1);
+    EXPECT_EQ(PlayerData::Get().ftueLevel, 1);
     EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n");
     MarkFirstStart();
     EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n") << "sent once";
     // Saved: a new start of the application reads ftueLevel 1 and sends nothing.
     PlayerData::ResetForTests();
+    PlayerData::Create();
     MarkFirstStart();
-    EXPECT_EQ(PlayerData::instance()->ftueLevel, 1);
+    EXPECT_EQ(PlayerData::Get().ftueLevel, 1);
     EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n");
 }
 

@@ -2,8 +2,8 @@
 // press a second so that screens have time to open. Game modes' own brains come first.
 #include <array>
 
-#include "flow/autoplay/AutoPlay.h"
 #include "platform/core/Time.h"
+#include "platform/input/AutoPlay.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A coloured or textured rectangle (registered for content as "Image"). `sprite` is a PNG under the
-// content folder, an image name in `Textures`, or a built-in shape ("shape:round", "shape:dino"...;
+// content folder, an image name in `Textures`, or a shape ("shape:round", a registered figure...;
 // see UIShapes); empty is plain colour. `cornerRadius` (canvas units) rounds the corners (a
 // 9-sliced rounded square). `Sliced` stretches the middle of the sprite and keeps its `border`
 // (texels: left, top, right, bottom); `Filled` shows `fillAmount` of it from `fillOrigin`. With

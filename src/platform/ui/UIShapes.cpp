@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace qmx {
@@ -37,23 +38,6 @@ TextureId FromGrid(const char* name, const char* const* rows, int count) {
     return Textures::Create(name, w, count, std::move(px), true);
 }
 
-// Our dinosaur, facing right: big head, small arms, a tail for balance.
-const char* const k_Dino[] = {
-    "..............#########.", ".............###########", ".............##.########",
-    ".............###########", ".............###########", ".............#######....",
-    ".............##########.", "#...........#######.....", "#..........#######......",
-    "##.......##########.....", "###....############.....", "####..#############.....",
-    "##################.#....", ".#################......", "..###############.......",
-    "...#############........", "....###########.........", ".....######.###.........",
-    ".....####....##.........", ".....###.....##.........", ".....##......##.........",
-    ".....###.....###........",
-};
-const char* const k_Cactus[] = {
-    ".....####.....", ".....####.....", ".....####..##.", "##...####..##.",
-    "##...####..##.", "##...####..##.", "##...####..##.", "##...#########",
-    "#########..##.", ".#########....", ".....####.....", ".....####.....",
-    ".....####.....", ".....####.....", ".....####.....", ".....####.....",
-};
 const char* const k_Cloud[] = {
     "..........######..........", "........##########........", "...#################......",
     "..###################.###.", ".#########################", "##########################",
@@ -63,20 +47,6 @@ const char* const k_Cloud[] = {
 const char* const k_Heart[] = {
     ".###...###.", "#####.#####", "###########", "###########", "###########",
     ".#########.", "..#######..", "...#####...", "....###....", ".....#.....",
-};
-
-// The power-up icons: a horseshoe magnet (its painted tips set apart), "x2", a shield.
-const char* const k_Magnet[] = {
-    "...######...", ".##########.", "####....####", "###......###", "###......###", "###......###",
-    "###......###", "###......###", "............", "###......###", "###......###",
-};
-const char* const k_X2[] = {
-    "........#####..", ".......##...##.", "##...##.....##.", ".##.##.....##..",
-    "..###.....##...", ".##.##...##....", "##...##.##.....", ".......#######.",
-};
-const char* const k_Shield[] = {
-    "#############", "#############", "#############", "#############", ".###########.",
-    ".###########.", "..#########..", "...#######...", "....#####....", "......#......",
 };
 
 }  // namespace
@@ -116,21 +86,29 @@ TextureId UIShapes::Gradient(glm::vec4 top, glm::vec4 bottom) {
     return Textures::Create(name, 1, h, std::move(px));
 }
 
+namespace {
+struct GridShape {
+    const char* const* rows;
+    int count;
+};
+std::unordered_map<std::string, GridShape>& Registered() {
+    static std::unordered_map<std::string, GridShape> shapes;
+    return shapes;
+}
+}  // namespace
+
+void UIShapes::RegisterGrid(const std::string& name, const char* const* rows, int count) {
+    Registered()[name] = GridShape{rows, count};
+}
+
 TextureId UIShapes::Named(const std::string& name) {
     if (name == "shape:round" || name == "shape:disc") return RoundedSquare();
-    if (name == "shape:dino")
-        return FromGrid("shape:dino", k_Dino, sizeof(k_Dino) / sizeof(*k_Dino));
-    if (name == "shape:cactus")
-        return FromGrid("shape:cactus", k_Cactus, sizeof(k_Cactus) / sizeof(*k_Cactus));
+    if (auto it = Registered().find(name); it != Registered().end())
+        return FromGrid(it->first.c_str(), it->second.rows, it->second.count);
     if (name == "shape:cloud")
         return FromGrid("shape:cloud", k_Cloud, sizeof(k_Cloud) / sizeof(*k_Cloud));
     if (name == "shape:heart")
         return FromGrid("shape:heart", k_Heart, sizeof(k_Heart) / sizeof(*k_Heart));
-    if (name == "shape:magnet")
-        return FromGrid("shape:magnet", k_Magnet, sizeof(k_Magnet) / sizeof(*k_Magnet));
-    if (name == "shape:x2") return FromGrid("shape:x2", k_X2, sizeof(k_X2) / sizeof(*k_X2));
-    if (name == "shape:shield")
-        return FromGrid("shape:shield", k_Shield, sizeof(k_Shield) / sizeof(*k_Shield));
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Images the UI makes itself instead of shipping: a rounded square for 9-sliced panels, a
-// disc, vertical gradients, and a few pixel-art figures (the menu's dinosaur, a cactus, a
-// cloud) drawn from text grids. Each is built once and kept in `Textures`.
+// disc, vertical gradients, a cloud and a heart, and any pixel-art figure a game registers by
+// name as a text grid ('#' is opaque). Each is built once, on first use, and kept in `Textures`.
 #include <glm/glm.hpp>
 #include <string>
 
@@ -15,9 +15,12 @@ public:
     static TextureId RoundedSquare();
     static TextureId Disc();
     static TextureId Gradient(glm::vec4 top, glm::vec4 bottom);
-    // "shape:dino", "shape:cactus", "shape:cloud", "shape:heart", "shape:magnet", "shape:x2",
-    // "shape:shield", "shape:disc", "shape:round"; 0 if unknown.
+    // "shape:cloud", "shape:heart", "shape:disc", "shape:round" or a registered name; 0 if
+    // unknown.
     static TextureId Named(const std::string& name);
+    // Registers a figure drawn from `count` rows of text; the rows must outlive the process
+    // (static tables). Registering a name again replaces it.
+    static void RegisterGrid(const std::string& name, const char* const* rows, int count);
 };
 
 }  // namespace qmx

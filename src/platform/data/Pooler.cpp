@@ -1,14 +1,10 @@
-#include "track/Pooler.h"
+#include "platform/data/Pooler.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "track/Coin.h"
 
 namespace qmx {
-
-QMX_REGISTER_COMPONENT(Coin)
-std::unique_ptr<Pooler> Coin::coinPool;
 
 Pooler::Pooler(const std::vector<TemplateRef>& templates, int initialSize) {
     for (const TemplateRef& t : templates)

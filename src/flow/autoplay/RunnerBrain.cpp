@@ -5,7 +5,7 @@
 #include <array>
 
 #include "character/CharacterInputController.h"
-#include "flow/autoplay/AutoPlay.h"
+#include "platform/input/AutoPlay.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Physics.h"
 #include "track/TrackManager.h"

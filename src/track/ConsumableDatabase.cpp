@@ -1,7 +1,6 @@
-#include "character/ConsumableDatabase.h"
+#include "track/ConsumableDatabase.h"
 
 #include "character/Consumable.h"
-#include "flow/GameManager.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "track/TrackManager.h"
@@ -17,19 +16,7 @@ void ConsumableDatabase::DeclareSettings(Settings<ConsumableDatabase>& s) {
         .Field("trackManager", &ConsumableDatabase::trackManager);
 }
 
-namespace {
-// The runner scene's game manager loads the catalog that sits beside it.
-const bool s_Registered = [] {
-    GameManager::AddConsumableDatabaseLoad([](GameManager& manager) {
-        if (ConsumableDatabase* db = manager.GetEntity()->GetComponent<ConsumableDatabase>())
-            db->Load();
-    });
-    return true;
-}();
-}  // namespace
-
 void ConsumableDatabase::Load() {
-    (void)s_Registered;
     if (TrackManager* track = trackManager.Get()) track->consumableDatabase = this;
     if (s_ConsumablesDict) return;
     s_ConsumablesDict = std::make_unique<std::map<ConsumableType, const Template*>>();

@@ -1,5 +1,6 @@
 #pragma once
-// On every coin (fruit) template and on the premium pickup. The run's coin pool is class-wide.
+// On every coin (fruit) template and on the premium pickup: what the runner collects and the
+// magnet pulls. The run's coin pool is class-wide; the track fills it, the runner gives back.
 #include <memory>
 
 #include "platform/data/ComponentType.h"

@@ -1,4 +1,4 @@
-#include "flow/autoplay/AutoPlay.h"
+#include "platform/input/AutoPlay.h"
 
 #include <algorithm>
 

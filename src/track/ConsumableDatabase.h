@@ -2,15 +2,16 @@
 // The power-up catalog: the templates of every kind (`consumbales`, in the order the track
 // draws from) and a class-wide map by type, built by the first `Load` of the process and kept
 // from then on. It sits beside the runner scene's game manager, which loads it when it
-// becomes active, and hands itself to the track manager that places power-ups from it.
+// becomes active, and hands itself to the track manager that places power-ups from it. The
+// power-ups themselves (character/) know nothing of it.
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "character/ConsumableType.h"
 #include "platform/core/Ref.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
+#include "profile/ConsumableType.h"
 #include "track/PowerupCatalog.h"
 
 namespace qmx {
