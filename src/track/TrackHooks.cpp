@@ -1,4 +1,6 @@
 // The track's part of the command line and of the --report summary.
+#include <cstdio>
+
 #include "platform/app/App.h"
 #include "track/TrackManager.h"
 
@@ -24,6 +26,16 @@ const App::Registrar s_Hooks([] {
         run["moving"] = state.moving;
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
+        // As text: a JSON reader may not keep 64 bits of an integer.
+        auto hex = [](uint64_t v) {
+            char s[17];
+            std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+            return std::string(s);
+        };
+        run["stateHash"] = hex(track->runHash().value());
+        Json samples = Json::array();
+        for (uint64_t v : track->runHash().samples()) samples.push_back(hex(v));
+        run["stateHashes"] = samples;
         report["run"] = run;
     });
 });

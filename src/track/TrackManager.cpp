@@ -111,6 +111,7 @@ void TrackManager::Begin() {
         m_Run.laneOffset = laneOffset;
         SetSpeed(speed);
         m_BarrierColumn.Reset();
+        m_RunHash.Reset();
         controller->Bind(m_Run, *this);
         controller->GetEntity()->SetActive(true);
 
@@ -247,8 +248,8 @@ void TrackManager::Update() {
          ++i)
         SpawnNewSegment();
     FillClouds();
-    if (!m_Run.moving) return;
-    MoveForward(Time::deltaTime);
+    if (m_Run.moving) MoveForward(Time::deltaTime);
+    m_RunHash.Frame(*this);
 }
 
 void TrackManager::FillClouds() {

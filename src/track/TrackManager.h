@@ -22,6 +22,7 @@
 #include "run/RunControl.h"
 #include "run/RunState.h"
 #include "track/BarrierColumn.h"
+#include "track/RunHash.h"
 #include "track/ThemeData.h"
 
 namespace qmx {
@@ -73,6 +74,8 @@ class TrackManager : public Component, public RunControl {
     static TrackManager* instance() { return s_Instance; }
     // The record of the run in progress (or of the last one, until the next begins).
     const RunState& run() const { return m_Run; }
+    // The fingerprint of this run so far (samples every 30 frames).
+    const RunHash& runHash() const { return m_RunHash; }
     int32_t trackSeed() const { return m_TrackSeed; }
     void SetTrackSeed(int32_t seed) { m_TrackSeed = seed; }
     float timeToStart() const { return m_TimeToStart; }
@@ -144,6 +147,7 @@ private:
     float m_CurrentSegmentDistance = 0.0f;
     RunState m_Run;
     BarrierColumn m_BarrierColumn;
+    RunHash m_RunHash;
     float m_TimeSincePowerup = 0.0f;
     float m_TimeSinceLastPremium = 0.0f;
     std::vector<TrackSegment*> m_Segments;

@@ -270,3 +270,33 @@ TEST_F(GameManagerTest, TheTopStateIsPublished) {
 
 }  // namespace
 }  // namespace qmx::test
+
+namespace qmx::test {
+namespace {
+
+// The profile is read once, when the game starts: loading the runner scene again (its game
+// manager becomes active anew) keeps the profile in memory and never reads the file again.
+TEST_F(GameManagerTest, ASecondSceneLoadDoesNotReadTheProfileAgain) {
+    engine->RegisterSceneBuilder("Runner", [this](Scene& s) {
+        Entity* e = s.CreateEntity("GameManager");
+        e->SetActive(false);
+        auto* gm = e->AddComponent<GameManager>();
+        auto* state = s.CreateEntity("Loadout")->AddComponent<RecordingState>();
+        state->name = "Loadout";
+        gm->states = {state};
+        e->SetActive(true);
+        return true;
+    });
+    for (int load = 0; load < 2; ++load) {
+        // The file says 7 coins, memory 5: a read would show as 7.
+        PlayerData::Get().coins = 7;
+        ASSERT_TRUE(PlayerData::Get().Save());
+        PlayerData::Get().coins = 5;
+        ASSERT_NE(engine->LoadSceneNow("Runner"), nullptr);
+        ASSERT_NE(GameManager::instance(), nullptr);
+        EXPECT_EQ(PlayerData::Get().coins, 5) << "scene load " << load + 1 << " read the file";
+    }
+}
+
+}  // namespace
+}  // namespace qmx::test
