@@ -17,10 +17,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "run/RunRules.h"
+#include "track/CloudParallax.h"
 #include "track/Obstacle.h"
 #include "track/PowerupCatalog.h"
 #include "track/RunProfile.h"
 #include "track/ThemeDatabase.h"
+#include "track/ThemeLook.h"
 #include "track/TrackSegment.h"
 
 namespace qmx {
@@ -145,20 +147,7 @@ void TrackManager::Begin() {
         m_CurrentZoneDistance = 0.0f;
         ThemeData& theme = *m_CurrentThemeData;
         m_Run.theme = theme.themeName;
-        if (MeshRenderer* sky = skyMeshFilter.Get()) sky->mesh = theme.skyMesh;
-        if (MeshRenderer* mountains = mountainMeshFilter.Get())
-            mountains->mesh = theme.mountainMesh;
-        if (Entity* light = defaultDirectionalLight.Get()) light->SetActive(false);
-        if (!directionalLight && theme.mainLight)
-            directionalLight = GetEntity()->GetScene()->Instantiate(*theme.mainLight.Get());
-        currentAmbientColor = theme.ambientColor;
-        RenderSettings::ambientLight = theme.ambientColor;
-        RenderSettings::skyTop = theme.mainSkyMaterial.skyTop;
-        RenderSettings::skyBottom = theme.mainSkyMaterial.skyBottom;
-        RenderSettings::fogStartDistance = theme.mainSkyMaterial.fogStartDistance;
-        RenderSettings::fogEndDistance = theme.mainSkyMaterial.fogEndDistance;
-        RenderSettings::fogColor = theme.fogColor;
-        RenderSettings::fog = true;
+        ThemeLook::Apply(*this, theme);
 
         GetEntity()->SetActive(true);
         controller->GetEntity()->SetActive(true);
@@ -211,14 +200,10 @@ void TrackManager::End() {
     if (Entity* model = m_CharacterInstance.Get()) Destroy(model);
     m_CharacterInstance.Reset();
     if (controller) controller->character.Reset();
-    if (Entity* light = directionalLight.Get()) Destroy(light);
-    directionalLight.Reset();
-    if (Entity* light = defaultDirectionalLight.Get()) light->SetActive(true);
-    RenderSettings::ambientLight = defaultAmbientColor;
+    ThemeLook::Restore(*this);
     if (Camera* cam = Camera::Main()) cam->GetEntity()->SetParent(nullptr, true);
     if (controller) controller->GetEntity()->SetActive(false);
-    if (Entity* root = parallaxRoot.Get())
-        for (Entity* cloud : root->Children()) Destroy(cloud);
+    CloudParallax::Clear(parallaxRoot.Get());
     RunProfile::ReturnUnusedPowerup(controller);
     if (controller) controller->Unbind();
 }
@@ -247,30 +232,9 @@ void TrackManager::Update() {
                     static_cast<int>(m_Segments.size()) < k_DesiredSegmentCount;
          ++i)
         SpawnNewSegment();
-    FillClouds();
+    CloudParallax::Fill(parallaxRoot.Get(), m_CurrentThemeData);
     if (m_Run.moving) MoveForward(Time::deltaTime);
     m_RunHash.Frame(*this);
-}
-
-void TrackManager::FillClouds() {
-    Entity* root = parallaxRoot.Get();
-    if (!root || !m_CurrentThemeData || m_CurrentThemeData->cloudTemplates.empty()) return;
-    const ThemeData& theme = *m_CurrentThemeData;
-    Scene* scene = root->GetScene();
-    while (static_cast<int>(root->ChildCount()) < theme.cloudNumber) {
-        float z0 = root->ChildCount() == 0 ? 0.0f
-                                           : root->Child(root->ChildCount() - 1)->Position().z +
-                                                 theme.cloudMinimumDistance.z;
-        int i = Random::Range(0, static_cast<int>(theme.cloudTemplates.size()));
-        Entity* cloud = scene->Instantiate(*theme.cloudTemplates[i].Get(), root);
-        float r1 = Random::Value(), r2 = Random::Value(), r3 = Random::Value();
-        cloud->SetLocalPosition({theme.cloudMinimumDistance.x + (r3 - 0.5f) * theme.cloudSpread.x,
-                                 theme.cloudMinimumDistance.y + (r1 - 0.5f) * theme.cloudSpread.y,
-                                 z0 + (r2 - 0.5f) * theme.cloudSpread.z});
-        float r4 = Random::Value();
-        cloud->SetLocalScale(cloud->LocalScale() * (1.0f + (r4 - 0.5f) * 0.5f));
-        cloud->SetLocalRotation(k_Identity);
-    }
 }
 
 void TrackManager::MoveForward(float dt) {
@@ -302,11 +266,11 @@ void TrackManager::MoveForward(float dt) {
     CharacterInputController* controller = characterController.Get();
     Entity* node = controller ? controller->GetEntity() : nullptr;
 
-    if (Entity* root = parallaxRoot.Get()) {
+    {
+        // The clouds travel a share of the runner's step, and back with the world's shift.
         glm::vec3 from = node ? node->Position() : p;
         glm::vec3 diff = (p - from) * parallaxRatio;
-        glm::vec3 step = diff - (shift ? p : glm::vec3(0.0f));
-        for (Entity* cloud : root->Children()) cloud->SetPosition(cloud->Position() + step);
+        CloudParallax::Move(parallaxRoot.Get(), diff - (shift ? p : glm::vec3(0.0f)));
     }
     if (shift) {
         for (TrackSegment* s : m_Segments)
@@ -320,11 +284,7 @@ void TrackManager::MoveForward(float dt) {
         node->SetPosition(p);
     }
 
-    if (Entity* root = parallaxRoot.Get();
-        root && m_CurrentThemeData && !m_CurrentThemeData->cloudTemplates.empty()) {
-        for (Entity* cloud : root->Children())
-            if ((cloud->LocalPosition() - p).z < k_CloudRemovalDistance) Destroy(cloud);
-    }
+    CloudParallax::RemoveBehind(parallaxRoot.Get(), m_CurrentThemeData, p);
     for (size_t i = 0; i < m_PastSegments.size();) {
         TrackSegment* s = m_PastSegments[i];
         if ((s->GetEntity()->Position() - p).z < k_SegmentRemovalDistance) {

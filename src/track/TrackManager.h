@@ -42,7 +42,6 @@ class TrackManager : public Component, public RunControl {
     static constexpr int k_DesiredSegmentCount = 10;
     static constexpr float k_SegmentRemovalDistance = -70.0f;
     static constexpr float k_Acceleration = 0.05f;
-    static constexpr float k_CloudRemovalDistance = -50.0f;
     static constexpr float k_RankDistance = 300.0f;
     static constexpr float k_RerunInvincibleTime = 2.0f;
 
@@ -136,7 +135,6 @@ protected:
 
 private:
     Routine WaitToStart();
-    void FillClouds();
     void MoveForward(float dt);
     // Speed and the ratio the record carries, changed together.
     void SetSpeed(float speed);

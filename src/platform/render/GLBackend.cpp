@@ -15,7 +15,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/RenderSettings.h"
 
 namespace qmx {
 namespace {
@@ -98,8 +97,6 @@ public:
                               reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
         glBindVertexArray(0);
 
-        m_CurveId = RenderSettings::GlobalId("_CurveStrength");
-        m_BlinkId = RenderSettings::GlobalId("_BlinkingValue");
         m_Textures.reserve(64);
         m_OverlayVertices.reserve(4096);
         Log::Info(std::string("Renderer: ") +
@@ -272,7 +269,7 @@ private:
         return ok;
     }
 
-    void DrawSky(const CameraPass& pass) {
+    void DrawSky(const FrameLighting& look, const CameraPass& pass) {
         // Where the horizontal straight ahead meets the screen: the sky's bottom colour.
         glm::vec3 fwd = glm::vec3(glm::inverse(pass.view) * glm::vec4(0, 0, -1, 0));
         glm::vec3 flat = glm::vec3(fwd.x, 0.0f, fwd.z);
@@ -285,8 +282,8 @@ private:
             if (p.w > 0.0f) horizon = glm::clamp(p.y / p.w, -1.0f, 0.95f);
         }
         glUseProgram(m_Sky);
-        glUniform3fv(m_SkyTop, 1, glm::value_ptr(glm::vec3(RenderSettings::skyTop)));
-        glUniform3fv(m_SkyBottom, 1, glm::value_ptr(glm::vec3(RenderSettings::skyBottom)));
+        glUniform3fv(m_SkyTop, 1, glm::value_ptr(look.skyTop));
+        glUniform3fv(m_SkyBottom, 1, glm::value_ptr(look.skyBottom));
         glUniform1f(m_SkyHorizon, horizon);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -305,7 +302,7 @@ private:
         glDepthMask(GL_TRUE);
         switch (cam.clear) {
             case CameraClear::Sky:
-                DrawSky(pass);
+                DrawSky(frame.lighting, pass);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 break;
             case CameraClear::Color:
@@ -325,17 +322,14 @@ private:
         glUseProgram(m_World);
         glUniformMatrix4fv(m_U.view, 1, GL_FALSE, glm::value_ptr(pass.view));
         glUniformMatrix4fv(m_U.projection, 1, GL_FALSE, glm::value_ptr(pass.projection));
-        const Light* light = Light::Main();
-        glm::vec3 dir = light ? glm::normalize(light->GetEntity()->Forward()) : glm::vec3(0, -1, 0);
-        glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.0f);
-        glUniform3fv(m_U.lightDir, 1, glm::value_ptr(dir));
-        glUniform3fv(m_U.lightColor, 1, glm::value_ptr(lightColor));
-        glUniform3fv(m_U.ambient, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
-        glUniform3fv(m_U.fogColor, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
-        glUniform3f(m_U.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                    RenderSettings::fog ? 1.0f : 0.0f);
-        float curve = RenderSettings::GetGlobalFloat(m_CurveId) * RenderSettings::k_CurveScale;
-        float blink = RenderSettings::GetGlobalFloat(m_BlinkId);
+        const FrameLighting& look = frame.lighting;
+        glUniform3fv(m_U.lightDir, 1, glm::value_ptr(look.lightDirection));
+        glUniform3fv(m_U.lightColor, 1, glm::value_ptr(look.lightColor));
+        glUniform3fv(m_U.ambient, 1, glm::value_ptr(look.ambient));
+        glUniform3fv(m_U.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3f(m_U.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        const float curve = look.curveStrength;
+        const float blink = look.blinking;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -481,7 +475,7 @@ private:
     ColorCurves::Table m_CurveTable{};
     TextureId m_BoundTexture = ~0u;
     bool m_Culling = true;
-    int m_CurveId = -1, m_BlinkId = -1;
+
 };
 
 }  // namespace

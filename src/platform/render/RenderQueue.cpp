@@ -5,8 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx {
@@ -22,9 +24,30 @@ float AheadOf(const glm::mat4& view, const glm::mat4& model) {
 
 }  // namespace
 
+void RenderQueue::GatherLighting(FrameLighting& out) {
+    if (m_CurveId < 0) {
+        m_CurveId = RenderSettings::GlobalId("_CurveStrength");
+        m_BlinkId = RenderSettings::GlobalId("_BlinkingValue");
+    }
+    out.ambient = glm::vec3(RenderSettings::ambientLight);
+    out.skyTop = glm::vec3(RenderSettings::skyTop);
+    out.skyBottom = glm::vec3(RenderSettings::skyBottom);
+    out.fog = RenderSettings::fog;
+    out.fogColor = glm::vec3(RenderSettings::fogColor);
+    out.fogStart = RenderSettings::fogStartDistance;
+    out.fogEnd = RenderSettings::fogEndDistance;
+    const Light* light = Light::Main();
+    out.lightDirection =
+        light ? glm::normalize(light->GetEntity()->Forward()) : glm::vec3(0.0f, -1.0f, 0.0f);
+    out.lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.0f);
+    out.curveStrength = RenderSettings::GetGlobalFloat(m_CurveId) * RenderSettings::k_CurveScale;
+    out.blinking = RenderSettings::GetGlobalFloat(m_BlinkId);
+}
+
 void RenderQueue::Build(const Engine& engine, int width, int height, RenderFrame& out) {
     out.width = width;
     out.height = height;
+    GatherLighting(out.lighting);
     out.passes.clear();
     out.items.clear();
     out.order.clear();

@@ -40,9 +40,26 @@ struct CameraPass {
     uint32_t opaqueCount = 0;  // the first opaqueCount of the range are opaque
 };
 
+// The scene's look for this frame, copied from the render settings and the main light when the
+// frame is built, so that a back end draws from the frame alone and reads no globals.
+struct FrameLighting {
+    glm::vec3 ambient{0.0f};
+    glm::vec3 skyTop{0.0f};
+    glm::vec3 skyBottom{0.0f};
+    bool fog = false;
+    glm::vec3 fogColor{0.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};  // where the main light shines to
+    glm::vec3 lightColor{0.0f};                   // colour times intensity; black with no light
+    float curveStrength = 0.0f;                   // "_CurveStrength" times the curve scale
+    float blinking = 0.0f;                        // "_BlinkingValue"
+};
+
 struct RenderFrame {
     int width = 0;
     int height = 0;
+    FrameLighting lighting;
     std::vector<CameraPass> passes;  // ascending camera depth
     std::vector<DrawItem> items;
     std::vector<uint32_t> order;  // indices into items, pass by pass, in draw order
@@ -53,11 +70,13 @@ public:
     void Build(const Engine& engine, int width, int height, RenderFrame& out);
 
 private:
+    void GatherLighting(FrameLighting& out);
     void AddMeshes(const CameraPass& pass, RenderFrame& out);
     void AddSprites(const CameraPass& pass, RenderFrame& out);
     std::vector<Camera*> m_Cameras;
     std::vector<MeshRenderer*> m_Meshes;
     std::vector<SpriteRenderer*> m_Sprites;
+    int m_CurveId = -1, m_BlinkId = -1;  // shader globals, resolved once
 };
 
 }  // namespace qmx

@@ -2,9 +2,11 @@
 
 #include "../core/EngineFixture.h"
 #include "platform/core/Log.h"
+#include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderQueue.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx::test {
@@ -158,6 +160,40 @@ TEST_F(RenderQueueTest, MeshTextureTilesAndScrollsThroughItsMaterial) {
     EXPECT_EQ(mesh.uvRect, glm::vec4(0.25f, -0.5f, 4.25f, 0.5f));
     EXPECT_TRUE(Textures::Get(Textures::Find("stripes"))->repeat) << "mesh textures wrap round";
     EXPECT_FALSE(Textures::Get(Textures::Find("cell.png"))->repeat) << "sprite textures clamp";
+}
+
+// The frame carries the scene's look, so that a back end needs nothing else: fog, ambient,
+// sky, the main light (or none) and the two shader values the world shader reads.
+TEST_F(RenderQueueTest, TheFrameCarriesFogAmbientSkyAndTheMainLight) {
+    RenderSettings::Reset();
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 12.0f;
+    RenderSettings::fogEndDistance = 34.0f;
+    RenderSettings::fogColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    RenderSettings::ambientLight = {0.5f, 0.25f, 0.125f, 1.0f};
+    RenderSettings::skyTop = {0.0f, 0.0f, 1.0f, 1.0f};
+    RenderSettings::SetGlobalFloat("_BlinkingValue", 1.0f);
+    RenderSettings::SetGlobalFloat("_CurveStrength", 2.0f);
+    Build();
+    EXPECT_EQ(frame.lighting.lightColor, glm::vec3(0.0f)) << "no light: black";
+    Entity* sun = engine->CreateEntity("Sun");
+    sun->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    Light* light = sun->AddComponent<Light>();
+    light->color = {1.0f, 0.5f, 0.0f, 1.0f};
+    light->intensity = 2.0f;
+    Build();
+    const FrameLighting& l = frame.lighting;
+    EXPECT_TRUE(l.fog);
+    EXPECT_EQ(l.fogStart, 12.0f);
+    EXPECT_EQ(l.fogEnd, 34.0f);
+    EXPECT_EQ(l.fogColor, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(l.ambient, glm::vec3(0.5f, 0.25f, 0.125f));
+    EXPECT_EQ(l.skyTop, glm::vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(l.lightColor, glm::vec3(2.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(glm::length(l.lightDirection - glm::normalize(sun->Forward())), 0.0f, 1e-5f);
+    EXPECT_EQ(l.blinking, 1.0f);
+    EXPECT_FLOAT_EQ(l.curveStrength, 2.0f * RenderSettings::k_CurveScale);
+    RenderSettings::Reset();
 }
 
 }  // namespace
