@@ -2,14 +2,14 @@
 #include "dash/HitObstacles.h"
 #include "dash/Level.h"
 #include "dash/Scores.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 
 namespace qmx::dash {
 namespace {
 
-const App::Registrar s_Registrar([] {
-    App::AddReportHook([](Json& report) {
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddReportHook([](Json& report) {
         if (!Engine::HasCurrent()) return;
         Level* level = Level::Main();
         if (!level) return;

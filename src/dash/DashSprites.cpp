@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
@@ -98,8 +98,8 @@ int DashSprites::LoadFolder(const std::string& directory) {
 }
 
 namespace {
-const App::Registrar s_Registrar([] {
-    App::AddStartHook([](Engine&, const AppOptions& options) {
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddStartHook([](Engine&, const AppOptions& options) {
         DashSprites::LoadFolder(options.contentDir + "/dash/sprites");
     });
 });

@@ -1,13 +1,13 @@
 // The restart panel's buttons call the Level through content ("Level.RestartGame",
 // "Level.MainMenu" on the camera's entity).
 #include "dash/Level.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx::dash {
 namespace {
 
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<Level>("Level.RestartGame",
                                [](Level& l, const UIValue&) { l.RestartGame(); });
     UIMethods::Register<Level>("Level.MainMenu", [](Level& l, const UIValue&) { l.MainMenu(); });

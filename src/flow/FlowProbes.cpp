@@ -1,7 +1,7 @@
 // Publishes the top state for tools outside the game: scripted `wait-state`, the --report
 // summary and the debug overlay.
 #include "flow/GameManager.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/services/Probes.h"
 
 namespace qmx {
@@ -13,9 +13,9 @@ std::string TopStateName() {
     return top ? top->GetName() : std::string();
 }
 
-const App::Registrar s_Registrar([] {
+const AppHooks::Registrar s_Registrar([] {
     Probes::Set("topState", TopStateName);
-    App::AddReportHook([](Json& report) {
+    AppHooks::AddReportHook([](Json& report) {
         std::string name = TopStateName();
         report["topState"] = name.empty() ? Json(nullptr) : Json(name);
     });

@@ -1,7 +1,7 @@
 // Publishes the saved profile (save.bin in the data folder, read as `qmx profile show` reads
 // it) as the "profile" probe: the browser test checks it survives a reload. Empty when there
 // is no readable file yet.
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/services/Application.h"
 #include "platform/services/Probes.h"
 #include "profile/ProfileCommand.h"
@@ -9,7 +9,7 @@
 namespace qmx {
 namespace {
 
-const App::Registrar s_Registrar([] {
+const AppHooks::Registrar s_Registrar([] {
     Probes::Set("profile", [] {
         Json profile;
         std::string error;

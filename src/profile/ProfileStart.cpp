@@ -1,13 +1,13 @@
 // The profile's one loading path: read once when the game starts, after the data folder is
 // known and before the first scene. Screens reach it through PlayerData::Get.
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "profile/PlayerData.h"
 
 namespace qmx {
 namespace {
 
-const App::Registrar s_Registrar([] {
-    App::AddStartHook([](Engine&, const AppOptions&) { PlayerData::Create(); });
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddStartHook([](Engine&, const AppOptions&) { PlayerData::Create(); });
 });
 
 }  // namespace

@@ -1,18 +1,18 @@
 // The track's part of the command line and of the --report summary.
 #include <cstdio>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
 namespace {
 
-const App::Registrar s_Hooks([] {
-    App::AddStartHook([](Engine&, const AppOptions& options) {
+const AppHooks::Registrar s_Hooks([] {
+    AppHooks::AddStartHook([](Engine&, const AppOptions& options) {
         // --track-seed N: every run is seeded with N, as a seeded run would be.
         TrackManager::s_CommandLineSeed = options.trackSeed;
     });
-    App::AddReportHook([](Json& report) {
+    AppHooks::AddReportHook([](Json& report) {
         TrackManager* track = TrackManager::instance();
         if (!track) return;
         const RunState& state = track->run();

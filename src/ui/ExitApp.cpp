@@ -1,6 +1,6 @@
 #include "ui/ExitApp.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Application.h"
 #include "platform/ui/UIEvent.h"
@@ -11,7 +11,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(ExitApp)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<ExitApp>("ExitApp.ResumeMenu",
                                  [](ExitApp& e, const UIValue&) { e.ResumeMenu(); });
     UIMethods::Register<ExitApp>("ExitApp.QuitGame",

@@ -1,6 +1,6 @@
 #include "ui/GameSettings.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
@@ -10,7 +10,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(GameSettings)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<GameSettings>("GameSettings.SetGraphics",
                                       [](GameSettings& g, const UIValue&) { g.SetGraphics(); });
 });

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -22,7 +22,7 @@ const char* const k_Hints[] = {
     "labour.",
 };
 
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<LevelLoading>("LevelLoading.LoadLevel",
                                       [](LevelLoading& l, const UIValue& v) { l.LoadLevel(v.s); });
 });

@@ -1,6 +1,6 @@
 #include "ui/OpenURL.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
 #include "platform/ui/UIEvent.h"
@@ -52,13 +52,13 @@ bool OpenInSystemBrowser(const std::string& url) {
 }
 
 namespace {
-const App::Registrar s_Registrar([] {
+const AppHooks::Registrar s_Registrar([] {
     UIMethods::Register<OpenURL>("OpenURL.OpenURLOnClick",
                                  [](OpenURL& o, const UIValue&) { o.OpenURLOnClick(); });
     UIMethods::Register<Wexlor::ButtonOpenURL>(
         "Wexlor.ButtonOpenURL.OpenUrl",
         [](Wexlor::ButtonOpenURL& b, const UIValue&) { b.OpenUrl(); });
-    App::AddStartHook([](Engine&, const AppOptions&) {
+    AppHooks::AddStartHook([](Engine&, const AppOptions&) {
         if (Application::urlOpener) return;  // a platform's own opener (the browser build)
         if (Application::isHeadless) {
             // Tests and bots never start a browser: the request is only written down.

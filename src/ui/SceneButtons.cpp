@@ -1,6 +1,6 @@
 #include "ui/SceneButtons.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UIEvent.h"
 
@@ -18,7 +18,7 @@ void LevelLoader::LoadLevel(const std::string& name) {
 }
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<MainMenu>("MainMenu.LoadScene",
                                   [](MainMenu& m, const UIValue& v) { m.LoadScene(v.s); });
     UIMethods::Register<LevelLoader>("LevelLoader.LoadLevel",

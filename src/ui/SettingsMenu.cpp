@@ -1,6 +1,6 @@
 #include "ui/SettingsMenu.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
@@ -10,7 +10,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(SettingsMenu)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<SettingsMenu>("SettingsMenu.SetRes",
                                       [](SettingsMenu& m, const UIValue& v) { m.SetRes(v.i); });
     UIMethods::Register<SettingsMenu>("SettingsMenu.SetVolume",

@@ -1,6 +1,6 @@
 #include "ui/StartButton.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UIEvent.h"
@@ -11,7 +11,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(StartButton)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<StartButton>("StartButton.StartGame",
                                      [](StartButton& b, const UIValue&) { b.StartGame(); });
 });

@@ -4,7 +4,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Time.h"
 
 namespace qmx {
@@ -48,8 +48,8 @@ void AnimationSystem::AfterUpdate() {
 }
 
 namespace {
-const App::Registrar s_Registrar([] {
-    App::AddSystem([](Engine&, const AppOptions&) { return std::make_unique<AnimationSystem>(); });
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions&) { return std::make_unique<AnimationSystem>(); });
 });
 }  // namespace
 

@@ -43,13 +43,13 @@ void WriteReport(const AppOptions& o, Engine& engine) {
 void App::SetWindowDriver(DriverFactory factory) {
     GetHooks().window = std::move(factory);
 }
-void App::AddStartHook(StartHook hook) {
+void AppHooks::AddStartHook(StartHook hook) {
     GetHooks().start.push_back(std::move(hook));
 }
-void App::AddReportHook(ReportHook hook) {
+void AppHooks::AddReportHook(ReportHook hook) {
     GetHooks().report.push_back(std::move(hook));
 }
-void App::AddStopHook(StopHook hook) {
+void AppHooks::AddStopHook(StopHook hook) {
     GetHooks().stop.push_back(std::move(hook));
 }
 Json App::BuildReport(Engine& engine) {
@@ -61,7 +61,7 @@ Json App::BuildReport(Engine& engine) {
     return report;
 }
 
-const AppOptions& App::Options() {
+const AppOptions& AppHooks::Options() {
     return GetHooks().options;
 }
 
@@ -86,7 +86,7 @@ void DropSystems(Running& r) {
 }
 }  // namespace
 
-void App::AddSystem(SystemFactory factory) {
+void AppHooks::AddSystem(SystemFactory factory) {
     AddStartHook([factory = std::move(factory)](Engine& engine, const AppOptions& options) {
         std::unique_ptr<EngineSystem> system = factory(engine, options);
         if (!system || !s_Running) return;

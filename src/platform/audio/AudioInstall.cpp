@@ -2,7 +2,7 @@
 // headless) the null back end, which keeps the same timing without a sound card.
 #include <memory>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenALBackend.h"
@@ -13,8 +13,8 @@
 namespace qmx {
 namespace {
 
-const App::Registrar s_Registrar([] {
-    App::AddSystem([](Engine&, const AppOptions&) -> std::unique_ptr<EngineSystem> {
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions&) -> std::unique_ptr<EngineSystem> {
         std::unique_ptr<AudioBackend> backend;
         if (!Application::isHeadless) {
             std::string error;

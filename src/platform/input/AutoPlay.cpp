@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
@@ -35,8 +35,8 @@ private:
     AutoPlayBrain* m_Last = nullptr;
 };
 
-const App::Registrar s_Registrar([] {
-    App::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
         if (!options.autoplay) return nullptr;
         return std::make_unique<AutoPlayer>();
     });

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/services/Application.h"
@@ -268,9 +268,9 @@ void Uninstall() {
     emscripten_html5_remove_all_event_listeners();
 }
 
-const App::Registrar s_Registrar([] {
-    App::AddStartHook(Install);
-    App::AddStopHook(Uninstall);
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddStartHook(Install);
+    AppHooks::AddStopHook(Uninstall);
 });
 
 }  // namespace

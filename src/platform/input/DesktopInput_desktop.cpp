@@ -4,7 +4,7 @@
 // coordinates from the top-left; the game sees framebuffer pixels from the bottom-left.
 #include <GLFW/glfw3.h>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/app/Window.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
@@ -165,7 +165,7 @@ void Install(GLFWwindow* w) {
     glfwSetWindowFocusCallback(w, OnFocus);
 }
 
-const App::Registrar s_Registrar([] { Window::OnCreated(Install); });
+const AppHooks::Registrar s_Registrar([] { Window::OnCreated(Install); });
 
 }  // namespace
 }  // namespace qmx

@@ -2,7 +2,7 @@
 // --input, and the headless virtual screen of --window.
 #include <memory>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -13,8 +13,8 @@
 namespace qmx {
 namespace {
 
-const App::Registrar s_Registrar([] {
-    App::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
         auto system = std::make_unique<InputSystem>();
         if (Application::isHeadless) {
             // Headless taps and UI layout use the size the window would have had.

@@ -1,6 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -37,7 +37,7 @@ void Install(Engine& engine, const AppOptions& options) {
 
 void Uninstall() {
     if (!s_System) return;
-    const std::string& shot = App::Options().screenshotFile;
+    const std::string& shot = AppHooks::Options().screenshotFile;
     // The GL back end went with the window; the kept pixels are still here.
     if (!shot.empty() && s_System->IsCapturing()) s_System->WriteScreenshot(shot);
     if (s_Engine) s_Engine->RemoveSystem(s_System.get());
@@ -45,9 +45,9 @@ void Uninstall() {
     s_Engine = nullptr;
 }
 
-App::Registrar s_Registrar([] {
-    App::AddStartHook(Install);
-    App::AddStopHook(Uninstall);
+AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddStartHook(Install);
+    AppHooks::AddStopHook(Uninstall);
     Window::OnClosing([] {
         if (s_System) s_System->Backend().Release();
     });

@@ -1,7 +1,7 @@
 // The UI's link to the input module: each frame's pointer, typed text and editing keys go to
 // the UI system, and scripted input finds controls, types and moves sliders through it.
 // Input has its origin at the bottom-left (y up); the UI and the overlay at the top-left.
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptTargets.h"
@@ -59,8 +59,8 @@ void Install() {
 }
 
 // At start, not at static initialisation: the hooks' own definitions may be initialised later.
-const App::Registrar s_Registrar([] {
-    App::AddStartHook([](Engine&, const AppOptions&) { Install(); });
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddStartHook([](Engine&, const AppOptions&) { Install(); });
 });
 
 }  // namespace

@@ -2,7 +2,7 @@
 // place in the app (created at start, removed at stop).
 #include <memory>
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Application.h"
@@ -38,7 +38,7 @@ QMX_REGISTER_COMPONENT(Toggle)
 namespace {
 std::unique_ptr<UISystem> g_System;
 
-const App::Registrar s_Registrar([] {
+const AppHooks::Registrar s_Registrar([] {
     UIMethods::Register<Button>("Button.Click", [](Button& b, const UIValue&) { b.Click(); });
     UIMethods::Register<Slider>("Slider.SetValue",
                                 [](Slider& s, const UIValue& v) { s.SetValue(v.f); });
@@ -50,7 +50,7 @@ const App::Registrar s_Registrar([] {
                                 [](Toggle& t, const UIValue& v) { t.SetIsOn(v.b); });
     UIMethods::Register<Text>("Text.SetText", [](Text& t, const UIValue& v) { t.text = v.s; });
 
-    App::AddStartHook([](Engine& engine, const AppOptions& o) {
+    AppHooks::AddStartHook([](Engine& engine, const AppOptions& o) {
         // Headless runs lay the UI out on a virtual screen of the window's size.
         if (Application::isHeadless) {
             Screen::width = o.width;
@@ -65,7 +65,7 @@ const App::Registrar s_Registrar([] {
             engine.AddSystem(renderer);
         }
     });
-    App::AddStopHook([] {
+    AppHooks::AddStopHook([] {
         if (g_System && Engine::HasCurrent()) Engine::Current().RemoveSystem(g_System.get());
         g_System.reset();
     });
