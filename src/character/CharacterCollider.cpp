@@ -1,6 +1,7 @@
 #include "character/CharacterCollider.h"
 
 #include <algorithm>
+#include "platform/data/ComponentType.h"
 
 #include "character/CharacterInputController.h"
 #include "character/Coin.h"

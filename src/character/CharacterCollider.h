@@ -10,7 +10,7 @@
 #include "character/DeathEvent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/physics/BoxCollider.h"
 #include "run/RunRules.h"

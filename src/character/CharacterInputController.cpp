@@ -4,11 +4,13 @@
 #include <typeinfo>
 
 #include "character/CharacterCollider.h"
+
 #include "character/Consumable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "character/CharacterCollider.h"
+
 #include "character/CharacterInputController.h"
 #include "character/Coin.h"
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 

@@ -1,9 +1,11 @@
 // The three small power-ups; the magnet has its own file.
 #include "character/CharacterCollider.h"
+
 #include "character/CharacterInputController.h"
 #include "character/ExtraLife.h"
 #include "character/Invincibility.h"
 #include "character/Score2Multiplier.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 

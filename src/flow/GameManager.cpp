@@ -7,6 +7,7 @@
 #include "track/AssetPackDatabaseHandler.h"
 #include "track/ConsumableDatabase.h"
 
+#include "platform/data/ComponentType.h"
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(GameManager)

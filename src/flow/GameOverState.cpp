@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/Leaderboard.h"
 #include "flow/MusicPlayer.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"

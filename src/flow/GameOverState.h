@@ -9,7 +9,7 @@
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "track/TrackManager.h"
 
 namespace qmx {

@@ -8,9 +8,11 @@
 #include "flow/MusicPlayer.h"
 #include "flow/PowerupIcon.h"
 #include "platform/audio/AudioListener.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

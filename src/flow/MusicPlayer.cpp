@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/audio/AudioListener.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "profile/PlayerData.h"
 
 namespace qmx {

@@ -1,6 +1,7 @@
 #include "flow/RoutineHost.h"
 
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 

@@ -4,7 +4,7 @@
 // use, and again after it was deactivated or destroyed.
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 

@@ -3,6 +3,7 @@
 #include "character/Consumable.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "track/TrackManager.h"
 
 namespace qmx {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/data/TemplateRef.h"
 #include "profile/ConsumableType.h"
 #include "track/PowerupCatalog.h"

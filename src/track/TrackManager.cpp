@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "character/CharacterCollider.h"
+
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Coin.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/data/Pooler.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"

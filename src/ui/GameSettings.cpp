@@ -2,6 +2,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
 

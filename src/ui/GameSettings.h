@@ -1,7 +1,7 @@
 #pragma once
 // Graphics at start: lowers the global shader level of detail to 200, the phone setting,
 // when it is created and on `SetGraphics`.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 

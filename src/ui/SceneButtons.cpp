@@ -2,6 +2,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentType.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {

@@ -2,7 +2,7 @@
 // Buttons that switch scenes at once, without the loading screen.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 

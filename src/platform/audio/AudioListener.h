@@ -2,7 +2,7 @@
 // The listener: the global audio pause and overall volume. A scene may carry an
 // AudioListener component (on its camera) for content written that way; the statics apply
 // whether or not one exists.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/audio/AudioListener.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/data/FieldTable.h"
 
 namespace qmx {
@@ -27,7 +28,7 @@ public:
     template <class T>
     static ComponentType Make(const char* name) {
         ComponentType t(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
-        if constexpr (requires(Settings<T>& s) { T::DeclareSettings(s); }) {
+        if constexpr (requires(Settings<T> & s) { T::DeclareSettings(s); }) {
             Settings<T> s(t.m_Fields);
             T::DeclareSettings(s);
         }
@@ -52,17 +53,12 @@ private:
 };
 
 struct ComponentRegistrar {
-    explicit ComponentRegistrar(const ComponentType* type) { ComponentRegistry::Get().Register(type); }
+    explicit ComponentRegistrar(const ComponentType* type) {
+        ComponentRegistry::Get().Register(type);
+    }
 };
 
 }  // namespace qmx
-
-#define QMX_COMPONENT(T)                                                              \
-public:                                                                               \
-    static const ::qmx::ComponentType& StaticType();                                  \
-    const ::qmx::ComponentType* Type() const override { return &StaticType(); }        \
-                                                                                      \
-public:
 
 #define QMX_REGISTER_COMPONENT(T)                                                     \
     const ::qmx::ComponentType& T::StaticType() {                                     \
