@@ -9,6 +9,7 @@
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Coin.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -101,10 +102,8 @@ int32_t TrackManager::ClockSeed() {
 
 void TrackManager::Begin() {
     CharacterInputController* controller = characterController.Get();
-    if (!controller) {
-        Log::Error("TrackManager: no character controller; the run cannot begin");
-        return;
-    }
+    // The scene is wired wrongly: without its runner a run would silently never start.
+    QMX_ASSERT(controller, "TrackManager: no character controller; the run cannot begin");
     if (!m_Rerun) {
         int32_t seed = m_TrackSeed != -1 ? m_TrackSeed : s_CommandLineSeed.value_or(ClockSeed());
         Random::InitState(seed);
