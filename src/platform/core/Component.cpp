@@ -2,7 +2,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/data/ComponentType.h"
 
 namespace qmx {
 
@@ -31,11 +30,8 @@ void Component::StopRoutine(RoutineId id) {
     if (id) Engine::Current().Routines().Stop(id);
 }
 
-void Component::StopAllRoutines() { Engine::Current().Routines().StopAllOwnedBy(Id()); }
-
-const char* Component::TypeName() const {
-    const ComponentType* t = Type();
-    return t ? t->Name().c_str() : "Component";
+void Component::StopAllRoutines() {
+    Engine::Current().Routines().StopAllOwnedBy(Id());
 }
 
 }  // namespace qmx

@@ -4,6 +4,13 @@
 
 namespace qmx {
 
+// Declared with Component, defined beside the type registry it reads, so the core needs
+// nothing of this module.
+const char* Component::TypeName() const {
+    const ComponentType* t = Type();
+    return t ? t->Name().c_str() : "Component";
+}
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry r;
     return r;
