@@ -3,7 +3,7 @@
 // magnet pulls. The run's coin pool is class-wide; the track fills it, the runner gives back.
 #include <memory>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -16,7 +16,7 @@ class Coin : public Component {
     // The run's coin pool, replaced at each fresh run start.
     static std::unique_ptr<Pooler> coinPool;
 
-    static void DeclareSettings(Settings<Coin>& s) { s.Field("isPremium", &Coin::isPremium); }
+    static void DeclareSettings(Settings<Coin>& s);
 };
 
 }  // namespace qmx

@@ -1,10 +1,18 @@
 #include "dash/AnimateTexture.h"
 
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(AnimateTexture)
+
+void AnimateTexture::DeclareSettings(Settings<AnimateTexture>& s) {
+    s.Field("level", &AnimateTexture::level)
+        .Field("renderer", &AnimateTexture::renderer)
+        .Field("direction", &AnimateTexture::direction)
+        .Field("speedMultiplier", &AnimateTexture::speedMultiplier);
+}
 
 void AnimateTexture::Start() {
     if (!level) level = Level::Main();

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "dash/Level.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace qmx::dash {
@@ -18,12 +18,7 @@ class AnimateTexture : public Component {
     glm::vec2 direction{0.0f, 1.0f};
     float speedMultiplier = 1.0f;
 
-    static void DeclareSettings(Settings<AnimateTexture>& s) {
-        s.Field("level", &AnimateTexture::level)
-            .Field("renderer", &AnimateTexture::renderer)
-            .Field("direction", &AnimateTexture::direction)
-            .Field("speedMultiplier", &AnimateTexture::speedMultiplier);
-    }
+    static void DeclareSettings(Settings<AnimateTexture>& s);
 
 protected:
     void Start() override;

@@ -1,7 +1,7 @@
 #pragma once
 // Removes its entity once it has left the play field on the left (x at or below minus half the
 // ground's width).
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -9,9 +9,7 @@ class DestroyOnLeftEdge : public Component {
     QMX_COMPONENT(DestroyOnLeftEdge)
     Ref<Entity> ground;
 
-    static void DeclareSettings(Settings<DestroyOnLeftEdge>& s) {
-        s.Field("ground", &DestroyOnLeftEdge::ground);
-    }
+    static void DeclareSettings(Settings<DestroyOnLeftEdge>& s);
 
 protected:
     void Update() override;

@@ -3,10 +3,15 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(HitObstacles)
+
+void HitObstacles::DeclareSettings(Settings<HitObstacles>& s) {
+    s.Field("audioSource", &HitObstacles::audioSource).Field("audioClip", &HitObstacles::audioClip);
+}
 
 namespace {
 template <class T>

@@ -7,7 +7,7 @@
 #include "dash/SpawnClouds.h"
 #include "dash/SpawnObstacles.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -26,10 +26,7 @@ class HitObstacles : public Component {
 
     void OnTriggerEnter2D(Collider2D* other) override;
 
-    static void DeclareSettings(Settings<HitObstacles>& s) {
-        s.Field("audioSource", &HitObstacles::audioSource)
-            .Field("audioClip", &HitObstacles::audioClip);
-    }
+    static void DeclareSettings(Settings<HitObstacles>& s);
 
 protected:
     void Start() override;

@@ -3,11 +3,24 @@
 #include "dash/DashInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Collision2D.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(JumpAndDuck)
+
+void JumpAndDuck::DeclareSettings(Settings<JumpAndDuck>& s) {
+    s.Field("level", &JumpAndDuck::level)
+        .Field("ground", &JumpAndDuck::ground)
+        .Field("standingCollider", &JumpAndDuck::standingCollider)
+        .Field("duckingCollider", &JumpAndDuck::duckingCollider)
+        .Field("jumpAudioSource", &JumpAndDuck::jumpAudioSource)
+        .Field("jumpAudioClip", &JumpAndDuck::jumpAudioClip)
+        .Field("animator", &JumpAndDuck::animator)
+        .Field("DustParticle", &JumpAndDuck::DustParticle)
+        .Field("gravity", &JumpAndDuck::gravity);
+}
 
 void JumpAndDuck::Start() {
     if (!level) level = Level::Main();

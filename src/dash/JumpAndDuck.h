@@ -8,7 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/physics/2d/Collider2D.h"
 
 namespace qmx::dash {
@@ -36,17 +36,7 @@ class JumpAndDuck : public Component {
     static constexpr float k_SlowRiseHeight = 3.0f;
     static constexpr float k_SlowRiseSpeed = 20.0f;
 
-    static void DeclareSettings(Settings<JumpAndDuck>& s) {
-        s.Field("level", &JumpAndDuck::level)
-            .Field("ground", &JumpAndDuck::ground)
-            .Field("standingCollider", &JumpAndDuck::standingCollider)
-            .Field("duckingCollider", &JumpAndDuck::duckingCollider)
-            .Field("jumpAudioSource", &JumpAndDuck::jumpAudioSource)
-            .Field("jumpAudioClip", &JumpAndDuck::jumpAudioClip)
-            .Field("animator", &JumpAndDuck::animator)
-            .Field("DustParticle", &JumpAndDuck::DustParticle)
-            .Field("gravity", &JumpAndDuck::gravity);
-    }
+    static void DeclareSettings(Settings<JumpAndDuck>& s);
 
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnCollisionExit2D(const Collision2D& collision) override;

@@ -1,7 +1,7 @@
 #pragma once
 // Jump feel for entities that jump by physics velocity: falls faster than they rise, and a
 // rise ends sooner when the "Jump" button is let go.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/physics/2d/Rigidbody2D.h"
 
 namespace qmx::dash {
@@ -12,10 +12,7 @@ class jumpControl : public Component {
     float lowJumpMultiplier = 2.0f;
     Ref<Rigidbody2D> rb;
 
-    static void DeclareSettings(Settings<jumpControl>& s) {
-        s.Field("fallMultiplier", &jumpControl::fallMultiplier)
-            .Field("lowJumpMultiplier", &jumpControl::lowJumpMultiplier);
-    }
+    static void DeclareSettings(Settings<jumpControl>& s);
 
 protected:
     void Awake() override;

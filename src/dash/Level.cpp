@@ -2,11 +2,19 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/Camera.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(Level)
+
+void Level::DeclareSettings(Settings<Level>& s) {
+    s.Field("obstacles", &Level::obstacles)
+        .Field("mainSpeed", &Level::mainSpeed)
+        .Field("maxSpeed", &Level::maxSpeed)
+        .Field("acceleration", &Level::acceleration);
+}
 
 float Level::s_LastDistanceRan = 0.0f;
 

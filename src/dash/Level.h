@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/data/Template.h"
 
 namespace qmx::dash {
@@ -29,12 +29,7 @@ class Level : public Component {
     // The distance of the last Level destroyed (read by those destroyed after it).
     static float s_LastDistanceRan;
 
-    static void DeclareSettings(Settings<Level>& s) {
-        s.Field("obstacles", &Level::obstacles)
-            .Field("mainSpeed", &Level::mainSpeed)
-            .Field("maxSpeed", &Level::maxSpeed)
-            .Field("acceleration", &Level::acceleration);
-    }
+    static void DeclareSettings(Settings<Level>& s);
 
 protected:
     void Awake() override;

@@ -7,13 +7,43 @@
 #include "dash/JumpAndDuck.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(HeroPose)
+
+void HeroPose::DeclareSettings(Settings<HeroPose>& s) {
+    s.Field("renderer", &HeroPose::renderer)
+        .Field("run", &HeroPose::run)
+        .Field("duck", &HeroPose::duck)
+        .Field("jump", &HeroPose::jump)
+        .Field("hit", &HeroPose::hit)
+        .Field("framesPerSecond", &HeroPose::framesPerSecond);
+}
+
 QMX_REGISTER_COMPONENT(Flipbook)
+
+void Flipbook::DeclareSettings(Settings<Flipbook>& s) {
+    s.Field("renderer", &Flipbook::renderer)
+        .Field("frames", &Flipbook::frames)
+        .Field("framesPerSecond", &Flipbook::framesPerSecond);
+}
+
 QMX_REGISTER_COMPONENT(NightOnly)
+
+void NightOnly::DeclareSettings(Settings<NightOnly>& s) {
+    s.Field("timeOfDay", &NightOnly::timeOfDay).Field("renderer", &NightOnly::renderer);
+}
+
 QMX_REGISTER_COMPONENT(FitPlayField)
+
+void FitPlayField::DeclareSettings(Settings<FitPlayField>& s) {
+    s.Field("baseSize", &FitPlayField::baseSize)
+        .Field("minHalfWidth", &FitPlayField::minHalfWidth)
+        .Field("anchorY", &FitPlayField::anchorY)
+        .Field("anchorScreen", &FitPlayField::anchorScreen);
+}
 
 namespace {
 void Show(SpriteRenderer* r, const std::string& s) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dash/TimeOfDay.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -26,14 +26,7 @@ class HeroPose : public Component {
     std::string hit;
     float framesPerSecond = 10.0f;
 
-    static void DeclareSettings(Settings<HeroPose>& s) {
-        s.Field("renderer", &HeroPose::renderer)
-            .Field("run", &HeroPose::run)
-            .Field("duck", &HeroPose::duck)
-            .Field("jump", &HeroPose::jump)
-            .Field("hit", &HeroPose::hit)
-            .Field("framesPerSecond", &HeroPose::framesPerSecond);
-    }
+    static void DeclareSettings(Settings<HeroPose>& s);
 
 protected:
     void Start() override;
@@ -54,11 +47,7 @@ class Flipbook : public Component {
 
     void Restart(float normalizedTime);
 
-    static void DeclareSettings(Settings<Flipbook>& s) {
-        s.Field("renderer", &Flipbook::renderer)
-            .Field("frames", &Flipbook::frames)
-            .Field("framesPerSecond", &Flipbook::framesPerSecond);
-    }
+    static void DeclareSettings(Settings<Flipbook>& s);
 
 protected:
     void Start() override;
@@ -74,9 +63,7 @@ class NightOnly : public Component {
     Ref<TimeOfDay> timeOfDay;
     Ref<SpriteRenderer> renderer;
 
-    static void DeclareSettings(Settings<NightOnly>& s) {
-        s.Field("timeOfDay", &NightOnly::timeOfDay).Field("renderer", &NightOnly::renderer);
-    }
+    static void DeclareSettings(Settings<NightOnly>& s);
 
 protected:
     void Start() override;
@@ -92,12 +79,7 @@ class FitPlayField : public Component {
     float anchorY = 0.0f;
     float anchorScreen = 0.3f;  // anchorY's place from the bottom (0) to the top (1)
 
-    static void DeclareSettings(Settings<FitPlayField>& s) {
-        s.Field("baseSize", &FitPlayField::baseSize)
-            .Field("minHalfWidth", &FitPlayField::minHalfWidth)
-            .Field("anchorY", &FitPlayField::anchorY)
-            .Field("anchorScreen", &FitPlayField::anchorScreen);
-    }
+    static void DeclareSettings(Settings<FitPlayField>& s);
 
 protected:
     void Start() override { LateUpdate(); }

@@ -4,10 +4,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(MoveRelatively)
+
+void MoveRelatively::DeclareSettings(Settings<MoveRelatively>& s) {
+    s.Field("level", &MoveRelatively::level)
+        .Field("speedMultiplier", &MoveRelatively::speedMultiplier)
+        .Field("speedOffset", &MoveRelatively::speedOffset)
+        .Field("isDino", &MoveRelatively::isDino)
+        .Field("dinoSpeed", &MoveRelatively::dinoSpeed);
+}
 
 void MoveRelatively::FindHero() {
     if (Entity* hero = Engine::Current().FindWithTag("Player"))

@@ -3,7 +3,7 @@
 // drawn at start) until the run is over. Running creatures (`isDino`) add a second movement of
 // their own that goes on after game over, so they run off the field.
 #include "dash/Level.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -19,13 +19,7 @@ class MoveRelatively : public Component {
     bool isDino = false;
     float dinoSpeed = 1.0f;
 
-    static void DeclareSettings(Settings<MoveRelatively>& s) {
-        s.Field("level", &MoveRelatively::level)
-            .Field("speedMultiplier", &MoveRelatively::speedMultiplier)
-            .Field("speedOffset", &MoveRelatively::speedOffset)
-            .Field("isDino", &MoveRelatively::isDino)
-            .Field("dinoSpeed", &MoveRelatively::dinoSpeed);
-    }
+    static void DeclareSettings(Settings<MoveRelatively>& s);
 
 protected:
     void OnEnable() override;

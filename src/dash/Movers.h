@@ -2,7 +2,7 @@
 // Decorative movers that ignore the run's speed and game over.
 #include <glm/glm.hpp>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -13,11 +13,7 @@ class MoveConstantly : public Component {
     float startAt = 5000.0f;
     float restartAt = -5000.0f;
 
-    static void DeclareSettings(Settings<MoveConstantly>& s) {
-        s.Field("speedMultiplier", &MoveConstantly::speedMultiplier)
-            .Field("startAt", &MoveConstantly::startAt)
-            .Field("restartAt", &MoveConstantly::restartAt);
-    }
+    static void DeclareSettings(Settings<MoveConstantly>& s);
 
 protected:
     void Update() override;
@@ -29,9 +25,7 @@ class Mover : public Component {
     float speed = 0.0f;
     glm::vec3 MovingDirection{0.0f, 1.0f, 0.0f};
 
-    static void DeclareSettings(Settings<Mover>& s) {
-        s.Field("speed", &Mover::speed).Field("MovingDirection", &Mover::MovingDirection);
-    }
+    static void DeclareSettings(Settings<Mover>& s);
 
 protected:
     void FixedUpdate() override;
@@ -43,10 +37,7 @@ class ObjectMover : public Component {
     float moveSpeed = 0.0f;
     glm::vec3 moveDirection{0.0f};
 
-    static void DeclareSettings(Settings<ObjectMover>& s) {
-        s.Field("moveSpeed", &ObjectMover::moveSpeed)
-            .Field("moveDirection", &ObjectMover::moveDirection);
-    }
+    static void DeclareSettings(Settings<ObjectMover>& s);
 
 protected:
     void Update() override;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dash/TimeOfDay.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx::dash {
@@ -17,11 +17,7 @@ class MoonPhases : public Component {
     int phase = 0;
     bool isNight = false;
 
-    static void DeclareSettings(Settings<MoonPhases>& s) {
-        s.Field("timeOfDay", &MoonPhases::timeOfDay)
-            .Field("renderer", &MoonPhases::renderer)
-            .Field("sprites", &MoonPhases::sprites);
-    }
+    static void DeclareSettings(Settings<MoonPhases>& s);
 
 protected:
     void Start() override;
@@ -40,11 +36,7 @@ class RepositionStar : public Component {
     float maximumStart = 500.0f;
     bool isNight = false;
 
-    static void DeclareSettings(Settings<RepositionStar>& s) {
-        s.Field("timeOfDay", &RepositionStar::timeOfDay)
-            .Field("minimumStart", &RepositionStar::minimumStart)
-            .Field("maximumStart", &RepositionStar::maximumStart);
-    }
+    static void DeclareSettings(Settings<RepositionStar>& s);
 
 protected:
     void Update() override;
@@ -58,10 +50,7 @@ class SwapColorsAtNight : public Component {
     Ref<TimeOfDay> timeOfDay;
     bool invertScreenColour = false;
 
-    static void DeclareSettings(Settings<SwapColorsAtNight>& s) {
-        s.Field("timeOfDay", &SwapColorsAtNight::timeOfDay)
-            .Field("invertScreenColour", &SwapColorsAtNight::invertScreenColour);
-    }
+    static void DeclareSettings(Settings<SwapColorsAtNight>& s);
 
 protected:
     void Start() override { Apply(); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx::dash {
@@ -21,9 +21,7 @@ class Number : public Component {
     // The digit shown at a place (0 = ones), as drawn.
     static int DigitAt(int value, int place);
 
-    static void DeclareSettings(Settings<Number>& s) {
-        s.Field("digits", &Number::digits).Field("sprites", &Number::sprites);
-    }
+    static void DeclareSettings(Settings<Number>& s);
 
 protected:
     void Start() override;

@@ -3,7 +3,7 @@
 // no-three-in-a-row rule, the gap that follows it and the speed from which it may appear.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -13,11 +13,7 @@ class ObstacleStuff : public Component {
     float minGap = 500.0f;
     float minSpeed = 0.0f;
 
-    static void DeclareSettings(Settings<ObstacleStuff>& s) {
-        s.Field("uniqueName", &ObstacleStuff::uniqueName)
-            .Field("minGap", &ObstacleStuff::minGap)
-            .Field("minSpeed", &ObstacleStuff::minSpeed);
-    }
+    static void DeclareSettings(Settings<ObstacleStuff>& s);
 };
 
 }  // namespace qmx::dash

@@ -1,7 +1,7 @@
 #pragma once
 // One of four ground tiles in a loop: placed `terrainOffset` tile widths to the right at start,
 // and moved four widths to the right once it has scrolled a whole width past x = 0.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx::dash {
@@ -11,9 +11,7 @@ class RestartTerrain : public Component {
     Ref<SpriteRenderer> spriteRenderer;  // its own when not set
     int terrainOffset = 0;
 
-    static void DeclareSettings(Settings<RestartTerrain>& s) {
-        s.Field("terrainOffset", &RestartTerrain::terrainOffset);
-    }
+    static void DeclareSettings(Settings<RestartTerrain>& s);
 
 protected:
     void Start() override;

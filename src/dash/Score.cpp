@@ -5,11 +5,28 @@
 #include "dash/Number.h"
 #include "dash/Scores.h"
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(Number)
+
+void Number::DeclareSettings(Settings<Number>& s) {
+    s.Field("digits", &Number::digits).Field("sprites", &Number::sprites);
+}
+
 QMX_REGISTER_COMPONENT(Scores)
+
+void Scores::DeclareSettings(Settings<Scores>& s) {
+    s.Field("level", &Scores::level)
+        .Field("audioSource", &Scores::audioSource)
+        .Field("audioClip", &Scores::audioClip)
+        .Field("score", &Scores::score)
+        .Field("highScore", &Scores::highScore)
+        .Field("flashScore", &Scores::flashScore)
+        .Field("flashIterations", &Scores::flashIterations)
+        .Field("flashDuration", &Scores::flashDuration);
+}
 
 // ---------------------------------------------------------------- Number
 

@@ -6,7 +6,7 @@
 #include "dash/Level.h"
 #include "dash/Number.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -31,16 +31,7 @@ class Scores : public Component {
     void FlashScore();
     bool FlashSoundSet() const;
 
-    static void DeclareSettings(Settings<Scores>& s) {
-        s.Field("level", &Scores::level)
-            .Field("audioSource", &Scores::audioSource)
-            .Field("audioClip", &Scores::audioClip)
-            .Field("score", &Scores::score)
-            .Field("highScore", &Scores::highScore)
-            .Field("flashScore", &Scores::flashScore)
-            .Field("flashIterations", &Scores::flashIterations)
-            .Field("flashDuration", &Scores::flashDuration);
-    }
+    static void DeclareSettings(Settings<Scores>& s);
 
 protected:
     void Awake() override;

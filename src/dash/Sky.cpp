@@ -8,14 +8,41 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/ColorCurves.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(TimeOfDay)
+
+void TimeOfDay::DeclareSettings(Settings<TimeOfDay>& s) {
+    s.Field("lengthOfDay", &TimeOfDay::lengthOfDay)
+        .Field("lengthOfNight", &TimeOfDay::lengthOfNight)
+        .Field("fadePerSecond", &TimeOfDay::fadePerSecond);
+}
+
 QMX_REGISTER_COMPONENT(MoonPhases)
+
+void MoonPhases::DeclareSettings(Settings<MoonPhases>& s) {
+    s.Field("timeOfDay", &MoonPhases::timeOfDay)
+        .Field("renderer", &MoonPhases::renderer)
+        .Field("sprites", &MoonPhases::sprites);
+}
+
 QMX_REGISTER_COMPONENT(RepositionStar)
+
+void RepositionStar::DeclareSettings(Settings<RepositionStar>& s) {
+    s.Field("timeOfDay", &RepositionStar::timeOfDay)
+        .Field("minimumStart", &RepositionStar::minimumStart)
+        .Field("maximumStart", &RepositionStar::maximumStart);
+}
+
 QMX_REGISTER_COMPONENT(SwapColorsAtNight)
+
+void SwapColorsAtNight::DeclareSettings(Settings<SwapColorsAtNight>& s) {
+    s.Field("timeOfDay", &SwapColorsAtNight::timeOfDay)
+        .Field("invertScreenColour", &SwapColorsAtNight::invertScreenColour);
+}
 
 // ---------------------------------------------------------------- TimeOfDay
 

@@ -1,10 +1,26 @@
 #include "dash/SoundSequence.h"
 
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(SoundSequence)
+
+void SoundSequence::DeclareSettings(Settings<SoundSequence>& s) {
+    s.Field("soundOne", &SoundSequence::soundOne)
+        .Field("soundOneTimer", &SoundSequence::soundOneTimer)
+        .Field("soundTwo", &SoundSequence::soundTwo)
+        .Field("soundTwoTimer", &SoundSequence::soundTwoTimer)
+        .Field("soundThree", &SoundSequence::soundThree)
+        .Field("soundThreeTimer", &SoundSequence::soundThreeTimer)
+        .Field("soundFour", &SoundSequence::soundFour)
+        .Field("soundFourTimer", &SoundSequence::soundFourTimer)
+        .Field("soundFive", &SoundSequence::soundFive)
+        .Field("soundFiveTimer", &SoundSequence::soundFiveTimer)
+        .Field("soundSix", &SoundSequence::soundSix)
+        .Field("soundSixTimer", &SoundSequence::soundSixTimer);
+}
 
 void SoundSequence::Start() {
     audioSrc = GetEntity()->GetComponent<AudioSource>();

@@ -2,7 +2,7 @@
 // Plays up to six clips once each, at set delays after the scene starts, on its entity's
 // audio source.
 #include "platform/audio/AudioSource.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -20,20 +20,7 @@ class SoundSequence : public Component {
     void PlayClipFive() { Play(soundFive); }
     void PlayClipSix() { Play(soundSix); }
 
-    static void DeclareSettings(Settings<SoundSequence>& s) {
-        s.Field("soundOne", &SoundSequence::soundOne)
-            .Field("soundOneTimer", &SoundSequence::soundOneTimer)
-            .Field("soundTwo", &SoundSequence::soundTwo)
-            .Field("soundTwoTimer", &SoundSequence::soundTwoTimer)
-            .Field("soundThree", &SoundSequence::soundThree)
-            .Field("soundThreeTimer", &SoundSequence::soundThreeTimer)
-            .Field("soundFour", &SoundSequence::soundFour)
-            .Field("soundFourTimer", &SoundSequence::soundFourTimer)
-            .Field("soundFive", &SoundSequence::soundFive)
-            .Field("soundFiveTimer", &SoundSequence::soundFiveTimer)
-            .Field("soundSix", &SoundSequence::soundSix)
-            .Field("soundSixTimer", &SoundSequence::soundSixTimer);
-    }
+    static void DeclareSettings(Settings<SoundSequence>& s);
 
 protected:
     void Start() override;

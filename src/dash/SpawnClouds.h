@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dash/Level.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -19,12 +19,7 @@ class SpawnClouds : public Component {
 
     Entity* Spawn();
 
-    static void DeclareSettings(Settings<SpawnClouds>& s) {
-        s.Field("level", &SpawnClouds::level)
-            .Field("cloud", &SpawnClouds::cloud)
-            .Field("minimumCloudHeight", &SpawnClouds::minimumCloudHeight)
-            .Field("maximumCloudHeight", &SpawnClouds::maximumCloudHeight);
-    }
+    static void DeclareSettings(Settings<SpawnClouds>& s);
 
 protected:
     void Start() override;

@@ -7,7 +7,7 @@
 
 #include "dash/Level.h"
 #include "dash/ObstacleStuff.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -24,9 +24,7 @@ class SpawnObstacles : public Component {
     int Choose();
     Entity* Spawn();
 
-    static void DeclareSettings(Settings<SpawnObstacles>& s) {
-        s.Field("level", &SpawnObstacles::level);
-    }
+    static void DeclareSettings(Settings<SpawnObstacles>& s);
 
 protected:
     void Start() override;

@@ -8,14 +8,39 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Collider2D.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(ObstacleStuff)
+
+void ObstacleStuff::DeclareSettings(Settings<ObstacleStuff>& s) {
+    s.Field("uniqueName", &ObstacleStuff::uniqueName)
+        .Field("minGap", &ObstacleStuff::minGap)
+        .Field("minSpeed", &ObstacleStuff::minSpeed);
+}
+
 QMX_REGISTER_COMPONENT(SpawnObstacles)
+
+void SpawnObstacles::DeclareSettings(Settings<SpawnObstacles>& s) {
+    s.Field("level", &SpawnObstacles::level);
+}
+
 QMX_REGISTER_COMPONENT(SpawnClouds)
+
+void SpawnClouds::DeclareSettings(Settings<SpawnClouds>& s) {
+    s.Field("level", &SpawnClouds::level)
+        .Field("cloud", &SpawnClouds::cloud)
+        .Field("minimumCloudHeight", &SpawnClouds::minimumCloudHeight)
+        .Field("maximumCloudHeight", &SpawnClouds::maximumCloudHeight);
+}
+
 QMX_REGISTER_COMPONENT(DestroyOnLeftEdge)
+
+void DestroyOnLeftEdge::DeclareSettings(Settings<DestroyOnLeftEdge>& s) {
+    s.Field("ground", &DestroyOnLeftEdge::ground);
+}
 
 namespace {
 // Hands a fresh instance the run it scrolls with and the edge it leaves by.

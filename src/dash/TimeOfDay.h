@@ -1,7 +1,7 @@
 #pragma once
 // The day/night timer of the jump-and-duck scene: day and night alternate on fixed lengths, and
 // `timeOfDay` (darkness, 0 = day, 1 = night) fades towards the current state.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx::dash {
 
@@ -17,11 +17,7 @@ class TimeOfDay : public Component {
     bool isNight() const { return !dayTime; }
     float value() const { return timeOfDay; }
 
-    static void DeclareSettings(Settings<TimeOfDay>& s) {
-        s.Field("lengthOfDay", &TimeOfDay::lengthOfDay)
-            .Field("lengthOfNight", &TimeOfDay::lengthOfNight)
-            .Field("fadePerSecond", &TimeOfDay::fadePerSecond);
-    }
+    static void DeclareSettings(Settings<TimeOfDay>& s);
 
 protected:
     void Start() override;

@@ -5,15 +5,44 @@
 #include "dash/RestartTerrain.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Physics2D.h"
 
 namespace qmx::dash {
 
 QMX_REGISTER_COMPONENT(jumpControl)
+
+void jumpControl::DeclareSettings(Settings<jumpControl>& s) {
+    s.Field("fallMultiplier", &jumpControl::fallMultiplier)
+        .Field("lowJumpMultiplier", &jumpControl::lowJumpMultiplier);
+}
+
 QMX_REGISTER_COMPONENT(MoveConstantly)
+
+void MoveConstantly::DeclareSettings(Settings<MoveConstantly>& s) {
+    s.Field("speedMultiplier", &MoveConstantly::speedMultiplier)
+        .Field("startAt", &MoveConstantly::startAt)
+        .Field("restartAt", &MoveConstantly::restartAt);
+}
+
 QMX_REGISTER_COMPONENT(Mover)
+
+void Mover::DeclareSettings(Settings<Mover>& s) {
+    s.Field("speed", &Mover::speed).Field("MovingDirection", &Mover::MovingDirection);
+}
+
 QMX_REGISTER_COMPONENT(ObjectMover)
+
+void ObjectMover::DeclareSettings(Settings<ObjectMover>& s) {
+    s.Field("moveSpeed", &ObjectMover::moveSpeed)
+        .Field("moveDirection", &ObjectMover::moveDirection);
+}
+
 QMX_REGISTER_COMPONENT(RestartTerrain)
+
+void RestartTerrain::DeclareSettings(Settings<RestartTerrain>& s) {
+    s.Field("terrainOffset", &RestartTerrain::terrainOffset);
+}
 
 void jumpControl::Awake() {
     rb = GetEntity()->GetComponent<Rigidbody2D>();

@@ -12,6 +12,10 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(GameManager)
 
+void GameManager::DeclareSettings(Settings<GameManager>& s) {
+    s.Field("states", &GameManager::states);
+}
+
 Ref<GameManager> GameManager::s_Instance;
 
 std::vector<GameManager::StartLoad>& GameManager::ConsumableDatabaseLoads() {

@@ -9,7 +9,7 @@
 
 #include "flow/AState.h"
 #include "platform/core/Ref.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -19,9 +19,7 @@ public:
     // Every state the manager knows; the first is entered at start.
     std::vector<Ref<AState>> states;
 
-    static void DeclareSettings(Settings<GameManager>& s) {
-        s.Field("states", &GameManager::states);
-    }
+    static void DeclareSettings(Settings<GameManager>& s);
 
     // The manager that became active last (none once its entity is gone).
     static GameManager* instance() { return s_Instance.Get(); }

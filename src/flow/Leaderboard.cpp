@@ -3,12 +3,29 @@
 #include <charconv>
 
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 #include "profile/PlayerData.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(HighscoreUI)
+
+void HighscoreUI::DeclareSettings(Settings<HighscoreUI>& s) {
+    s.Field("number", &HighscoreUI::number)
+        .Field("playerName", &HighscoreUI::playerName)
+        .Field("inputName", &HighscoreUI::inputName)
+        .Field("score", &HighscoreUI::score);
+}
+
 QMX_REGISTER_COMPONENT(Leaderboard)
+
+void Leaderboard::DeclareSettings(Settings<Leaderboard>& s) {
+    s.Field("entriesRoot", &Leaderboard::entriesRoot)
+        .Field("entriesCount", &Leaderboard::entriesCount)
+        .Field("playerEntry", &Leaderboard::playerEntry)
+        .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
+        .Field("displayPlayer", &Leaderboard::displayPlayer);
+}
 
 void Leaderboard::Open() {
     GetEntity()->SetActive(true);

@@ -4,7 +4,7 @@
 // the current run at the rank its score would take, so that the player sees where the run
 // would land before it is recorded. Rows follow their sibling order on screen (the root
 // stacks them with a VerticalLayoutGroup); rank numbers follow screen positions.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -17,12 +17,7 @@ class HighscoreUI : public Component {
     Ref<InputField> inputName;  // the player row of the results board only
     Ref<Text> score;
 
-    static void DeclareSettings(Settings<HighscoreUI>& s) {
-        s.Field("number", &HighscoreUI::number)
-            .Field("playerName", &HighscoreUI::playerName)
-            .Field("inputName", &HighscoreUI::inputName)
-            .Field("score", &HighscoreUI::score);
-    }
+    static void DeclareSettings(Settings<HighscoreUI>& s);
 };
 
 class Leaderboard : public Component {
@@ -33,13 +28,7 @@ class Leaderboard : public Component {
     bool forcePlayerDisplay = false;
     bool displayPlayer = true;
 
-    static void DeclareSettings(Settings<Leaderboard>& s) {
-        s.Field("entriesRoot", &Leaderboard::entriesRoot)
-            .Field("entriesCount", &Leaderboard::entriesCount)
-            .Field("playerEntry", &Leaderboard::playerEntry)
-            .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
-            .Field("displayPlayer", &Leaderboard::displayPlayer);
-    }
+    static void DeclareSettings(Settings<Leaderboard>& s);
 
     void Open();
     void Close();

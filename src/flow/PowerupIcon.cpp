@@ -1,12 +1,17 @@
 #include "flow/PowerupIcon.h"
 
 #include "character/Consumable.h"
+#include "platform/data/ComponentType.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(PowerupIcon)
+
+void PowerupIcon::DeclareSettings(Settings<PowerupIcon>& s) {
+    s.Field("icon", &PowerupIcon::icon).Field("slider", &PowerupIcon::slider);
+}
 
 void PowerupIcon::Start() {
     Consumable* c = linkedConsumable.Get();

@@ -3,7 +3,7 @@
 // power-up's duration. The run state makes one per active power-up and removes it when the
 // power-up ends.
 #include "platform/core/Ref.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -17,9 +17,7 @@ class PowerupIcon : public Component {
     Ref<UIImage> icon;
     Ref<Slider> slider;  // 0..1: the time left
 
-    static void DeclareSettings(Settings<PowerupIcon>& s) {
-        s.Field("icon", &PowerupIcon::icon).Field("slider", &PowerupIcon::slider);
-    }
+    static void DeclareSettings(Settings<PowerupIcon>& s);
 
 protected:
     // The run state links the power-up right after making the icon, before its first frame.

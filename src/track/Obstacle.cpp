@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/data/ComponentType.h"
 #include "platform/data/Template.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
@@ -11,7 +12,16 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(AllLaneObstacle)
+
+void AllLaneObstacle::DeclareSettings(Settings<AllLaneObstacle>& s) {
+    DeclareObstacle(s);
+}
+
 QMX_REGISTER_COMPONENT(SimpleBarricade)
+
+void SimpleBarricade::DeclareSettings(Settings<SimpleBarricade>& s) {
+    DeclareObstacle(s);
+}
 
 void Obstacle::Impacted() {
     if (Animation* anim = GetEntity()->GetComponentInChildren<Animation>()) anim->Play();

@@ -37,7 +37,7 @@ protected:
 class AllLaneObstacle : public Obstacle {
     QMX_COMPONENT(AllLaneObstacle)
     void Spawn(TrackSegment& segment, float t, const Template& source) override;
-    static void DeclareSettings(Settings<AllLaneObstacle>& s) { DeclareObstacle(s); }
+    static void DeclareSettings(Settings<AllLaneObstacle>& s);
 };
 
 // One or two instances, each in its own lane; never all three.
@@ -48,7 +48,7 @@ class SimpleBarricade : public Obstacle {
     static constexpr int k_LeftMostLaneIndex = -1;
     static constexpr int k_RightMostLaneIndex = 1;
     void Spawn(TrackSegment& segment, float t, const Template& source) override;
-    static void DeclareSettings(Settings<SimpleBarricade>& s) { DeclareObstacle(s); }
+    static void DeclareSettings(Settings<SimpleBarricade>& s);
 };
 
 }  // namespace qmx

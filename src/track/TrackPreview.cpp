@@ -2,6 +2,7 @@
 
 #include "character/CharacterDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "track/AssetPackDatabaseHandler.h"
 #include "track/RunProfile.h"
 #include "track/ThemeDatabase.h"
@@ -9,6 +10,12 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(TrackPreview)
+
+void TrackPreview::DeclareSettings(Settings<TrackPreview>& s) {
+    s.Field("track", &TrackPreview::track)
+        .Field("theme", &TrackPreview::theme)
+        .Field("character", &TrackPreview::character);
+}
 
 void TrackPreview::Start() {
     AssetPackDatabaseHandler::Load();

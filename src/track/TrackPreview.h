@@ -4,7 +4,7 @@
 // It never touches the profile's choices.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
@@ -15,11 +15,7 @@ class TrackPreview : public Component {
     std::string theme = "Day";
     std::string character = "Redmond";
 
-    static void DeclareSettings(Settings<TrackPreview>& s) {
-        s.Field("track", &TrackPreview::track)
-            .Field("theme", &TrackPreview::theme)
-            .Field("character", &TrackPreview::character);
-    }
+    static void DeclareSettings(Settings<TrackPreview>& s);
 
 protected:
     void Start() override;

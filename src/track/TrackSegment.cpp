@@ -5,11 +5,19 @@
 #include "character/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "platform/data/Pooler.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(TrackSegment)
+
+void TrackSegment::DeclareSettings(Settings<TrackSegment>& s) {
+    s.Field("pathParent", &TrackSegment::pathParent)
+        .Field("hasCoins", &TrackSegment::hasCoins)
+        .Field("possibleObstacles", &TrackSegment::possibleObstacles)
+        .Field("obstaclePositions", &TrackSegment::obstaclePositions);
+}
 
 void TrackSegment::Awake() {
     UpdateWorldLength();

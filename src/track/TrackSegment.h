@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/data/TemplateRef.h"
 
 namespace qmx {
@@ -35,12 +35,7 @@ class TrackSegment : public Component {
     void Cleanup();
     void UpdateWorldLength();
 
-    static void DeclareSettings(Settings<TrackSegment>& s) {
-        s.Field("pathParent", &TrackSegment::pathParent)
-            .Field("hasCoins", &TrackSegment::hasCoins)
-            .Field("possibleObstacles", &TrackSegment::possibleObstacles)
-            .Field("obstaclePositions", &TrackSegment::obstaclePositions);
-    }
+    static void DeclareSettings(Settings<TrackSegment>& s);
 
 protected:
     void Awake() override;

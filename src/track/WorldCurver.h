@@ -1,6 +1,6 @@
 #pragma once
 // Bends the world: publishes "_CurveStrength" to the shaders every frame it is active.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -8,9 +8,7 @@ class WorldCurver : public Component {
     QMX_COMPONENT(WorldCurver)
     float curveStrength = 0.01f;
 
-    static void DeclareSettings(Settings<WorldCurver>& s) {
-        s.Field("curveStrength", &WorldCurver::curveStrength);
-    }
+    static void DeclareSettings(Settings<WorldCurver>& s);
 
 protected:
     void OnEnable() override;

@@ -2,10 +2,15 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(DoAnimationTrigger)
+
+void DoAnimationTrigger::DeclareSettings(Settings<DoAnimationTrigger>& s) {
+    s.Field("trigger", &DoAnimationTrigger::trigger);
+}
 
 void DoAnimationTrigger::Start() {
     if (Animator* animator = GetEntity()->GetComponent<Animator>()) {

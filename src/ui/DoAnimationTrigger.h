@@ -3,16 +3,14 @@
 // entity's animator to true.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
 class DoAnimationTrigger : public Component {
     QMX_COMPONENT(DoAnimationTrigger)
     std::string trigger;
-    static void DeclareSettings(Settings<DoAnimationTrigger>& s) {
-        s.Field("trigger", &DoAnimationTrigger::trigger);
-    }
+    static void DeclareSettings(Settings<DoAnimationTrigger>& s);
 
 protected:
     void Start() override;

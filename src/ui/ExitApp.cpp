@@ -2,6 +2,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentType.h"
 #include "platform/services/Application.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/LevelLoading.h"
@@ -9,6 +10,12 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(ExitApp)
+
+void ExitApp::DeclareSettings(Settings<ExitApp>& s) {
+    s.Field("exitMenu", &ExitApp::exitMenu)
+        .Field("exitToStart", &ExitApp::exitToStart)
+        .Field("sceneToLoad", &ExitApp::sceneToLoad);
+}
 
 namespace {
 const AppHooks::Registrar s_Methods([] {

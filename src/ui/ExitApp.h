@@ -4,7 +4,7 @@
 // `exitToStart` the key returns to `sceneToLoad` through the loading screen instead.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -15,11 +15,7 @@ class ExitApp : public Component {
     bool exitToStart = false;
     std::string sceneToLoad;
 
-    static void DeclareSettings(Settings<ExitApp>& s) {
-        s.Field("exitMenu", &ExitApp::exitMenu)
-            .Field("exitToStart", &ExitApp::exitToStart)
-            .Field("sceneToLoad", &ExitApp::sceneToLoad);
-    }
+    static void DeclareSettings(Settings<ExitApp>& s);
 
     void ResumeMenu();
     void QuitGame();

@@ -6,11 +6,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/ComponentType.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(LevelLoading)
+
+void LevelLoading::DeclareSettings(Settings<LevelLoading>& s) {
+    s.Field("loadingScreen", &LevelLoading::loadingScreen)
+        .Field("loadingBar", &LevelLoading::loadingBar)
+        .Field("progressText", &LevelLoading::progressText)
+        .Field("hintText", &LevelLoading::hintText);
+}
 
 namespace {
 const char* const k_Hints[] = {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/AsyncOperation.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -22,12 +22,7 @@ class LevelLoading : public Component {
     Ref<Text> hintText;
     int hintInt = 0;
 
-    static void DeclareSettings(Settings<LevelLoading>& s) {
-        s.Field("loadingScreen", &LevelLoading::loadingScreen)
-            .Field("loadingBar", &LevelLoading::loadingBar)
-            .Field("progressText", &LevelLoading::progressText)
-            .Field("hintText", &LevelLoading::hintText);
-    }
+    static void DeclareSettings(Settings<LevelLoading>& s);
 
     void LoadLevel(const std::string& sceneName);
     // Bar at p (0..1) and the percentage, truncated: 0.999 shows "99%".

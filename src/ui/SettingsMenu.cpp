@@ -2,12 +2,19 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(SettingsMenu)
+
+void SettingsMenu::DeclareSettings(Settings<SettingsMenu>& s) {
+    s.Field("mixer", &SettingsMenu::mixer)
+        .Field("resDropdown", &SettingsMenu::resDropdown)
+        .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
+}
 
 namespace {
 const AppHooks::Registrar s_Methods([] {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/ui/Dropdown.h"
 
 namespace qmx {
@@ -23,11 +23,7 @@ class SettingsMenu : public Component {
     std::vector<ScreenResolution> resolutions;
     int resolutionIndex = 0;
 
-    static void DeclareSettings(Settings<SettingsMenu>& s) {
-        s.Field("mixer", &SettingsMenu::mixer)
-            .Field("resDropdown", &SettingsMenu::resDropdown)
-            .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
-    }
+    static void DeclareSettings(Settings<SettingsMenu>& s);
 
     void SetRes(int index);
     void SetVolume(float value);  // the mixer's "volume" = value x 4

@@ -3,12 +3,17 @@
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/LevelLoading.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(StartButton)
+
+void StartButton::DeclareSettings(Settings<StartButton>& s) {
+    s.Field("sceneToLoad", &StartButton::sceneToLoad);
+}
 
 namespace {
 const AppHooks::Registrar s_Methods([] {

@@ -3,7 +3,7 @@
 // scene (`sceneToLoad`) behind the loading screen.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -11,9 +11,7 @@ class StartButton : public Component {
     QMX_COMPONENT(StartButton)
     std::string sceneToLoad = "Qmx_Runner";
 
-    static void DeclareSettings(Settings<StartButton>& s) {
-        s.Field("sceneToLoad", &StartButton::sceneToLoad);
-    }
+    static void DeclareSettings(Settings<StartButton>& s);
 
     void StartGame();
 };

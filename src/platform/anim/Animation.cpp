@@ -5,10 +5,18 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(Animation)
+
+void Animation::DeclareSettings(Settings<Animation>& s) {
+    s.Field("clip", &Animation::clip)
+        .Field("clips", &Animation::clips)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Field("speed", &Animation::speed);
+}
 
 void Animation::OnEnable() {
     AnimationSystem::Add(this);

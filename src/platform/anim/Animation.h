@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -18,12 +18,7 @@ public:
     bool playAutomatically = true;
     float speed = 1.0f;
 
-    static void DeclareSettings(Settings<Animation>& s) {
-        s.Field("clip", &Animation::clip)
-            .Field("clips", &Animation::clips)
-            .Field("playAutomatically", &Animation::playAutomatically)
-            .Field("speed", &Animation::speed);
-    }
+    static void DeclareSettings(Settings<Animation>& s);
 
     // Plays the default clip, or the named one, from its start; false when there is no such
     // clip (an error is logged).

@@ -6,10 +6,15 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(Animator)
+
+void Animator::DeclareSettings(Settings<Animator>& s) {
+    s.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+}
 
 void Animator::OnEnable() {
     AnimationSystem::Add(this);

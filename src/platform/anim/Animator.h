@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -31,9 +31,7 @@ public:
     const AnimatorController* controller = nullptr;
     float speed = 1.0f;
 
-    static void DeclareSettings(Settings<Animator>& s) {
-        s.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
-    }
+    static void DeclareSettings(Settings<Animator>& s);
 
     static int StringToHash(std::string_view name) { return AnimatorHash(name); }
 

@@ -6,12 +6,44 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(ParticleSystem)
+
+void ParticleSystem::DeclareSettings(Settings<ParticleSystem>& s) {
+    s.Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startLifetimeSpread", &ParticleSystem::startLifetimeSpread)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSpeedSpread", &ParticleSystem::startSpeedSpread)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startSizeSpread", &ParticleSystem::startSizeSpread)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("useEndColor", &ParticleSystem::useEndColor)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("endSize", &ParticleSystem::endSize)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("burst", &ParticleSystem::burst)
+        .Field("direction", &ParticleSystem::direction)
+        .Field("spread", &ParticleSystem::spread)
+        .Field("radius", &ParticleSystem::radius)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("stopAction", &ParticleSystem::stopAction)
+        .Field("mesh", &ParticleSystem::mesh)
+        .Field("material", &ParticleSystem::material)
+        .Field("sprite", &ParticleSystem::sprite)
+        .Field("spriteRect", &ParticleSystem::spriteRect)
+        .Field("pixelsPerUnit", &ParticleSystem::pixelsPerUnit)
+        .Field("seed", &ParticleSystem::seed);
+}
 
 namespace {
 constexpr float k_Gravity = 9.81f;

@@ -72,36 +72,7 @@ public:
     float pixelsPerUnit = 16.0f;
     int seed = 0;  // 0: from the entity's name
 
-    static void DeclareSettings(Settings<ParticleSystem>& s) {
-        s.Field("duration", &ParticleSystem::duration)
-            .Field("loop", &ParticleSystem::loop)
-            .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("startLifetime", &ParticleSystem::startLifetime)
-            .Field("startLifetimeSpread", &ParticleSystem::startLifetimeSpread)
-            .Field("startSpeed", &ParticleSystem::startSpeed)
-            .Field("startSpeedSpread", &ParticleSystem::startSpeedSpread)
-            .Field("startSize", &ParticleSystem::startSize)
-            .Field("startSizeSpread", &ParticleSystem::startSizeSpread)
-            .Field("startColor", &ParticleSystem::startColor)
-            .Field("useEndColor", &ParticleSystem::useEndColor)
-            .Field("endColor", &ParticleSystem::endColor)
-            .Field("endSize", &ParticleSystem::endSize)
-            .Field("gravityModifier", &ParticleSystem::gravityModifier)
-            .Field("emissionRate", &ParticleSystem::emissionRate)
-            .Field("burst", &ParticleSystem::burst)
-            .Field("direction", &ParticleSystem::direction)
-            .Field("spread", &ParticleSystem::spread)
-            .Field("radius", &ParticleSystem::radius)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
-            .Field("simulationSpace", &ParticleSystem::simulationSpace)
-            .Field("stopAction", &ParticleSystem::stopAction)
-            .Field("mesh", &ParticleSystem::mesh)
-            .Field("material", &ParticleSystem::material)
-            .Field("sprite", &ParticleSystem::sprite)
-            .Field("spriteRect", &ParticleSystem::spriteRect)
-            .Field("pixelsPerUnit", &ParticleSystem::pixelsPerUnit)
-            .Field("seed", &ParticleSystem::seed);
-    }
+    static void DeclareSettings(Settings<ParticleSystem>& s);
 
     void Play();
     // Stops emitting; live particles play out (clear: they vanish now).

@@ -12,6 +12,17 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(AudioSource)
+
+void AudioSource::DeclareSettings(Settings<AudioSource>& s) {
+    s.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("loop", &AudioSource::loop)
+        .Field("mute", &AudioSource::mute)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+        .Field("output", &AudioSource::outputAudioMixerGroup);
+}
+
 QMX_REGISTER_COMPONENT(AudioListener)
 
 bool AudioListener::pause = false;

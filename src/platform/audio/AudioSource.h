@@ -11,7 +11,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -27,15 +27,7 @@ public:
     bool ignoreListenerPause = false;
     AudioMixerGroup* outputAudioMixerGroup = nullptr;  // none: straight to the listener
 
-    static void DeclareSettings(Settings<AudioSource>& s) {
-        s.Field("clip", &AudioSource::clip)
-            .Field("volume", &AudioSource::volume)
-            .Field("loop", &AudioSource::loop)
-            .Field("mute", &AudioSource::mute)
-            .Field("playOnAwake", &AudioSource::playOnAwake)
-            .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
-            .Field("output", &AudioSource::outputAudioMixerGroup);
-    }
+    static void DeclareSettings(Settings<AudioSource>& s);
 
     // Plays `clip` from the start (restarting it if it plays).
     void Play();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Shapes.h"
@@ -12,6 +13,12 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(BoxCollider)
 QMX_REGISTER_COMPONENT(SphereCollider)
+
+void SphereCollider::DeclareSettings(Settings<SphereCollider>& s) {
+    s.Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius)
+        .Field("isTrigger", &SphereCollider::isTrigger);
+}
 
 void Collider::OnEnable() {
     PhysicsWorld::Get().Register(this);

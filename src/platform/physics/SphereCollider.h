@@ -1,6 +1,6 @@
 #pragma once
 // Sphere collider: `radius` around `center`, scaled by the entity's largest scale axis.
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/physics/Collider.h"
 
 namespace qmx {
@@ -12,11 +12,7 @@ class SphereCollider : public Collider {
     Shape GetShape() const override { return Shape::Sphere; }
     OrientedBox WorldShape() const override;
 
-    static void DeclareSettings(Settings<SphereCollider>& s) {
-        s.Field("center", &SphereCollider::center)
-            .Field("radius", &SphereCollider::radius)
-            .Field("isTrigger", &SphereCollider::isTrigger);
-    }
+    static void DeclareSettings(Settings<SphereCollider>& s);
 };
 
 }  // namespace qmx

@@ -38,19 +38,7 @@ class Camera : public Component {
     // The camera with the lowest depth among those tagged "MainCamera", else the first.
     static Camera* Main();
 
-    static void DeclareSettings(Settings<Camera>& s) {
-        s.Field("fieldOfView", &Camera::fieldOfView)
-            .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
-            .Field("nearClip", &Camera::nearClip)
-            .Field("farClip", &Camera::farClip)
-            .Field("orthographic", &Camera::orthographic)
-            .Field("orthographicSize", &Camera::orthographicSize)
-            .Field("cullingMask", &Camera::cullingMask)
-            .Field("depth", &Camera::depth)
-            .Field("clear", &Camera::clear)
-            .Field("backgroundColor", &Camera::backgroundColor)
-            .Field("viewport", &Camera::viewport);
-    }
+    static void DeclareSettings(Settings<Camera>& s);
 };
 
 }  // namespace qmx

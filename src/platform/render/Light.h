@@ -2,7 +2,7 @@
 // The scene's directional light: it shines along its entity's +Z.
 #include <glm/glm.hpp>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -12,9 +12,7 @@ class Light : public Component {
     float intensity = 1.0f;
 
     static Light* Main();
-    static void DeclareSettings(Settings<Light>& s) {
-        s.Field("color", &Light::color).Field("intensity", &Light::intensity);
-    }
+    static void DeclareSettings(Settings<Light>& s);
 };
 
 }  // namespace qmx

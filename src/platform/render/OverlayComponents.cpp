@@ -3,6 +3,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/PixelFont.h"
 #include "platform/render/PixelLabel.h"
@@ -12,7 +13,27 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(PixelLabel)
+
+void PixelLabel::DeclareSettings(Settings<PixelLabel>& s) {
+    s.Field("text", &PixelLabel::text)
+        .Field("anchor", &PixelLabel::anchor)
+        .Field("pivot", &PixelLabel::pivot)
+        .Field("offset", &PixelLabel::offset)
+        .Field("pixelSize", &PixelLabel::pixelSize)
+        .Field("color", &PixelLabel::color)
+        .Field("shadow", &PixelLabel::shadow)
+        .Field("background", &PixelLabel::background)
+        .Field("padding", &PixelLabel::padding)
+        .Field("clip", &PixelLabel::clip);
+}
+
 QMX_REGISTER_COMPONENT(ShaderGlobal)
+
+void ShaderGlobal::DeclareSettings(Settings<ShaderGlobal>& s) {
+    s.Field("name", &ShaderGlobal::name)
+        .Field("value", &ShaderGlobal::value)
+        .Field("blinkInterval", &ShaderGlobal::blinkInterval);
+}
 
 void PixelLabel::LateUpdate() {
     if (text.empty()) return;

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -24,18 +24,7 @@ class PixelLabel : public Component {
 
     void LateUpdate() override;
 
-    static void DeclareSettings(Settings<PixelLabel>& s) {
-        s.Field("text", &PixelLabel::text)
-            .Field("anchor", &PixelLabel::anchor)
-            .Field("pivot", &PixelLabel::pivot)
-            .Field("offset", &PixelLabel::offset)
-            .Field("pixelSize", &PixelLabel::pixelSize)
-            .Field("color", &PixelLabel::color)
-            .Field("shadow", &PixelLabel::shadow)
-            .Field("background", &PixelLabel::background)
-            .Field("padding", &PixelLabel::padding)
-            .Field("clip", &PixelLabel::clip);
-    }
+    static void DeclareSettings(Settings<PixelLabel>& s);
 };
 
 }  // namespace qmx

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -19,9 +20,50 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(MeshRenderer)
 QMX_REGISTER_COMPONENT(SpriteRenderer)
+
+void SpriteRenderer::DeclareSettings(Settings<SpriteRenderer>& s) {
+    s.Field("sprite", &SpriteRenderer::sprite)
+        .Field("rect", &SpriteRenderer::rect)
+        .Field("color", &SpriteRenderer::color)
+        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("visible", &SpriteRenderer::visible);
+}
+
 QMX_REGISTER_COMPONENT(Camera)
+
+void Camera::DeclareSettings(Settings<Camera>& s) {
+    s.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("depth", &Camera::depth)
+        .Field("clear", &Camera::clear)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("viewport", &Camera::viewport);
+}
+
 QMX_REGISTER_COMPONENT(Light)
+
+void Light::DeclareSettings(Settings<Light>& s) {
+    s.Field("color", &Light::color).Field("intensity", &Light::intensity);
+}
+
 QMX_REGISTER_COMPONENT(RenderSettingsSource)
+
+void RenderSettingsSource::DeclareSettings(Settings<RenderSettingsSource>& s) {
+    s.Field("ambientLight", &RenderSettingsSource::ambientLight)
+        .Field("fog", &RenderSettingsSource::fog)
+        .Field("fogColor", &RenderSettingsSource::fogColor)
+        .Field("fogStartDistance", &RenderSettingsSource::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettingsSource::fogEndDistance)
+        .Field("skyTop", &RenderSettingsSource::skyTop)
+        .Field("skyBottom", &RenderSettingsSource::skyBottom);
+}
 
 TextureId SpriteRenderer::Texture() {
     if (m_Loaded != sprite) {

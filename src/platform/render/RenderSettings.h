@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -45,15 +45,7 @@ class RenderSettingsSource : public Component {
     void Apply() const;
     void OnEnable() override { Apply(); }
 
-    static void DeclareSettings(Settings<RenderSettingsSource>& s) {
-        s.Field("ambientLight", &RenderSettingsSource::ambientLight)
-            .Field("fog", &RenderSettingsSource::fog)
-            .Field("fogColor", &RenderSettingsSource::fogColor)
-            .Field("fogStartDistance", &RenderSettingsSource::fogStartDistance)
-            .Field("fogEndDistance", &RenderSettingsSource::fogEndDistance)
-            .Field("skyTop", &RenderSettingsSource::skyTop)
-            .Field("skyBottom", &RenderSettingsSource::skyBottom);
-    }
+    static void DeclareSettings(Settings<RenderSettingsSource>& s);
 };
 
 }  // namespace qmx

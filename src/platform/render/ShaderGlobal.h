@@ -4,7 +4,7 @@
 // seconds of game time. Game systems that own a value set it from code instead.
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -20,11 +20,7 @@ class ShaderGlobal : public Component {
     void LateUpdate() override;
     void OnDisable() override;
 
-    static void DeclareSettings(Settings<ShaderGlobal>& s) {
-        s.Field("name", &ShaderGlobal::name)
-            .Field("value", &ShaderGlobal::value)
-            .Field("blinkInterval", &ShaderGlobal::blinkInterval);
-    }
+    static void DeclareSettings(Settings<ShaderGlobal>& s);
 
 private:
     int m_Id = -1;

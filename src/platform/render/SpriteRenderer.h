@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 
@@ -21,15 +21,7 @@ class SpriteRenderer : public Renderer {
 
     TextureId Texture();  // loads on first use
 
-    static void DeclareSettings(Settings<SpriteRenderer>& s) {
-        s.Field("sprite", &SpriteRenderer::sprite)
-            .Field("rect", &SpriteRenderer::rect)
-            .Field("color", &SpriteRenderer::color)
-            .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
-            .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-            .Field("flipX", &SpriteRenderer::flipX)
-            .Field("visible", &SpriteRenderer::visible);
-    }
+    static void DeclareSettings(Settings<SpriteRenderer>& s);
 
 private:
     TextureId m_Texture = 0;

@@ -25,13 +25,7 @@ class Canvas : public Component {
     float scaleFactor = 1.0f;  // ConstantPixelSize
     int sortOrder = 0;
 
-    static void DeclareSettings(Settings<Canvas>& s) {
-        s.Field("scaleMode", &Canvas::scaleMode)
-            .Field("referenceResolution", &Canvas::referenceResolution)
-            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .Field("scaleFactor", &Canvas::scaleFactor)
-            .Field("sortOrder", &Canvas::sortOrder);
-    }
+    static void DeclareSettings(Settings<Canvas>& s);
 
     // Window pixels per canvas unit for a screen of this size.
     float ScaleFor(glm::vec2 screen) const;
@@ -45,11 +39,7 @@ class CanvasGroup : public Component {
     bool interactable = true;
     bool blocksRaycasts = true;
 
-    static void DeclareSettings(Settings<CanvasGroup>& s) {
-        s.Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    }
+    static void DeclareSettings(Settings<CanvasGroup>& s);
 };
 
 // Clips the drawing and the pointer hits of its subtree to its rectangle.

@@ -4,6 +4,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
+#include "platform/data/ComponentType.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
@@ -20,7 +21,23 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(RectTransform)
 QMX_REGISTER_COMPONENT(Canvas)
+
+void Canvas::DeclareSettings(Settings<Canvas>& s) {
+    s.Field("scaleMode", &Canvas::scaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("sortOrder", &Canvas::sortOrder);
+}
+
 QMX_REGISTER_COMPONENT(CanvasGroup)
+
+void CanvasGroup::DeclareSettings(Settings<CanvasGroup>& s) {
+    s.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
 QMX_REGISTER_COMPONENT(RectMask)
 // Content says "Image"; the class name leaves `Image` to the texture store's pixels.
 const ComponentType& UIImage::StaticType() {

@@ -1,11 +1,17 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 #include "platform/ui/RectTransform.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(VerticalLayoutGroup)
+
+void VerticalLayoutGroup::DeclareSettings(Settings<VerticalLayoutGroup>& s) {
+    s.Field("spacing", &VerticalLayoutGroup::spacing)
+        .Field("padding", &VerticalLayoutGroup::padding);
+}
 
 void VerticalLayoutGroup::Arrange() const {
     float y = padding.y;

@@ -4,7 +4,7 @@
 // hiding children re-flows the column at the next layout (boards, lists).
 #include <glm/glm.hpp>
 
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 
 namespace qmx {
 
@@ -13,10 +13,7 @@ class VerticalLayoutGroup : public Component {
     float spacing = 0.0f;
     glm::vec4 padding{0.0f};  // left, top, right, bottom, canvas units
 
-    static void DeclareSettings(Settings<VerticalLayoutGroup>& s) {
-        s.Field("spacing", &VerticalLayoutGroup::spacing)
-            .Field("padding", &VerticalLayoutGroup::padding);
-    }
+    static void DeclareSettings(Settings<VerticalLayoutGroup>& s);
 
     // Places the children's rectangles; the UI system calls it before laying them out.
     void Arrange() const;

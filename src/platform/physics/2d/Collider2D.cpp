@@ -1,13 +1,27 @@
 #include "platform/physics/2d/Collider2D.h"
 
 #include "platform/core/Entity.h"
+#include "platform/data/ComponentType.h"
 #include "platform/physics/2d/Physics2D.h"
 #include "platform/physics/2d/Rigidbody2D.h"
 
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(BoxCollider2D)
+
+void BoxCollider2D::DeclareSettings(Settings<BoxCollider2D>& s) {
+    s.Field("offset", &BoxCollider2D::offset)
+        .Field("size", &BoxCollider2D::size)
+        .Field("isTrigger", &BoxCollider2D::isTrigger);
+}
+
 QMX_REGISTER_COMPONENT(Rigidbody2D)
+
+void Rigidbody2D::DeclareSettings(Settings<Rigidbody2D>& s) {
+    s.Field("bodyType", &Rigidbody2D::bodyType)
+        .Field("velocity", &Rigidbody2D::velocity)
+        .Field("gravityScale", &Rigidbody2D::gravityScale);
+}
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
     for (const Entity* e = GetEntity(); e; e = e->Parent())

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/data/ComponentType.h"
+#include "platform/data/ComponentMacro.h"
 #include "platform/physics/2d/Bounds2D.h"
 
 namespace qmx {
@@ -32,11 +32,7 @@ class BoxCollider2D : public Collider2D {
 
     Bounds2D Bounds() const override;
 
-    static void DeclareSettings(Settings<BoxCollider2D>& s) {
-        s.Field("offset", &BoxCollider2D::offset)
-            .Field("size", &BoxCollider2D::size)
-            .Field("isTrigger", &BoxCollider2D::isTrigger);
-    }
+    static void DeclareSettings(Settings<BoxCollider2D>& s);
 };
 
 }  // namespace qmx

@@ -25,11 +25,7 @@ class Rigidbody2D : public Component {
     glm::vec2 Position() const;
     void MovePosition(const glm::vec2& p);
 
-    static void DeclareSettings(Settings<Rigidbody2D>& s) {
-        s.Field("bodyType", &Rigidbody2D::bodyType)
-            .Field("velocity", &Rigidbody2D::velocity)
-            .Field("gravityScale", &Rigidbody2D::gravityScale);
-    }
+    static void DeclareSettings(Settings<Rigidbody2D>& s);
 
 protected:
     void OnEnable() override;
