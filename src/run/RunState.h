@@ -16,7 +16,6 @@ struct RunState {
     // --- written by the track
     std::string theme;           // the run's theme name
     float distance = 0.0f;       // world distance covered this run
-    float deltaDistance = 0.0f;  // covered by the last moving frame (0 while stopped)
     float speed = 0.0f;
     float speedRatio = 0.0f;  // 0 at the slowest, 1 at top speed
     float laneOffset = 1.0f;  // the distance between two lanes

@@ -216,7 +216,6 @@ void TrackManager::StartMove(bool isRestart) {
 
 void TrackManager::StopMove() {
     m_Run.moving = false;
-    m_Run.deltaDistance = 0.0f;
     m_Run.barriersJumped = 0;
 }
 
@@ -249,7 +248,6 @@ void TrackManager::MoveForward(float dt) {
         m_ScoreAccum -= static_cast<float>(n);
     }
     m_Run.distance += d;
-    m_Run.deltaDistance = d;
     m_CurrentSegmentDistance += d;
 
     if (m_CurrentSegmentDistance > m_Segments[0]->worldLength()) {
