@@ -9,6 +9,7 @@
 // It owns the run record (`run()`): it writes the track's part and hands the runner a
 // writable reference for the runner's part; everyone else reads it. It is also the runner's
 // RunControl, so the character never names it.
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -82,7 +83,12 @@ class TrackManager : public Component, public RunControl {
     int32_t multiplier() const { return m_Run.multiplier; }
     float worldDistance() const { return m_Run.distance; }
     float speed() const { return m_Run.speed; }
-    float speedRatio() const { return (m_Run.speed - minSpeed) / (maxSpeed - minSpeed); }
+    // 0 at (or below: the countdown) the minimum speed, 1 at the maximum. Never below 0: a
+    // jump or slide started before the run moves would otherwise have no length at all.
+    float speedRatio() const {
+        if (!(maxSpeed > minSpeed)) return 0.0f;
+        return std::clamp((m_Run.speed - minSpeed) / (maxSpeed - minSpeed), 0.0f, 1.0f);
+    }
     TrackSegment* currentSegment() const { return m_Segments.empty() ? nullptr : m_Segments[0]; }
     const std::vector<TrackSegment*>& segments() const { return m_Segments; }
     const std::vector<TrackSegment*>& pastSegments() const { return m_PastSegments; }

@@ -133,6 +133,21 @@ TEST_F(RunnerTest, AtTopSpeedJumpsAndSlidesLastTwiceTheirLength) {
     }
 }
 
+// Before the run moves its speed is 0, below the minimum: a slide or jump then once had a
+// length of 0 and an animation speed of 0 / 0, which read past the end of the clip's keys.
+TEST_F(RunnerTest, ASlideOrJumpBeforeTheRunMovesHasItsBaseLength) {
+    StartRun(10.0f, /*countdown*/ false);
+    Step(5);
+    ASSERT_FALSE(track->isMoving());
+    ASSERT_LT(track->speed(), track->minSpeed);
+    EXPECT_EQ(track->speedRatio(), 0.0f);
+    controller->Slide();
+    EXPECT_TRUE(std::isfinite(animator()->GetFloat("JumpSpeed")));
+    Step(30);
+    controller->Jump();
+    EXPECT_TRUE(std::isfinite(animator()->GetFloat("JumpSpeed")));
+}
+
 TEST_F(RunnerTest, JumpingEndsASlideButSlidingKeepsTheJump) {
     StartRun();
     controller->Slide();

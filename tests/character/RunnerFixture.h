@@ -53,8 +53,9 @@ protected:
         col.AddComponent<AudioSource>()->playOnAwake = false;
     }
 
-    // A run on a straight track with the countdown over (moving at minimum speed).
-    void StartRun(float maxSpeed = 10.0f) {
+    // A run on a straight track with the countdown over (moving at minimum speed), or still
+    // counting down.
+    void StartRun(float maxSpeed = 10.0f, bool countdown = true) {
         StraightSegment("Long", 400, "[]", "[]", /*coins*/ false);
         Theme("T", R"([{"length": 100000, "templateList": ["Long"]}])");
         Load({"T"});
@@ -70,6 +71,7 @@ protected:
         AddAnimator(*character);
         collider()->coinSound = TestClip("coin");
         collider()->premiumSound = TestClip("premium");
+        if (!countdown) return;
         Countdown();
         ASSERT_TRUE(track->isMoving());
     }

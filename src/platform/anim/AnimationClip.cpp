@@ -13,10 +13,12 @@ namespace qmx {
 
 glm::vec4 ClipCurve::Sample(float t) const {
     if (times.empty()) return glm::vec4(0.0f);
-    if (t <= times.front()) return values.front();
+    // `!(t > front)` also takes NaN here: the search below needs a t strictly inside.
+    if (!(t > times.front())) return values.front();
     if (t >= times.back()) return values.back();
     size_t hi =
         static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    hi = std::clamp<size_t>(hi, 1, times.size() - 1);
     size_t lo = hi - 1;
     if (step || property == ClipProperty::Active) return values[lo];
     float span = times[hi] - times[lo];
@@ -36,7 +38,7 @@ void AnimationClip::Bind(Entity& root, std::vector<ClipBinding>& out) const {
 }
 
 float AnimationClip::WrapTime(float t) const {
-    if (length <= 0.0f) return 0.0f;
+    if (!(length > 0.0f) || !std::isfinite(t)) return 0.0f;
     if (loop) {
         float w = std::fmod(t, length);
         return w < 0.0f ? w + length : w;

@@ -239,7 +239,10 @@ void Animator::Step(float dt) {
             float mult =
                 s.speedParameter >= 0 ? m_Values[static_cast<size_t>(s.speedParameter)] : 1.0f;
             AnimatorStateInfo before = Info(l);
-            rt.time += dt * speed * s.speed * mult;
+            // A speed parameter of NaN or infinity (0 / 0 in a caller) holds the state still
+            // rather than poisoning its time for good.
+            float advance = dt * speed * s.speed * mult;
+            if (std::isfinite(advance)) rt.time += advance;
             AnimatorStateInfo now = Info(l);
             // "Any" transitions first, then the current state's, in file order.
             for (int pass = 0; pass < 2; ++pass) {

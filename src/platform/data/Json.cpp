@@ -1,50 +1,88 @@
 #include "platform/data/Json.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace qmx {
+namespace {
+
+std::string LineColumn(const std::string& text, size_t offset) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset of the first bracket that opens level k_MaxJsonDepth + 1, or npos. Strings and
+// comments are skipped as the parser would; anything malformed is left for the parser to name.
+size_t TooDeepAt(const std::string& text) {
+    int depth = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            if (end == std::string::npos) return std::string::npos;
+            i = end + 1;
+        } else if (c == '{' || c == '[') {
+            if (++depth > k_MaxJsonDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
 
 std::optional<Json> ParseJson(const std::string& text, std::string* error) {
+    if (size_t at = TooDeepAt(text); at != std::string::npos) {
+        if (error)
+            *error = LineColumn(text, at) + ": nested deeper than " +
+                     std::to_string(k_MaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         if (error) {
             // Turn the byte offset into a line and column a person can find.
-            size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-            int line = 1, column = 1;
-            for (size_t i = 0; i < offset && i < text.size(); ++i) {
-                if (text[i] == '\n') {
-                    ++line;
-                    column = 1;
-                } else {
-                    ++column;
-                }
-            }
             std::string what = e.what();
             size_t colon = what.find(": ");
-            *error = "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": " + (colon != std::string::npos ? what.substr(colon + 2) : what);
+            *error = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
+                     (colon != std::string::npos ? what.substr(colon + 2) : what);
+        }
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        // Numbers out of range ("1e999") arrive as out_of_range, with no position.
+        if (error) {
+            std::string what = e.what();
+            size_t close = what.find("] ");
+            *error = close != std::string::npos ? what.substr(close + 2) : what;
         }
         return std::nullopt;
     }
 }
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why, size_t maxBytes) {
+    return ReadRegularFile(path, out, maxBytes, why);
 }
 
 std::optional<Json> LoadJsonFile(const std::string& path) {
-    std::string text;
-    if (!ReadTextFile(path, text)) {
-        Log::Error(path + ": cannot be read");
+    std::string text, why;
+    if (!ReadTextFile(path, text, &why)) {
+        Log::Error(path + ": cannot be read (" + why + ")");
         return std::nullopt;
     }
     std::string error;

@@ -1,5 +1,7 @@
 #pragma once
-// JSON for content files: nlohmann::json, with // and /* */ comments allowed.
+// JSON for content files: nlohmann::json, with // and /* */ comments allowed. Parsing never
+// throws and never recurses without bound: text nested deeper than k_MaxJsonDepth, numbers
+// out of range (1e999) and files that are not regular files are errors like any other.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -8,10 +10,19 @@ namespace qmx {
 
 using Json = nlohmann::ordered_json;
 
+// Far deeper than any content needs (the scenes reach 16), shallow enough that every
+// recursive walk over a parsed value stays within the stack.
+constexpr int k_MaxJsonDepth = 256;
+// Content files are small; anything past this is not content.
+constexpr size_t k_MaxTextFileBytes = 64u << 20;
+
 // Parses text; on failure returns nullopt and sets error ("line L, column C: ...").
 std::optional<Json> ParseJson(const std::string& text, std::string* error);
 // Reads and parses a file; on failure logs "<path>: <error>" and returns nullopt.
 std::optional<Json> LoadJsonFile(const std::string& path);
-bool ReadTextFile(const std::string& path, std::string& out);
+// Reads a regular file of at most maxBytes whole, without blocking on FIFOs or devices.
+// False when it cannot; `why` (if given) then says why ("not a regular file", "larger than...").
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why = nullptr,
+                  size_t maxBytes = k_MaxTextFileBytes);
 
 }  // namespace qmx

@@ -1,5 +1,6 @@
 #include "platform/data/Template.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Engine.h"
@@ -154,11 +155,28 @@ bool ReadField(const Json& j, const char* key, V& out, LoadContext& ctx) {
 
 }  // namespace
 
+namespace {
+// Entities being loaded now, across nested template files.
+int s_LoadDepth = 0;
+struct DepthGuard {
+    DepthGuard() { ++s_LoadDepth; }
+    ~DepthGuard() { --s_LoadDepth; }
+};
+}  // namespace
+
 Entity* EntityLoader::Load(const Json& j, Scene& scene, Entity* parent, LoadContext& ctx) {
     if (!j.is_object()) {
         ctx.Error("expected an entity object");
         return nullptr;
     }
+    int depth = 0;
+    for (const Entity* p = parent; p; p = p->Parent()) ++depth;
+    if (std::max(depth, s_LoadDepth) >= k_MaxDepth) {
+        ctx.Error("entities nested deeper than " + std::to_string(k_MaxDepth) +
+                  " levels: the rest of this branch is left out");
+        return nullptr;
+    }
+    DepthGuard guard;
     std::string savedEntity = ctx.entity;
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
                                                                    : std::string("Entity");
@@ -167,8 +185,12 @@ Entity* EntityLoader::Load(const Json& j, Scene& scene, Entity* parent, LoadCont
     Entity* e = nullptr;
     if (j.contains("template")) {
         ctx.field = "template";
+        std::string chain;
         if (!j["template"].is_string()) {
             ctx.Error("expected a template name");
+        } else if (TemplateLibrary::Get().IsBeingLoaded(j["template"].get<std::string>(), chain)) {
+            ctx.Error("template \"" + j["template"].get<std::string>() + "\" includes itself (" +
+                      chain + ")");
         } else if (const Template* t =
                        TemplateLibrary::Get().Find(j["template"].get<std::string>())) {
             e = TemplateCopier::Copy(*t->Root(), scene, parent, t);
@@ -294,11 +316,23 @@ const Template* TemplateLibrary::Add(std::unique_ptr<Template> t) {
     return slot.get();
 }
 
+bool TemplateLibrary::IsBeingLoaded(const std::string& name, std::string& chain) const {
+    auto it = std::find(m_Loading.begin(), m_Loading.end(), name);
+    if (it == m_Loading.end()) return false;
+    chain.clear();
+    for (; it != m_Loading.end(); ++it) chain += *it + " -> ";
+    chain += name;
+    return true;
+}
+
 const Template* TemplateLibrary::LoadFile(const std::string& path, const std::string& name) {
     std::string n = name.empty() ? std::filesystem::path(path).stem().string() : name;
     auto json = LoadJsonFile(path);
     if (!json) return nullptr;
-    return Add(Template::FromJson(n, *json, path));
+    m_Loading.push_back(n);
+    std::unique_ptr<Template> t = Template::FromJson(n, *json, path);
+    m_Loading.pop_back();
+    return Add(std::move(t));
 }
 
 void TemplateLibrary::Clear() {

@@ -47,6 +47,9 @@ public:
 // components, children and template (an instance of a template, with overrides).
 class EntityLoader {
 public:
+    // Entities nested deeper than this (counting templates that contain templates) are
+    // refused: loading, copying and destroying walk trees, and real content stays far below.
+    static constexpr int k_MaxDepth = 128;
     static Entity* Load(const Json& json, Scene& scene, Entity* parent, LoadContext& ctx);
 };
 
@@ -61,6 +64,9 @@ public:
     bool Has(const std::string& name) const { return m_Templates.count(name) != 0; }
     // Loaded already, or a file is known for it.
     bool Knows(const std::string& name) const { return Has(name) || m_Index.count(name) != 0; }
+    // While a template's file is being built, its name and the names that led to it: a
+    // template found here includes itself. "A -> B -> A" in `chain` when it does.
+    bool IsBeingLoaded(const std::string& name, std::string& chain) const;
     // Makes a file findable under a name (asset packs). False (error logged) when the name is
     // taken.
     bool AddFile(const std::string& name, const std::string& path);
@@ -71,6 +77,7 @@ public:
 private:
     std::unordered_map<std::string, std::unique_ptr<Template>> m_Templates;
     std::unordered_map<std::string, std::string> m_Index;  // name -> file
+    std::vector<std::string> m_Loading;                    // templates being built, outermost first
 };
 
 // Makes the engine read scenes from DIR/NAME.json ({"entities": [...]}).

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/TrueTypeCheck.h"
 #include "platform/services/Application.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -25,6 +27,7 @@ constexpr int k_BucketCount = sizeof(k_Buckets) / sizeof(k_Buckets[0]);
 constexpr int k_FirstAtlasSize = 1024;
 constexpr int k_MaxAtlasSize = 2048;
 constexpr int k_Padding = 1;
+constexpr size_t k_MaxFontBytes = 32u << 20;
 constexpr const char* k_SystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 struct FontFile {
@@ -98,17 +101,21 @@ void Font::ClearAll() {
 }
 
 bool Font::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    return LoadMemory(std::move(data), path);
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes, k_MaxFontBytes)) return false;
+    return LoadMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
 }
 
 bool Font::LoadMemory(std::vector<uint8_t> ttf, const std::string& name) {
     auto info = std::make_unique<Info>();
-    if (ttf.empty() ||
-        !stbtt_InitFont(&info->font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    std::string why;
+    if (!CheckTrueType(ttf.data(), ttf.size(), why)) {
+        Log::Error(name + ": not a usable TrueType font (" + why + ")");
+        return false;
+    }
+    // Zeros past the end: where a 16-bit offset inside a checked table may still lead.
+    ttf.resize(ttf.size() + k_FontGuardBytes, 0);
+    if (!stbtt_InitFont(&info->font, ttf.data(), 0)) {
         Log::Error(name + ": not a TrueType font");
         return false;
     }

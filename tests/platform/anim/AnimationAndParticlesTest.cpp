@@ -1,6 +1,9 @@
 // The simple clip player and particle effects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/ParticleSystem.h"
@@ -35,6 +38,22 @@ protected:
     }
     AnimationSystem system;
 };
+
+// A time that is not a number (a speed of 0 / 0 upstream) once read past the end of the keys.
+TEST(ClipCurveTest, NonFiniteTimesSampleTheEndsInsideTheKeys) {
+    ClipCurve c;
+    c.times = {0.0f, 0.5f, 1.0f};
+    c.values = {glm::vec4(1.0f), glm::vec4(2.0f), glm::vec4(3.0f)};
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(c.Sample(nan), glm::vec4(1.0f));
+    EXPECT_EQ(c.Sample(-inf), glm::vec4(1.0f));
+    EXPECT_EQ(c.Sample(inf), glm::vec4(3.0f));
+    EXPECT_EQ(c.Sample(0.25f), glm::vec4(1.5f));
+    AnimationClip clip;
+    clip.length = 1.0f;
+    clip.loop = true;
+    for (float t : {nan, inf, -inf}) EXPECT_EQ(clip.WrapTime(t), 0.0f) << t;
+}
 
 TEST_F(AnimPlayerTest, DefaultClipPlaysAndAOneOffStopsOnItsLastFrame) {
     Entity* e = engine->CreateEntity("Obstacle");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/Overlay.h"
 
@@ -155,6 +159,47 @@ TEST_F(FontTest, BucketsAndUtf8) {
     i = 0;
     EXPECT_EQ(DecodeUtf8(cut, i), 0xFFFDu);
     EXPECT_EQ(i, 1u);
+}
+
+}  // namespace qmx::test
+
+namespace qmx::test {
+
+// Fonts that must not crash: cut short anywhere, or with a table that points past the end.
+TEST(FontSafetyTest, DamagedFontsAreRefusedWithAnError) {
+    std::vector<uint8_t> good;
+    {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(good.size(), 100000u);
+    Font whole;
+    ASSERT_TRUE(whole.LoadMemory(good, "whole.ttf"));
+    EXPECT_GT(whole.Advance('a', 32), 0.0f);
+
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"empty", {}},
+                               {"header only", cut(12)},
+                               {"cut in the directory", cut(100)},
+                               {"cut after 4 KiB", cut(4096)},
+                               {"cut in half", cut(good.size() / 2)},
+                               {"one byte short", cut(good.size() - 1)}};
+    // A table length that runs past the end of the file (the first table's record).
+    Case longTable{"table past the end", good};
+    longTable.bytes[12 + 12] = 0x7f;
+    cases.push_back(longTable);
+    for (const Case& c : cases) {
+        LogCapture log;
+        Font f;
+        EXPECT_FALSE(f.LoadMemory(c.bytes, "bad.ttf")) << c.name;
+        EXPECT_FALSE(f.IsLoaded()) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.ttf: not a usable TrueType font")) << c.name;
+        EXPECT_EQ(f.MeasureWidth("still safe", 20), 0.0f) << c.name;
+    }
 }
 
 }  // namespace qmx::test
