@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -46,11 +47,12 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
+// A finite decimal number: strtof alone would also take "inf", "nan" and hex floats.
 bool Number(const std::string& s, float& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
 }
 
 bool Integer(const std::string& s, int& out) {
@@ -139,8 +141,10 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
             why = "swipe direction must be up, down, left or right, not '" + w[0] + "'";
             return false;
         }
-        if (w.size() == 2 && (!Number(w[1], ev.pixels) || ev.pixels <= 0.0f)) {
-            why = "swipe length must be a positive number of pixels";
+        if (w.size() == 2 &&
+            (!Number(w[1], ev.pixels) || ev.pixels <= 0.0f || ev.pixels > k_MaxSwipePixels)) {
+            why = "swipe length must be a positive number of pixels, at most " +
+                  std::to_string(static_cast<int>(k_MaxSwipePixels));
             return false;
         }
         return true;
@@ -191,8 +195,10 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
         ev.op = cmd == "wait-state" ? ScriptOp::WaitState : ScriptOp::WaitScene;
         if (!count(1, 2)) return false;
         ev.text = w[0];
-        if (w.size() == 2 && (!Number(w[1], ev.seconds) || ev.seconds <= 0.0f)) {
-            why = cmd + " seconds must be a positive number";
+        if (w.size() == 2 &&
+            (!Number(w[1], ev.seconds) || ev.seconds <= 0.0f || ev.seconds > k_MaxWaitSeconds)) {
+            why = cmd + " seconds must be a positive number, at most " +
+                  std::to_string(static_cast<int>(k_MaxWaitSeconds));
             return false;
         }
         return true;
@@ -215,6 +221,18 @@ bool ParseInputScript(const std::string& source, std::vector<ScriptEvent>& out,
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        auto refuse = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            out.clear();
+            return false;
+        };
+        if (raw.size() > k_MaxLineBytes)
+            return refuse("longer than " + std::to_string(k_MaxLineBytes) + " characters");
+        for (char c : raw)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r')
+                return refuse("contains a control character (byte " +
+                              std::to_string(static_cast<int>(static_cast<unsigned char>(c))) +
+                              ")");
         std::string line = Trim(StripComment(raw));
         if (line.empty()) continue;
         ScriptEvent ev;

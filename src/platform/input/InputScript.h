@@ -5,7 +5,8 @@
 //        | wait-scene NAME [S] | quit
 // @N is frame N (the first frame is 1); +N is N frames after the previous event took effect
 // (for press and the waits: the frame the control was pressed or the wait was over).
-// Coordinates are input coordinates: pixels, origin bottom-left, y up.
+// Coordinates are input coordinates: pixels, origin bottom-left, y up. Numbers are finite
+// decimals ("inf" and "nan" are refused), waits at most an hour, lines at most 4096 bytes.
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct ScriptEvent {
     float value = 0.0f;         // set
     float seconds = 30.0f;      // wait-state, wait-scene
 };
+
+// Bounds that no real script comes near; past them a line is refused, not run.
+constexpr size_t k_MaxScriptBytes = 1u << 20;
+constexpr size_t k_MaxLineBytes = 4096;
+constexpr float k_MaxWaitSeconds = 3600.0f;
+constexpr float k_MaxSwipePixels = 100000.0f;
 
 // Parses a whole script. On the first bad line returns false with
 // error = "line L: what is wrong".

@@ -25,13 +25,13 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, VirtualInput& input,
 
 std::unique_ptr<ScriptPlayer> ScriptPlayer::Load(const std::string& path, VirtualInput& input,
                                                  std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text)) {
-        error = "cannot read the input script " + path;
+    std::string text, why;
+    if (!ReadTextFile(path, text, &why, k_MaxScriptBytes)) {
+        // The usual "FILE line N: why": nothing of it could be read, so its first line.
+        error = path + " line 1: cannot read the input script: it " + why;
         return nullptr;
     }
     std::vector<ScriptEvent> events;
-    std::string why;
     if (!ParseInputScript(text, events, why)) {
         error = path + " " + why;
         return nullptr;

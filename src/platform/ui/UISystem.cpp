@@ -29,6 +29,7 @@ bool InClip(const glm::vec4& c, glm::vec2 p) {
 UISystem::UISystem() {
     m_Items.reserve(256);
     m_Controls.reserve(64);
+    m_DrawnControls.reserve(64);
     m_Events.reserve(32);
 }
 UISystem::~UISystem() = default;
@@ -182,6 +183,9 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
         if (!dynamic_cast<Button*>(c) && !dynamic_cast<InputField*>(c) &&
             !dynamic_cast<Dropdown*>(c) && !dynamic_cast<Toggle*>(c))
             continue;
+        if (std::find(m_DrawnControls.begin(), m_DrawnControls.end(), c->Id()) ==
+            m_DrawnControls.end())
+            continue;  // not seen yet
         bool match = c->GetEntity()->name == text;
         if (!match)
             if (Text* label = c->GetEntity()->GetComponentInChildren<Text>())
@@ -309,7 +313,11 @@ void UISystem::Render() {
 
 void UISystem::Draw() {
     float dt = Time::unscaledDeltaTime;
-    for (const Control& c : m_Controls) c.control->UpdateVisual(dt);
+    m_DrawnControls.clear();
+    for (const Control& c : m_Controls) {
+        c.control->UpdateVisual(dt);
+        m_DrawnControls.push_back(c.control->Id());
+    }
     glm::vec4 current = k_NoClip;
     bool pushed = false;
     for (const Item& item : m_Items) {

@@ -53,8 +53,10 @@ public:
 
     // --- scripted input
     // The first active, interactable button, input field or drop-down (or an entry of an open
-    // drop-down list) whose entity name or label is `text` and that a tap on its centre would
-    // reach; top-most first. Writes that centre in window pixels.
+    // drop-down list) whose entity name or label is `text`, that was drawn in the last
+    // rendered frame and that a tap on its centre would reach; top-most first. Writes that
+    // centre in window pixels. A control no player has seen cannot be pressed: a panel that
+    // hides itself on its first frame is never found.
     bool FindControl(const std::string& text, glm::vec2& centre);
     // Replaces the focused input field's text; false when none is focused.
     bool SetFocusedInputText(const std::string& text);
@@ -98,6 +100,7 @@ private:
     std::vector<Canvas*> m_Canvases;
     std::vector<Item> m_Items;
     std::vector<Control> m_Controls;
+    std::vector<ObjectId> m_DrawnControls;  // the controls of the last Draw
     std::vector<Dropdown*> m_Dropdowns;
     std::vector<Event> m_Events;
     std::string m_TextBuffer;

@@ -83,9 +83,17 @@ TEST(InputScriptParse, GoodLines) {
     EXPECT_EQ(e.op, ScriptOp::Quit);
 }
 
+TEST(InputScriptParse, ALineLongerThan4096BytesIsRefusedNotCopied) {
+    std::string script = "@1 tap\n@2 press " + std::string(10 << 20, 'x') + "\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(script, events, error));
+    EXPECT_EQ(error, "line 2: longer than 4096 characters");
+}
+
 TEST(InputScriptParse, BadLinesNameTheirLine) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* why;
     } cases[] = {
         {"tap", "expected a time"},
@@ -114,9 +122,21 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
         {"@1 wait-state", "wrong number of arguments"},
         {"@1 wait-scene Qmx_Main soon", "positive number"},
         {"@1 quit now", "wrong number of arguments"},
+        // Numbers that are not finite, or past any real script: never waits forever.
+        {"@1 wait-state Loadout inf", "positive number, at most 3600"},
+        {"@1 wait-state Loadout nan", "positive number, at most 3600"},
+        {"@1 wait-scene Qmx_Main 1e30", "positive number, at most 3600"},
+        {"@1 swipe left nan", "positive number of pixels, at most 100000"},
+        {"@1 swipe left infinity", "positive number of pixels, at most 100000"},
+        {"@1 swipe left 1e9", "positive number of pixels, at most 100000"},
+        {"@1 tap nan 5", "two numbers"},
+        {"@1 tap 0x10 5", "two numbers"},
+        {"@1 set MusicSlider -inf", "needs a number"},
+        {"@1 press \x01Start", "control character (byte 1)"},
+        {std::string("@1 tap \0", 8), "control character (byte 0)"},
     };
     for (const Case& c : cases) {
-        std::string script = "# header\n\n@0 tap\n" + std::string(c.line) + "\n@99 quit\n";
+        std::string script = "# header\n\n@0 tap\n" + c.line + "\n@99 quit\n";
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ParseInputScript(script, events, error)) << c.line;

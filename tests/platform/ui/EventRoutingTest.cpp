@@ -97,6 +97,25 @@ TEST_F(UITest, FindControlSkipsCoveredAndPrefersTheTopMost) {
     EXPECT_FALSE(ui.FindControl("Quit", centre));
 }
 
+// Scripts press what a player could: a control not yet drawn (a panel that hides itself on
+// its first frame) is not found, however active it is between frames.
+TEST_F(UITest, FindControlOffersOnlyWhatTheLastFrameDrew) {
+    Entity* canvas = MakeCanvas();
+    int clicks = 0;
+    Button* restart = MakeButton(canvas, "Restart", 0, 0, 100, 100, &clicks);
+    glm::vec2 centre;
+    EXPECT_FALSE(ui.FindControl("Restart", centre)) << "nothing drawn yet";
+    Frames(1);
+    EXPECT_TRUE(ui.FindControl("Restart", centre));
+    restart->GetEntity()->SetActive(false);
+    EXPECT_FALSE(ui.FindControl("Restart", centre));
+    restart->GetEntity()->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(ui.FindControl("Restart", centre));
+    restart->interactable = false;
+    EXPECT_FALSE(ui.FindControl("Restart", centre));
+}
+
 TEST_F(UITest, SliderFollowsTheDragInEachDirection) {
     Entity* canvas = MakeCanvas();
     struct Case {
