@@ -19,7 +19,8 @@ class TrackTest : public PackTest {
 protected:
     void SetUp() override {
         PackTest::SetUp();
-        PlayerData::Create();  // a new profile in the test's own folder
+        PlayerData::ResetForTests();  // the last test's profile would carry its rank over
+        PlayerData::Create();         // a new profile in the test's own folder
         GlobalTemplate("Fruit", R"({"layer": 8, "components": [{"type": "Coin"},
             {"type": "SphereCollider", "radius": 0.35, "isTrigger": true}]})");
         GlobalTemplate("Gem",
@@ -30,6 +31,7 @@ protected:
         RunProfile::selectionOverride.reset();
         TrackManager::s_CommandLineSeed.reset();
         Coin::coinPool.reset();
+        PlayerData::ResetForTests();
         PackTest::TearDown();
     }
 
