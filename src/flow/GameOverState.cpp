@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/Leaderboard.h"
 #include "flow/MusicPlayer.h"
+#include "platform/core/Saturate.h"
 #include "platform/data/ComponentType.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/InputField.h"
@@ -72,26 +73,32 @@ void GameOverState::Enter(AState*) {
     if (InputField* name = NameField()) name->SetText(Profile().previousName);
     if (mini) mini->Populate();
     m_CoinCredited = false;
-    if (track && track->isRerun()) CreditCoins();
+    m_RunRecorded = false;
+    m_Showing = true;
+    if (track && track->isRerun()) {
+        CreditCoins();
+        Profile().Save();
+    }
 }
 
 void GameOverState::Exit(AState*) {
     screen.Show(false);
+    m_Showing = false;
     TrackManager* track = Track();
     // A second chance goes back into the same run: nothing is credited or recorded yet.
     if (track && track->isRerun()) return;
     FinishRun();
 }
 
+// The caller saves: the credit and the score it goes with reach the file together.
 void GameOverState::CreditCoins() {
     if (m_CoinCredited) return;
     TrackManager* track = Track();
     CharacterInputController* c = track ? track->characterController.Get() : nullptr;
     int32_t fruit = c ? c->coins() : 0, premium = c ? c->premium() : 0;
     PlayerData& p = Profile();
-    p.coins += fruit;
-    p.premium += premium;
-    p.Save();
+    p.coins = SaturatingAdd(p.coins, fruit);
+    p.premium = SaturatingAdd(p.premium, premium);
     if (fruit > 0) GameAnalytics::CurrencyAcquired("fruit", fruit, "earned", p.coins, "soft");
     if (premium > 0)
         GameAnalytics::CurrencyAcquired("anchovies", premium, "earned", p.premium, "hard");
@@ -99,6 +106,14 @@ void GameOverState::CreditCoins() {
 }
 
 void GameOverState::FinishRun() {
+    RecordRun();
+    if (TrackManager* track = Track()) track->End();
+}
+
+// Credits, records and reports the run, with one save; once per showing of the results.
+void GameOverState::RecordRun() {
+    if (m_RunRecorded) return;
+    m_RunRecorded = true;
     CreditCoins();
     PlayerData& p = Profile();
     InputField* field = NameField();
@@ -117,7 +132,16 @@ void GameOverState::FinishRun() {
     GameAnalytics::GameOver(d.coins, d.premium, d.obstacleType, d.character, d.themeUsed, d.score,
                             d.worldDistance);
     p.Save();
-    if (track) track->End();
+}
+
+// Quitting, or a phone sending the game away, while the results show must not lose the run:
+// it is credited and recorded as leaving through "Loadout" would, once.
+void GameOverState::OnApplicationQuit() {
+    if (m_Showing) RecordRun();
+}
+
+void GameOverState::OnApplicationPause(bool paused) {
+    if (paused && m_Showing) RecordRun();
 }
 
 void GameOverState::OpenLeaderboard() {

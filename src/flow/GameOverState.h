@@ -3,8 +3,10 @@
 // whose run row holds the name field (prefilled with the last name typed); "Best runs" opens
 // the full board over it. Leaving it ("Run again", "Loadout") credits the run's fruit and
 // premium to the profile, records the score under the typed name ("Player" when it is empty),
-// reports "game_over" with the fatal hit, saves, and tears the run's world down. A run that
-// is a second chance is credited as soon as its results show.
+// reports "game_over" with the fatal hit, saves once, and tears the run's world down. A run
+// that is a second chance is credited as soon as its results show. Quitting the application,
+// or its pause (a phone swiping the game away), while the results show credits and records
+// the run the same way, once.
 // The second-chance advert and the store come with their screens.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
@@ -32,6 +34,8 @@ public:
     void Enter(AState* from) override;
     void Exit(AState* to) override;
     void Tick() override {}
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
     std::string GetName() const override { return "GameOver"; }
 
     // Bound to the screen's buttons.
@@ -44,9 +48,12 @@ private:
     TrackManager* Track() const;
     InputField* NameField() const;
     void CreditCoins();
+    void RecordRun();
     void FinishRun();
 
     bool m_CoinCredited = false;
+    bool m_RunRecorded = false;
+    bool m_Showing = false;
 };
 
 }  // namespace qmx

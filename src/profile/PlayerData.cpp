@@ -6,6 +6,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "platform/services/Application.h"
 #include "profile/ProfileFiles.h"
 #include "profile/SaveCodec.h"
@@ -85,42 +86,37 @@ bool PlayerData::Save() {
 }
 
 void PlayerData::Read() {
-    // At most twice: once more after an old version was replaced by a new profile.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!ReadWholeFile(saveFile, bytes, error)) {
-            StartFreshAfterUnreadable("it cannot be read (" + error + ")");
-            return;
-        }
-        // Decode into a scratch object so that a bad file leaves this one untouched. Fields
-        // the file's version lacks keep the values this object has.
-        PlayerData staging;
-        staging.previousName = previousName;
-        staging.licenceAccepted = licenceAccepted;
-        staging.masterVolume = masterVolume;
-        staging.musicVolume = musicVolume;
-        staging.masterSFXVolume = masterSFXVolume;
-        staging.ftueLevel = ftueLevel;
-        staging.rank = rank;
-        SaveDecodeResult result = DecodeSave(bytes.data(), bytes.size(), staging);
-        if (result.version < 6 && bytes.size() >= 4) {
-            if (attempt == 0) {
-                // Too old to carry over: a new player's profile replaces it.
-                ResetToNew();
-                Save();
-                continue;
-            }
-            return;  // the new profile could not be written; it stays in memory
-        }
-        if (!result.ok()) {
-            StartFreshAfterUnreadable(result.reason);
-            return;
-        }
-        TakeStoredFields(staging);
-        m_WritesBlocked = false;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(saveFile, bytes, error)) {
+        StartFreshAfterUnreadable("it cannot be read (it " + error + ")");
         return;
     }
+    // Decode into a scratch object so that a bad file leaves this one untouched. Fields the
+    // file's version lacks keep the values this object has.
+    PlayerData staging;
+    staging.previousName = previousName;
+    staging.licenceAccepted = licenceAccepted;
+    staging.masterVolume = masterVolume;
+    staging.musicVolume = musicVolume;
+    staging.masterSFXVolume = masterSFXVolume;
+    staging.ftueLevel = ftueLevel;
+    staging.rank = rank;
+    SaveDecodeResult result = DecodeSave(bytes.data(), bytes.size(), staging);
+    if (bytes.size() >= 4 && result.version < k_OldestReadVersion) {
+        // Too old to carry over (or a damaged version field: one flipped bit makes it
+        // negative). A new profile starts, but only with the file kept aside.
+        StartFreshAfterUnreadable("its format version " + std::to_string(result.version) +
+                                  " is older than " + std::to_string(k_OldestReadVersion) +
+                                  ", the oldest this game reads");
+        return;
+    }
+    if (!result.ok()) {
+        StartFreshAfterUnreadable(result.reason);
+        return;
+    }
+    TakeStoredFields(staging);
+    m_WritesBlocked = false;
 }
 
 void PlayerData::StartFreshAfterUnreadable(const std::string& why) {
@@ -162,7 +158,7 @@ void PlayerData::TakeStoredFields(PlayerData& from) {
 }
 
 void PlayerData::Add(ConsumableType type) {
-    consumables[type] += 1;
+    consumables[type] = SaturatingAdd(consumables[type], 1);
     Save();
 }
 
@@ -205,7 +201,7 @@ void PlayerData::ClaimMission(MissionBase* mission) {
         Log::Warning("Tried to claim a mission that is not in the profile");
         return;
     }
-    premium += (*it)->reward;
+    premium = SaturatingAdd(premium, (*it)->reward);
     missions.erase(it);
     CheckMissionsCount();
     Save();

@@ -7,8 +7,9 @@
 //
 // The file is written atomically (temporary file, flush, rename): a failed write keeps the old
 // file and the profile in memory and logs an error. A file that cannot be read whole, or that
-// names an unknown mission kind, is moved aside as "save.bin.bad" (never deleted) and the
-// profile starts afresh; the error line says why.
+// names an unknown mission kind, or holds more than the game can make (more missions than
+// the three slots, more than ten high scores...), or is older than version 6, is moved aside
+// as "save.bin.bad" (never deleted) and the profile starts afresh; the error line says why.
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,14 @@ public:
     static constexpr int32_t s_Version = 10;
     // A volume that has not been set yet (the music player then reads the mixer's level).
     static constexpr float k_VolumeNotSet = -FLT_MAX;
+    // Files older than this start a new profile (the old file kept as "save.bin.bad").
+    static constexpr int32_t k_OldestReadVersion = 6;
     static constexpr int k_MaxHighscores = 10;
     static constexpr int k_MinMissions = 2;
+    // The mission panel has three slots: the game never holds more.
+    static constexpr int k_MaxMissions = 3;
+    // Far above the catalogs' sizes, far below what would slow a frame down.
+    static constexpr int k_MaxOwnedNames = 256;
 
     // Builds the profile and loads it from the file, or writes a new one when there is none;
     // tops the missions up to two without saving. Does nothing once the profile exists.

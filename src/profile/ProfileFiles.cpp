@@ -1,5 +1,6 @@
 #include "profile/ProfileFiles.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,55 +8,86 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/FileRead.h"
+
 namespace qmx {
 namespace fs = std::filesystem;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     bytes.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
+    std::string text;
+    if (!ReadRegularFile(path, text, k_MaxProfileBytes, &error)) return false;
+    bytes.assign(text.begin(), text.end());
+    return true;
+}
+
+namespace {
+
+// The folder's own entry must reach the disk for a rename in it to survive a power cut.
+bool SyncFolder(const std::string& path, std::string& error) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the folder " + dir + ": " + std::strerror(errno);
         return false;
     }
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    bool failed = std::ferror(f) != 0;
-    if (failed) error = std::strerror(errno);
-    std::fclose(f);
-    return !failed;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    if (!ok) error = "cannot sync the folder " + dir + ": " + std::strerror(errno);
+    ::close(fd);
+    return ok;
 }
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
+    // A unique name, created only when nothing (not even a dangling link) has it yet.
+    static unsigned s_Counter = 0;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++s_Counter);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
         error = "cannot create " + tmp + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
+    bool ok = WriteAll(fd, bytes);
     // The rename must not reach the disk before the data does.
-    ok = ok && ::fsync(::fileno(f)) == 0;
+    ok = ok && ::fsync(fd) == 0;
     if (!ok) error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         ok = false;
         error = "cannot close " + tmp + ": " + std::strerror(errno);
     }
-    if (ok) {
-        std::error_code ec;
-        fs::rename(tmp, path, ec);
-        if (ec) {
-            ok = false;
-            error = "cannot replace " + path + ": " + ec.message();
-        }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = "cannot replace " + path + ": " + std::strerror(errno);
     }
     if (!ok) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
+        ::unlink(tmp.c_str());
+        return false;
     }
-    return ok;
+    // The new file is in place; a failed folder sync only means a power cut might undo it.
+    std::string why;
+    if (!SyncFolder(path, why)) error = why;
+    return true;
 }
 
 bool MoveFileAside(const std::string& path, std::string& movedTo, std::string& error) {

@@ -1,17 +1,26 @@
 #pragma once
-// File handling of the profile: whole-file read, atomic replace, moving a bad file aside.
+// File handling of the profile: a bounded whole-file read, atomic replace, moving a bad file
+// aside. Reads never block and never grow without bound (only a regular file of at most
+// k_MaxProfileBytes is read); writes never follow a link planted where the temporary goes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qmx {
 
-// False with a reason when the file cannot be opened or read to its end.
+// Far above any real profile (a few kilobytes), far below what would hurt to hold in memory.
+constexpr size_t k_MaxProfileBytes = 1u << 20;
+
+// False with a reason when the path is not a regular file (a FIFO, a device, a folder), is
+// larger than k_MaxProfileBytes, or cannot be opened or read to its end.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-// Writes path + ".tmp" in the same folder, flushes it to the disk, then renames it over path,
-// so that a reader sees either the old file or the new one, never a mix. On failure the old
-// file is untouched and the temporary file is removed.
+// Writes a new temporary file beside path (created exclusively under a unique name, so no
+// existing file or link is ever written through), flushes it to the disk, renames it over
+// path and syncs the folder, so that a reader sees either the old file or the new one, never
+// a mix, and a power cut cannot undo the rename. On failure the old file is untouched and the
+// temporary file is removed.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error);
 

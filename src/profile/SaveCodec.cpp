@@ -67,16 +67,20 @@ struct Decoder {
     bool Float(float& v) { return r.ReadFloat(v) || Truncated(); }
     bool Bool(bool& v) { return r.ReadBool(v) || Truncated(); }
     bool String(std::string& v) { return r.ReadString(v) || Truncated(); }
-    // A list length: never negative. Entries are read one by one, so a huge count simply runs
-    // out of bytes instead of reserving memory.
-    bool Count(int32_t& n, const char* what) {
+    // A list length: never negative, never more than the game itself can make. Entries are
+    // read one by one, so a count the bytes cannot hold simply runs out of them.
+    bool Count(int32_t& n, const char* what, int32_t max) {
         if (!Int(n)) return false;
         if (n < 0) return Fail(Status::BadCount, std::string("its ") + what + " count is negative");
+        if (n > max)
+            return Fail(Status::BadCount, std::string("it holds ") + std::to_string(n) + " " +
+                                              what + " entries, more than the game makes (" +
+                                              std::to_string(max) + ")");
         return true;
     }
     bool Strings(std::vector<std::string>& list, const char* what) {
         int32_t n = 0;
-        if (!Count(n, what)) return false;
+        if (!Count(n, what, PlayerData::k_MaxOwnedNames)) return false;
         list.clear();
         for (int32_t i = 0; i < n; ++i) {
             std::string s;
@@ -93,7 +97,7 @@ struct Decoder {
         if (!Int(d.coins)) return false;
 
         int32_t n = 0;
-        if (!Count(n, "power-up")) return false;
+        if (!Count(n, "power-up", static_cast<int32_t>(ConsumableType::MAX_COUNT))) return false;
         d.consumables.Clear();
         for (int32_t i = 0; i < n; ++i) {
             int32_t type = 0, count = 0;
@@ -114,7 +118,7 @@ struct Decoder {
         if (!Int(d.premium)) return false;
 
         if (version < 3) return true;
-        if (!Count(n, "high-score")) return false;
+        if (!Count(n, "high-score", PlayerData::k_MaxHighscores)) return false;
         d.highscores.clear();
         for (int32_t i = 0; i < n; ++i) {
             HighscoreEntry e;
@@ -123,7 +127,7 @@ struct Decoder {
         }
 
         if (version < 4) return true;
-        if (!Count(n, "mission")) return false;
+        if (!Count(n, "mission", PlayerData::k_MaxMissions)) return false;
         d.missions.clear();
         for (int32_t i = 0; i < n; ++i) {
             int32_t kind = 0;

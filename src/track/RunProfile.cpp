@@ -1,11 +1,17 @@
 #include "track/RunProfile.h"
 
+#include <limits>
+
 #include "character/CharacterCollider.h"
+#include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
+#include "track/ThemeDatabase.h"
 
 namespace qmx {
 
@@ -17,15 +23,51 @@ PlayerData& Profile() {
 }
 }  // namespace
 
+namespace {
+
+// The owned name at `used` when the catalog has it; otherwise the first owned name it has,
+// and failing that the catalog's first, owned from then on as a new profile owns its
+// default. A save may point past its list, name what the catalog lacks, or own nothing: the
+// run must still start. `used` is set to the choice, so the warning comes once. Before the
+// catalog is loaded (`catalog` empty) any owned name will do.
+template <class Entries>
+std::string ChooseOwned(std::vector<std::string>& owned, int32_t& used, const Entries& catalog,
+                        const char* what) {
+    auto known = [&](const std::string& name) {
+        if (catalog.empty()) return true;
+        for (const auto& e : catalog)
+            if (e.name == name) return true;
+        return false;
+    };
+    const bool inRange = used >= 0 && used < static_cast<int32_t>(owned.size());
+    if (inRange && known(owned[static_cast<size_t>(used)])) return owned[static_cast<size_t>(used)];
+    std::string was = inRange ? "'" + owned[static_cast<size_t>(used)] + "' (not in the catalog)"
+                              : "number " + std::to_string(used) + " of " +
+                                    std::to_string(owned.size()) + " owned";
+    int32_t pick = -1;
+    for (size_t i = 0; i < owned.size() && pick < 0; ++i)
+        if (known(owned[i])) pick = static_cast<int32_t>(i);
+    if (pick < 0 && !catalog.empty()) {
+        owned.push_back(catalog.front().name);
+        pick = static_cast<int32_t>(owned.size()) - 1;
+    }
+    if (pick < 0) return "";
+    Log::Warning(std::string("The profile's ") + what + " " + was + " cannot be used: '" +
+                 owned[static_cast<size_t>(pick)] + "' is used instead");
+    used = pick;
+    return owned[static_cast<size_t>(pick)];
+}
+
+}  // namespace
+
 RunSelection RunProfile::Selection() {
     if (selectionOverride) return *selectionOverride;
     PlayerData& p = Profile();
     RunSelection s;
-    if (p.usedCharacter >= 0 && p.usedCharacter < static_cast<int>(p.characters.size()))
-        s.character = p.characters[p.usedCharacter];
+    s.character =
+        ChooseOwned(p.characters, p.usedCharacter, CharacterDatabase::dictionary(), "character");
     s.accessory = p.usedAccessory;
-    if (p.usedTheme >= 0 && p.usedTheme < static_cast<int>(p.themes.size()))
-        s.theme = p.themes[p.usedTheme];
+    s.theme = ChooseOwned(p.themes, p.usedTheme, ThemeDatabase::dictionnary(), "theme");
     return s;
 }
 
@@ -39,7 +81,11 @@ void RunProfile::UpdateMissions(const RunState& run) {
 
 void RunProfile::CheckRank(float worldDistance, float rankDistance) {
     PlayerData& p = Profile();
-    if (worldDistance > rankDistance * static_cast<float>(p.rank + 1)) {
+    // A rank read from a damaged save may be at the top already, or below 0: the rank then
+    // stays put, or starts from 0, rather than saving and reporting on every frame.
+    if (p.rank == std::numeric_limits<int32_t>::max()) return;
+    if (p.rank < 0) p.rank = 0;
+    if (worldDistance > rankDistance * (static_cast<double>(p.rank) + 1.0)) {
         p.rank += 1;
         p.Save();
         GameAnalytics::LevelComplete(p.rank);
@@ -60,7 +106,8 @@ void RunProfile::ReturnUnusedPowerup(CharacterInputController* controller) {
     if (!controller) return;
     Consumable* held = controller->inventory.Get();
     if (!held) return;
-    Profile().consumables[held->GetConsumableType()] += 1;  // a type no longer held starts at 1
+    int32_t& count = Profile().consumables[held->GetConsumableType()];  // a new type starts at 0
+    count = SaturatingAdd(count, 1);
     controller->inventory.Reset();
     Destroy(held->GetEntity());  // the unused copy would otherwise stay in the scene
 }

@@ -21,7 +21,9 @@ public:
     // When set, runs use this instead of the profile's choice (tests, tools).
     static std::optional<RunSelection> selectionOverride;
 
-    // The profile's selected character, accessory and theme.
+    // The profile's selected character, accessory and theme. A selection the catalogs cannot
+    // serve (out of range, unknown, none owned) falls back to the first that can be, with one
+    // warning, and the profile's index is set to it.
     static RunSelection Selection();
     static void StartRunMissions(const RunState& run);
     static void UpdateMissions(const RunState& run);

@@ -244,7 +244,14 @@ TEST_F(GameManagerTest, QuitReportsWhetherARunWasInterrupted) {
     gm->SwitchState("GameOver");
     engine->BroadcastApplicationQuit();
 
-    auto lines = AnalyticsLines();
+    // Quitting while the results show also records the run (one "game_over").
+    std::vector<std::string> lines;
+    int gameOvers = 0;
+    for (const std::string& line : AnalyticsLines()) {
+        if (line.find("\"user_end_session\"") != std::string::npos) lines.push_back(line);
+        gameOvers += line.find("\"game_over\"") != std::string::npos;
+    }
+    EXPECT_EQ(gameOvers, 1);
     ASSERT_EQ(lines.size(), 3u);
     EndSession inLoadout = ParseEndSession(lines[0]);
     EndSession inRun = ParseEndSession(lines[1]);

@@ -165,7 +165,13 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     EXPECT_EQ(p.coins, coinsBefore) << "nothing credited while the results show";
 
     name->SetText("");  // an empty name is recorded as "Player"
+    // The credit and the score reach the file together: a kill between two saves once kept
+    // the fruit and lost the score.
+    int writes = 0;
+    Application::onDataWritten = [&writes] { ++writes; };
     over->RunAgain();
+    Application::onDataWritten = nullptr;
+    EXPECT_EQ(writes, 1);
     EXPECT_EQ(gm->topState(), game);
     EXPECT_EQ(p.coins, coinsBefore + 12);
     ASSERT_FALSE(p.highscores.empty());
@@ -184,6 +190,44 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     EXPECT_TRUE(track->isMoving());
     EXPECT_LT(track->worldDistance(), 1.0f);
 }
+
+// A quit, or a phone sending the game away, while the results show records the run once, as
+// "Loadout" would; leaving the results afterwards adds nothing more.
+class RunEndAtTheResults : public RunEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RunEndAtTheResults, QuitOrPauseRecordsTheRunOnce) {
+    const bool quit = GetParam();
+    Build();
+    PlayerData& p = PlayerData::Get();
+    int coinsBefore = p.coins;
+    size_t scoresBefore = p.highscores.size();
+    Step(30);
+    controller->SetCoins(7);
+    controller->SetCurrentLife(0);
+    UntilResults();
+    if (quit) {
+        engine->BroadcastApplicationQuit();
+    } else {
+        engine->BroadcastApplicationPause(true);
+        engine->BroadcastApplicationPause(false);
+        engine->BroadcastApplicationPause(true);
+    }
+    EXPECT_EQ(p.coins, coinsBefore + 7);
+    EXPECT_EQ(p.highscores.size(), scoresBefore + 1);
+    EXPECT_EQ(Events("game_over").size(), 1u);
+    PlayerData::ResetForTests();
+    PlayerData::Create();
+    EXPECT_EQ(PlayerData::Get().coins, coinsBefore + 7) << "saved";
+    over->GoToLoadout();
+    EXPECT_EQ(PlayerData::Get().coins, coinsBefore + 7) << "credited once";
+    EXPECT_EQ(PlayerData::Get().highscores.size(), scoresBefore + 1);
+    EXPECT_EQ(Events("game_over").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitAndPause, RunEndAtTheResults, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Quit" : "Pause");
+                         });
 
 TEST_F(RunEndTest, QuittingFromThePauseMenuCreditsNothing) {
     Build();

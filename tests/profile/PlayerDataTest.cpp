@@ -2,7 +2,11 @@
 // handling, recovery from unreadable files and failed writes, and the profile's operations.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "SaveImage.h"
 #include "TempDataDir.h"
@@ -94,6 +98,15 @@ SaveImage MissionsOf(const PlayerData& d, SaveImage s = {}) {
     return s;
 }
 
+// Nothing but the profile's own files in the folder (no temporary file left behind).
+std::vector<std::string> FolderNames(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class ProfileFile : public ::testing::Test {
 protected:
     ProfileFile() { Log::SetEchoToStderr(false); }
@@ -121,7 +134,7 @@ TEST_F(ProfileFile, ANewInstallationWritesANewProfileAtOnce) {
     ExpectProfile(d, expected);
     EXPECT_EQ(d.usedAccessory, -1);
     EXPECT_EQ(writes.count, 1);
-    EXPECT_FALSE(dir.Exists("save.bin.tmp"));
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"save.bin"});
 }
 
 TEST_F(ProfileFile, SaveWritesEveryFieldInTableOrder) {
@@ -177,19 +190,104 @@ TEST_F(ProfileFile, ReadsAFileWrittenFromTheTableAndIgnoresTrailingBytes) {
     EXPECT_EQ(dir.ReadBytes(), s.Encode());
 }
 
-TEST_F(ProfileFile, VersionFiveOrLowerIsReplacedByANewProfile) {
-    for (int version : {1, 5}) {
+// Too old to read, or a version field with a flipped bit: a new profile, the file kept aside.
+TEST_F(ProfileFile, VersionFiveOrLowerStartsANewProfileAndKeepsTheFileAsBad) {
+    for (int version : {1, 5, -2147483638, 0}) {
+        SCOPED_TRACE(version);
         SaveImage s = RichImage();
         s.version = version;
+        std::filesystem::remove(dir.File("save.bin.bad"));
         dir.WriteBytes(s.Encode());
         PlayerData::ResetForTests();
+        log.Clear();
         PlayerData& d = Created();
-        EXPECT_EQ(d.coins, 0) << version;
+        EXPECT_EQ(d.coins, 0);
         EXPECT_EQ(d.characters, std::vector<std::string>{"Redmond"});
         EXPECT_EQ(d.themes, std::vector<std::string>{"Day"});
         EXPECT_EQ(d.missions.size(), 2u);
         EXPECT_EQ(dir.ReadBytes(), MissionsOf(d).Encode());
-        EXPECT_FALSE(dir.Exists("save.bin.bad"));
+        EXPECT_EQ(dir.ReadBytes("save.bin.bad"), s.Encode());
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 "format version " + std::to_string(version) + " is older than 6"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "save.bin.bad"));
+    }
+}
+
+// Files that decode but hold more than the game could ever make, or are not files at all:
+// each is kept aside and the player starts afresh, without hanging or holding the memory.
+TEST_F(ProfileFile, ProfilesBeyondWhatTheGameMakesAreKeptAsBad) {
+    struct Case {
+        const char* name;
+        SaveImage image;
+        const char* why;
+    };
+    auto with = [](auto change) {
+        SaveImage s = RichImage();
+        change(s);
+        return s;
+    };
+    std::vector<Case> cases = {
+        {"50000 missions", with([](SaveImage& s) {
+             s.missions.assign(50000, {0, 0, 10, 1});
+         }),
+         "it holds 50000 mission entries, more than the game makes (3)"},
+        {"four missions", with([](SaveImage& s) {
+             s.missions.assign(4, {0, 0, 10, 1});
+         }),
+         "it holds 4 mission entries"},
+        {"eleven high scores", with([](SaveImage& s) {
+             s.highscores.assign(11, {"A", 1});
+         }),
+         "it holds 11 high-score entries, more than the game makes (10)"},
+        {"300 themes", with([](SaveImage& s) { s.themes.assign(300, "Day"); }),
+         "it holds 300 theme entries"},
+        {"300 characters", with([](SaveImage& s) { s.characters.assign(300, "Redmond"); }),
+         "it holds 300 character entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.File("save.bin.bad"));
+        dir.WriteBytes(c.image.Encode());
+        PlayerData::ResetForTests();
+        log.Clear();
+        PlayerData& d = Created();
+        EXPECT_EQ(d.coins, 0);
+        EXPECT_EQ(d.missions.size(), 2u);
+        EXPECT_EQ(dir.ReadBytes("save.bin.bad"), c.image.Encode());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.why));
+    }
+}
+
+TEST_F(ProfileFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"a link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is not a regular file"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "is not a regular file"},
+        {"2 MB", [&](const std::string&) { dir.WriteBytes(Bytes(2u << 20, 0)); },
+         "is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"save.bin", "save.bin.bad"}) std::filesystem::remove_all(dir.File(n));
+        c.make(dir.SavePath());
+        PlayerData::ResetForTests();
+        log.Clear();
+        PlayerData& d = Created();  // never blocks, never reads without bound
+        EXPECT_EQ(d.characters, std::vector<std::string>{"Redmond"});
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.why));
+        // The odd file itself (or the link) is what was kept aside.
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(dir.File("save.bin.bad"))));
+        EXPECT_EQ(dir.ReadBytes(), MissionsOf(d).Encode());
     }
 }
 
@@ -310,19 +408,19 @@ TEST_F(ProfileFile, ABadFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
 TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndTheProfile) {
     PlayerData& d = Created();
-    const Bytes before = dir.ReadBytes();
     WriteCounter writes;
-    // A directory in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(dir.File("save.bin.tmp"));
+    // A folder full of things in the way of save.bin: the rename over it must fail.
+    std::filesystem::remove(dir.SavePath());
+    std::filesystem::create_directories(dir.File("save.bin/inside"));
     d.coins = 5;
     EXPECT_FALSE(d.Save());
-    EXPECT_EQ(dir.ReadBytes(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("save.bin/inside")));
     EXPECT_EQ(d.coins, 5);
     EXPECT_EQ(writes.count, 0);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be saved"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("save.bin.tmp")));
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"save.bin"});
 
-    std::filesystem::remove(dir.File("save.bin.tmp"));
+    std::filesystem::remove_all(dir.SavePath());
     EXPECT_TRUE(d.Save());
     EXPECT_EQ(writes.count, 1);
     EXPECT_EQ(dir.ReadBytes(), MissionsOf(d,
@@ -332,6 +430,25 @@ TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndTheProfile) {
                                               return s;
                                           }())
                                    .Encode());
+}
+
+// A link planted where the old temporary file went (save.bin.tmp), live or dangling, is never
+// written through: the save makes a file of its own.
+TEST_F(ProfileFile, TheTemporaryFileIsNewAndNeverALink) {
+    PlayerData& d = Created();
+    const std::string target = dir.File("victim");
+    dir.WriteBytes({1, 2, 3}, "victim");
+    std::filesystem::create_symlink(target, dir.File("save.bin.tmp"));
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("save.bin.tmp.1"));
+    d.coins = 77;
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(dir.ReadBytes("victim"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.SavePath())));
+    EXPECT_EQ(FolderNames(dir.path),
+              (std::vector<std::string>{"save.bin", "save.bin.tmp", "save.bin.tmp.1", "victim"}));
+    PlayerData::ResetForTests();
+    EXPECT_EQ(Created().coins, 77);
 }
 
 class ProfileOperations : public ProfileFile {
