@@ -77,7 +77,7 @@ void MissileDetect::Start() {
 void MissileDetect::OnTriggerEnter(Collider* other) {
     if (!IsFlyingObstacle(other)) return;
     ObjectDetected = true;
-    Log::Info("ObjectDetected: true");
+    Log::Debug("ObjectDetected: true");
     if (AudioSource* audio = audioSrc.Get(); audio && alertSound) audio->PlayOneShot(alertSound);
     if (Entity* arrow = arrowMesh.Get()) arrow->SetActive(true);
 }
@@ -85,7 +85,7 @@ void MissileDetect::OnTriggerEnter(Collider* other) {
 void MissileDetect::OnTriggerExit(Collider* other) {
     if (!IsFlyingObstacle(other)) return;
     ObjectDetected = false;
-    Log::Info("ObjectDetected: false");
+    Log::Debug("ObjectDetected: false");
     if (Entity* arrow = arrowMesh.Get()) arrow->SetActive(false);
 }
 

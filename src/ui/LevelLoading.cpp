@@ -66,7 +66,8 @@ void LevelLoading::ShowProgress(float p) {
 
 void LevelLoading::DrawHint() {
     hintInt = Random::Range(1, 6);
-    Log::Info(std::to_string(hintInt));
+    Log::Info("Loading screen hint " + std::to_string(hintInt) + " of 5: \"" + HintText(hintInt) +
+              "\"");
     if (Text* t = hintText.Get()) t->text = HintText(hintInt);
 }
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the profile reader's fuzz target into the folder argv[1]:
-whole files of several versions, with and without a tail, and a few broken ones."""
+"""Writes the seed inputs of a fuzz target into a folder: `make_corpus.py KIND FOLDER`.
+profile: whole save files of several versions, with and without a tail, and broken ones;
+json: content files (templates and scenes, with components, comments and odd numbers);
+font: a tiny TrueType font of our own (a simple and a composite glyph) and cuts of it;
+script: input scripts with every command."""
 import os
 import shutil
 import struct
@@ -52,6 +55,87 @@ def profile(version=10, missions=((0, 120.5, 500.0, 1), (3, 0.0, 150.0, 4)), tai
     return b + tail
 
 
+def tiny_font():
+    """A TrueType font with three glyphs: none, a triangle 'A' and 'B' made of 'A' moved."""
+    def u16(v):
+        return struct.pack(">H", v & 0xFFFF)
+
+    def s16(v):
+        return struct.pack(">h", v)
+
+    def u32(v):
+        return struct.pack(">I", v)
+
+    head = (u32(0x00010000) + u32(0x00010000) + u32(0) + u32(0x5F0F3CF5) + u16(0) + u16(1000) +
+            b"\0" * 16 + s16(0) + s16(0) + s16(600) + s16(700) + u16(0) + u16(8) + s16(2) +
+            s16(0) + s16(0))
+    hhea = (u32(0x00010000) + s16(800) + s16(-200) + s16(0) + u16(600) + s16(0) + s16(0) +
+            s16(600) + s16(1) + s16(0) + s16(0) + b"\0" * 8 + s16(0) + u16(3))
+    maxp = u32(0x00005000) + u16(3)
+    hmtx = (u16(600) + s16(0)) * 3
+    triangle = (s16(1) + s16(0) + s16(0) + s16(500) + s16(700) + u16(2) + u16(0) + b"\x01" * 3 +
+                s16(0) + s16(250) + s16(250) + s16(0) + s16(700) + s16(-700))
+    triangle += b"\0" * (len(triangle) % 2)
+    composite = s16(-1) + s16(100) + s16(0) + s16(600) + s16(700) + u16(3) + u16(1) + s16(100) + s16(0)
+    glyf = triangle + composite
+    loca = u16(0) + u16(0) + u16(len(triangle) // 2) + u16(len(glyf) // 2)
+    fmt4 = (u16(4) + u16(32) + u16(0) + u16(4) + u16(4) + u16(1) + u16(0) + u16(0x42) +
+            u16(0xFFFF) + u16(0) + u16(0x41) + u16(0xFFFF) + u16(1 - 0x41) + u16(1) + u16(0) +
+            u16(0))
+    cmap = u16(0) + u16(1) + u16(3) + u16(1) + u32(12) + fmt4
+    tables = sorted({"cmap": cmap, "glyf": glyf, "head": head, "hhea": hhea, "hmtx": hmtx,
+                     "loca": loca, "maxp": maxp}.items())
+    offset = 12 + 16 * len(tables)
+    directory, body = b"", b""
+    for tag, data in tables:
+        directory += tag.encode() + u32(0) + u32(offset + len(body)) + u32(len(data))
+        body += data + b"\0" * ((4 - len(data) % 4) % 4)
+    return u32(0x00010000) + u16(len(tables)) + u16(0) + u16(0) + u16(0) + directory + body
+
+
+JSON_SEEDS = {
+    "template": b"""{
+  // a comment
+  "name": "Segment", "tag": "T", "layer": 3, "active": true,
+  "position": [0, 1.5, -2e3], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+  "components": [{"type": "Spawner", "count": 7, "label": "x", "colour": "#ff000080",
+                  "target": "end", "slots": [{"offset": 2.5, "spot": "end"}]}],
+  "children": [{"name": "Start"}, {"name": "End", "id": "end", "position": [0, 0, 20]}]
+}""",
+    "scene": b'{"entities": [{"name": "A", "children": [{"name": "B", "template": "X"}]},'
+             b' {"name": "C", "components": [{"type": "Spawner", "enabled": false}]}]}',
+    "numbers": b'{"position": [1e308, -0.0, 12345678901234567890], "scale": [1e-400, 2, 3]}',
+    "deep": b"{\"children\": [" * 40 + b"{}" + b"]}" * 40,
+    "bad": b'{"name": "R", "components": [{"type": "Spawner", "count": "many"}], "x": /* */ 1',
+}
+
+SCRIPT_SEEDS = {
+    "all": b"""# every command
+@1 tap
++2 tap 100 200
++1 swipe left
++1 swipe up 350.5
++1 key space
++1 hold down 12
++1 press Run!
++1 press? "Watch replay"
++1 text "Zo\\"e"
++1 set MusicSlider -12.5
++1 wait-state Loadout 10
++1 wait-scene Qmx_Main
++3 quit
+""",
+    "bad": b"@1 wait-state Loadout inf\n@2 swipe left nan\n",
+}
+
+font = tiny_font()
+kinds = {
+    "profile": None,
+    "json": JSON_SEEDS,
+    "font": {"tiny": font, "cut_directory": font[:40], "cut_glyphs": font[:-30]},
+    "script": SCRIPT_SEEDS,
+}
+
 seeds = {
     "v10": profile(),
     "v10_tail": profile(tail=b"\xde\xad\xbe\xef"),
@@ -65,7 +149,9 @@ seeds = {
     "empty": b"",
 }
 
-folder = sys.argv[1]
+kind, folder = (sys.argv[1], sys.argv[2]) if len(sys.argv) > 2 else ("profile", sys.argv[1])
+if kinds[kind] is not None:
+    seeds = kinds[kind]
 shutil.rmtree(folder, ignore_errors=True)
 os.makedirs(folder)
 for name, data in seeds.items():

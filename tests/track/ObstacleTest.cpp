@@ -184,6 +184,7 @@ TEST_F(ObstacleTest, WarningRecognisesOnlyPteroInstancesOnTheObstacleLayer) {
     Frames(2);
     EXPECT_FALSE(detect->ObjectDetected);
     EXPECT_FALSE(arrow->ActiveSelf());
+    Log::SetDebug(true);  // the detection is logged at the debug level only
     LogCapture log;
     Entity* flyer = scene->Instantiate(*ptero, {0, 0, 30}, glm::quat(1, 0, 0, 0));
     Frames(1);
@@ -192,7 +193,8 @@ TEST_F(ObstacleTest, WarningRecognisesOnlyPteroInstancesOnTheObstacleLayer) {
     Frames(1);
     EXPECT_TRUE(detect->ObjectDetected);
     EXPECT_TRUE(arrow->ActiveSelf());
-    EXPECT_TRUE(log.Contains("ObjectDetected: true"));
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "ObjectDetected: true"));
+    Log::SetDebug(false);
     flyer->SetPosition({0, 0, -30});
     Frames(1);
     EXPECT_FALSE(detect->ObjectDetected);

@@ -185,7 +185,9 @@ TEST_F(MainMenuTest, HintsAreDrawnAtRandomAndLogged) {
         ASSERT_LE(loading->hintInt, 5);
         seen[loading->hintInt] = true;
         EXPECT_EQ(loading->hintText->text, LevelLoading::HintText(loading->hintInt));
-        EXPECT_EQ(log.Lines().back().text, std::to_string(loading->hintInt));
+        EXPECT_EQ(log.Lines().back().text, "Loading screen hint " +
+                                               std::to_string(loading->hintInt) + " of 5: \"" +
+                                               LevelLoading::HintText(loading->hintInt) + "\"");
     }
     for (int h = 1; h <= 5; ++h) EXPECT_TRUE(seen[h]) << h;
     EXPECT_STREQ(LevelLoading::HintText(2),
