@@ -48,7 +48,7 @@ with tempfile.TemporaryDirectory() as data:
         check(p.returncode == 0, f"run {attempt}: exit status {p.returncode}\n{p.stderr[-2000:]}")
         check(rep.get("scene") == "Qmx_Runner", f"run {attempt}: ended in {rep.get('scene')!r}")
         lines = p.stderr.splitlines()
-        hint = [i for i, l in enumerate(lines) if re.fullmatch(r"\[info\] [1-5]", l)]
+        hint = [i for i, l in enumerate(lines) if re.fullmatch(r'\[info\] Loading screen hint [1-5] of 5: ".+"', l)]
         loaded = [i for i, l in enumerate(lines) if l == "[info] Scene loaded: Qmx_Runner"]
         check(bool(hint) and bool(loaded) and hint[0] < loaded[0],
               f"run {attempt}: no loading-screen hint before the runner scene loaded")

@@ -124,6 +124,24 @@ def main():
               f"quit at results: high scores {shown.get('highscores')}")
         check(events.count("game_over") == 1, f"quit at results: {events.count('game_over')} game_over")
 
+    # A save.bin that is a FIFO: neither the game nor `qmx profile show` waits on it.
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        os.makedirs(data)
+        os.mkfifo(os.path.join(data, "save.bin"))
+        try:
+            shown = subprocess.run([QMX, "profile", "show", "--data-dir", data],
+                                   capture_output=True, text=True, timeout=30)
+            check(shown.returncode == 1 and "not a regular file" in shown.stderr
+                  and len(shown.stderr.splitlines()) == 1,
+                  f"profile show on a FIFO: {shown.returncode} {shown.stderr!r}")
+            r = subprocess.run([QMX, "--headless", "--frames", "5", "--data-dir", data],
+                               capture_output=True, text=True, timeout=60)
+            check(r.returncode == 0 and "not a regular file" in r.stderr,
+                  f"the game on a FIFO: {r.returncode} {r.stderr[-500:]}")
+        except subprocess.TimeoutExpired as e:
+            check(False, f"hangs on a FIFO save.bin: {e}")
+
     return 1 if failures else 0
 
 
