@@ -25,22 +25,27 @@ bool Fail(std::string& why, const std::string& text) {
     return false;
 }
 
-// The glyph's outline fits its bytes and its contours end in increasing order, as the
-// outline reader's buffer sizes assume.
+// The glyph's outline fits its bytes, its contours end in increasing order (as the outline
+// reader's buffer sizes assume), and no contour is a lone off-curve point (the reader then
+// looks at the point after it, past the last one).
 bool SimpleGlyphFits(const Reader& r, size_t g, size_t end, int contours) {
     size_t at = g + 10;
     if (at + 2 * static_cast<size_t>(contours) + 2 > end) return false;
+    std::vector<size_t> ends(static_cast<size_t>(contours));
     int last = -1;
     for (int c = 0; c < contours; ++c) {
         int e = static_cast<int>(r.U16(at + 2 * c));
         if (e <= last) return false;
         last = e;
+        ends[static_cast<size_t>(c)] = static_cast<size_t>(e);
     }
     size_t points = static_cast<size_t>(last) + 1;
     at += 2 * static_cast<size_t>(contours);
     at += 2 + r.U16(at);  // instructions
+    std::vector<bool> onCurve;
+    onCurve.reserve(points);
     size_t xBytes = 0, yBytes = 0;
-    for (size_t p = 0; p < points;) {
+    while (onCurve.size() < points) {
         if (at >= end) return false;
         uint8_t flags = r.data[at++];
         size_t repeat = 1;
@@ -52,8 +57,10 @@ bool SimpleGlyphFits(const Reader& r, size_t g, size_t end, int contours) {
         size_t y = (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
         xBytes += x * repeat;
         yBytes += y * repeat;
-        p += repeat;
+        for (size_t k = 0; k < repeat; ++k) onCurve.push_back(flags & 1);
     }
+    for (size_t c = 0, start = 0; c < ends.size(); start = ends[c] + 1, ++c)
+        if (start == ends[c] && !onCurve[start]) return false;
     return at + xBytes + yBytes <= end;
 }
 
@@ -133,6 +140,10 @@ bool CheckTrueType(const uint8_t* data, size_t size, std::string& why) {
         for (size_t at = g + 10;;) {
             if (at + 4 > end) return Fail(why, "glyph " + std::to_string(i) + " is cut short");
             uint32_t flags = r.U16(at), part = r.U16(at + 2);
+            // Parts placed by matching points (not by x, y offsets) are not read: the reader
+            // stops on them.
+            if (!(flags & 2))
+                return Fail(why, "glyph " + std::to_string(i) + " places a part by points");
             if (part >= numGlyphs)
                 return Fail(why, "glyph " + std::to_string(i) + " uses a glyph that is not there");
             parts[i].push_back(part);
