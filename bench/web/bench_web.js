@@ -1,7 +1,8 @@
 // Web build figures: the gzip transfer size of the page's files (aim: under 3 MB) and the time
 // from navigation to the game's first drawn frame in headless Chromium at 390x844 (median of
 // several loads; served from localhost, so the network is not in it).
-// Usage: node bench_web.js BUILD_WEB_DIR [LOADS]
+// Usage: node bench_web.js BUILD_WEB_DIR [LOADS] [JSON_OUT]; JSON_OUT gets the two figures as
+// web_transfer_bytes_gzip and web_first_frame_ms.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -10,6 +11,7 @@ const lib = require('../../tests/web/lib');
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const loads = Number(process.argv[3] || 7);
+const jsonOut = process.argv[4];
 const files = ['index.html', 'page-loader.js', 'qmx.js', 'qmx.wasm', 'qmx.data'];
 
 (async () => {
@@ -41,6 +43,9 @@ const files = ['index.html', 'page-loader.js', 'qmx.js', 'qmx.wasm', 'qmx.data']
   const median = times[Math.floor(times.length / 2)];
   console.log(`web.first_frame_ms: median ${median.toFixed(0)} over ${loads} loads ` +
               `(min ${times[0].toFixed(0)}, max ${times[times.length - 1].toFixed(0)})`);
+  if (jsonOut) {
+    fs.writeFileSync(jsonOut, JSON.stringify({ web_transfer_bytes_gzip: gz, web_first_frame_ms: median }) + '\n');
+  }
 })().catch((e) => {
   console.error('bench_web: ' + (e && e.stack ? e.stack : e));
   process.exit(1);

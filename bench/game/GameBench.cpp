@@ -1,0 +1,261 @@
+// What a player runs, timed frame by frame inside the process: the real app (headless, every
+// system the game installs, the UI, the input and the --autoplay bot) started in one mode and
+// played for a stretch of game time at full speed. Prints one JSON object of figures for this
+// process; scripts/run-bench runs it several times on one core and takes the medians.
+//
+//   qmx_game_bench runner|dash CONTENT_DIR [FRAMES]
+//
+// runner: start-up to a pressable "Run!", then the lane runner through the loadout into runs
+// (deaths, results and new runs as the bot plays them). Frame times count the frames of a
+// run; a steady frame is one in which no component or object was made or destroyed, no scene
+// loaded and no log line written; a spawn frame is one in which the track added a segment.
+// It also times profile saves interleaved with run frames (the game thread's share), whole
+// saves and loads, and the resident memory between the first and the last minute.
+// dash: the jump-and-duck mode, likewise.
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CountingNew.h"
+#include "platform/app/App.h"
+#include "platform/app/AppOptions.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/data/Json.h"
+#include "platform/input/ScriptTargets.h"
+#include "platform/services/Probes.h"
+#include "profile/PlayerData.h"
+#if __has_include("profile/ProfileWriter.h")
+#include "profile/ProfileWriter.h"
+#define QMX_WAIT_FOR_PROFILE_WRITES() qmx::ProfileWriter::Get().Wait()
+#else
+#define QMX_WAIT_FOR_PROFILE_WRITES() (void)0  // saves are written inside Save
+#endif
+#include "track/TrackManager.h"
+#include "track/TrackSegment.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int k_FramesPerMinute = 30 * 60;
+
+double Micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+size_t g_LogLines = 0;
+
+struct FrameSample {
+    double us;
+    size_t allocs;
+    bool counted;  // a frame of the mode being measured (a run, or jump-and-duck play)
+    bool steady;
+    bool spawn;
+};
+
+struct Session {
+    std::string mode;
+    qmx::AppOptions options;
+    std::vector<FrameSample> frames;
+    double startupMs = -1.0;
+    double rssFirstMinute = 0.0, rssEnd = 0.0;
+    std::vector<double> saveCallUs;  // PlayerData::Save on the game thread, mid-run
+};
+
+bool RunPressable() {
+    if (qmx::Probes::Get("topState") != "Loadout") return false;
+    return qmx::ScriptTargets::findControl && qmx::ScriptTargets::findControl("Run!").has_value();
+}
+
+qmx::ObjectId LastSegment() {
+    qmx::TrackManager* track = qmx::TrackManager::instance();
+    if (!track || track->segments().empty()) return {};
+    return track->segments().back()->Id();
+}
+
+void Play(Session& s, int frameCount) {
+    Clock::time_point start = Clock::now();
+    if (!qmx::App::Start(s.options)) {
+        std::fprintf(stderr, "qmx_game_bench: the app did not start\n");
+        std::exit(2);
+    }
+    qmx::Engine& engine = qmx::Engine::Current();
+    s.frames.reserve(static_cast<size_t>(frameCount));
+    bool runner = s.mode == "runner";
+    // QMX_BENCH_TRACE=N: the call stacks of the allocations in steady-looking frames after
+    // the first minute, up to N of them (finding what allocates; the figures are then off).
+    const char* traceEnv = std::getenv("QMX_BENCH_TRACE");
+    int traces = traceEnv ? std::atoi(traceEnv) : 0;
+    for (int i = 0; i < frameCount; ++i) {
+        // Read the world before the frame: what the frame changes decides its kind.
+        std::string state = runner ? qmx::Probes::Get("topState") : std::string();
+        size_t components = engine.ComponentCount();
+        size_t objects = qmx::Object::LiveCount();
+        size_t lines = g_LogLines;
+        bool loading = engine.IsSceneLoadPending();
+        qmx::ObjectId segment = runner ? LastSegment() : qmx::ObjectId{};
+
+        bool trace = traces > 0 && i > k_FramesPerMinute && (!runner || state == "Game");
+        if (trace) qmx::bench::TraceNextAllocations(traces);
+        size_t before = qmx::bench::AllocationCount();
+        Clock::time_point t0 = Clock::now();
+        bool more = qmx::App::Step();
+        Clock::time_point t1 = Clock::now();
+        size_t allocs = qmx::bench::AllocationCount() - before;
+        if (trace) qmx::bench::TraceNextAllocations(0);
+        if (!more) break;
+
+        FrameSample f{};
+        f.us = Micros(t1 - t0);
+        f.allocs = allocs;
+        if (runner) {
+            qmx::TrackManager* track = qmx::TrackManager::instance();
+            f.counted = state == "Game" && qmx::Probes::Get("topState") == "Game" && track &&
+                        track->isMoving();
+            f.spawn = f.counted && !(LastSegment() == segment);
+        } else {
+            f.counted = i >= 30;  // past the first second (the scene settling)
+        }
+        f.steady = f.counted && !f.spawn && !loading && !engine.IsSceneLoadPending() &&
+                   engine.ComponentCount() == components && qmx::Object::LiveCount() == objects &&
+                   g_LogLines == lines;
+        s.frames.push_back(f);
+
+        if (runner && s.startupMs < 0 && RunPressable())
+            s.startupMs = Micros(Clock::now() - start) / 1000.0;
+        if (i == k_FramesPerMinute) s.rssFirstMinute = ResidentMb();
+        // A save every two seconds of a run, as rank-ups and missions would: its cost on the
+        // game thread, between frames.
+        if (runner && f.counted && i % 60 == 0 && qmx::PlayerData::instance()) {
+            Clock::time_point a = Clock::now();
+            qmx::PlayerData::instance()->Save();
+            s.saveCallUs.push_back(Micros(Clock::now() - a));
+        }
+    }
+    s.rssEnd = ResidentMb();
+}
+
+// Whole saves (until the bytes are on the disk) and loads of the profile as it stands.
+void TimeSaveAndLoad(qmx::Json& out) {
+    qmx::PlayerData* data = qmx::PlayerData::instance();
+    if (!data) return;
+    std::vector<double> save, load;
+    for (int i = 0; i < 20; ++i) {
+        Clock::time_point a = Clock::now();
+        data->Save();
+        QMX_WAIT_FOR_PROFILE_WRITES();
+        save.push_back(Micros(Clock::now() - a));
+    }
+    for (int i = 0; i < 20; ++i) {
+        qmx::PlayerData copy;
+        copy.saveFile = data->saveFile;
+        Clock::time_point a = Clock::now();
+        copy.Read();
+        load.push_back(Micros(Clock::now() - a));
+    }
+    out["profile_save_us"] = Percentile(save, 0.5);
+    out["profile_load_us"] = Percentile(load, 0.5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: qmx_game_bench runner|dash CONTENT_DIR [FRAMES]\n");
+        return 2;
+    }
+    Session s;
+    s.mode = argv[1];
+    int frames = argc > 3 ? std::atoi(argv[3]) : 60 * k_FramesPerMinute;
+    std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("qmx-game-bench-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::remove_all(dataDir);
+    s.options.headless = true;
+    s.options.autoplay = true;
+    s.options.frames = -1;
+    s.options.scene = s.mode == "runner" ? "Qmx_Runner" : "Qmx_Game";
+    s.options.contentDir = argv[2];
+    s.options.dataDir = dataDir;
+    s.options.trackSeed = 12345;
+    qmx::Log::SetEchoToStderr(false);
+    qmx::Log::SetSink([](qmx::LogLevel, std::string_view) { ++g_LogLines; });
+
+    Play(s, frames);
+
+    std::vector<double> counted, firstMinute, lastMinute;
+    double steadyFrames = 0, steadyAllocs = 0, steadyAllocFrames = 0, steadyAllocMax = 0;
+    std::vector<double> spawnAllocs;
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+        const FrameSample& f = s.frames[i];
+        if (!f.counted) continue;
+        counted.push_back(f.us);
+        if (i < k_FramesPerMinute) firstMinute.push_back(f.us);
+        if (i + k_FramesPerMinute >= s.frames.size()) lastMinute.push_back(f.us);
+        if (f.steady) {
+            ++steadyFrames;
+            steadyAllocs += static_cast<double>(f.allocs);
+            if (f.allocs) ++steadyAllocFrames;
+            steadyAllocMax = std::max(steadyAllocMax, static_cast<double>(f.allocs));
+        }
+        if (f.spawn) spawnAllocs.push_back(static_cast<double>(f.allocs));
+    }
+    // The first minute of a runner session is mostly start-up and the loadout: compare the
+    // first full minute of run frames instead when the first has too few.
+    if (firstMinute.size() < 600) {
+        firstMinute.assign(counted.begin(),
+                           counted.begin() + static_cast<long>(std::min<size_t>(
+                                                 counted.size(), k_FramesPerMinute)));
+    }
+    qmx::Json out = qmx::Json::object();
+    std::string p = s.mode == "runner" ? "runner" : "dash";
+    out["mode"] = s.mode;
+    out["frames"] = s.frames.size();
+    out[p + "_frames_counted"] = counted.size();
+    out[p + "_frame_us_median"] = Percentile(counted, 0.5);
+    out[p + "_frame_us_p99"] = Percentile(counted, 0.99);
+    out[p + "_frame_us_max"] = Percentile(counted, 1.0);
+    double first = Percentile(firstMinute, 0.5), last = Percentile(lastMinute, 0.5);
+    out[p + "_frame_ratio_60min_vs_1min"] = first > 0 ? last / first : 0.0;
+    out[p + "_steady_frames"] = steadyFrames;
+    out[p + "_allocs_per_steady_frame"] = steadyFrames ? steadyAllocs / steadyFrames : 0.0;
+    out[p + "_steady_frames_allocating"] = steadyAllocFrames;
+    out[p + "_allocs_steady_frame_max"] = steadyAllocMax;
+    out[p + "_rss_growth_mb"] = s.rssEnd - s.rssFirstMinute;
+    out[p + "_minutes"] = static_cast<double>(s.frames.size()) / k_FramesPerMinute;
+    if (s.mode == "runner") {
+        out["allocs_per_segment_spawn"] = Percentile(spawnAllocs, 0.5);
+        out["allocs_per_segment_spawn_max"] = Percentile(spawnAllocs, 1.0);
+        out["segment_spawns"] = spawnAllocs.size();
+        out["startup_to_loadout_ms"] = s.startupMs;
+        out["save_on_game_thread_us_max"] = Percentile(s.saveCallUs, 1.0);
+        out["save_on_game_thread_us_median"] = Percentile(s.saveCallUs, 0.5);
+        out["saves_mid_run"] = s.saveCallUs.size();
+        TimeSaveAndLoad(out);
+    }
+    qmx::App::Stop();
+    qmx::Log::SetSink(nullptr);
+    std::filesystem::remove_all(dataDir);
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
