@@ -6,7 +6,9 @@
 // Lifecycle: Awake once, when the entity first becomes active in the hierarchy; OnEnable /
 // OnDisable whenever the component starts or stops being active and enabled; Start once,
 // before its first Update; OnDestroy when it is destroyed (at the end of the frame).
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -62,6 +64,9 @@ public:
     virtual void OnTriggerExit2D(Collider2D* other) {}
     virtual void OnCollisionEnter2D(const Collision2D& collision) {}
     virtual void OnCollisionExit2D(const Collision2D& collision) {}
+
+    // Engine internals: this component's class's row in the KindCast table, once known.
+    mutable const std::vector<std::ptrdiff_t>* m_KindRow = nullptr;
 
 private:
     friend class Entity;

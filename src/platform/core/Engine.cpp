@@ -37,11 +37,17 @@ Engine& Engine::Current() {
     return *g_Current;
 }
 
-bool Engine::HasCurrent() { return g_Current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_Current != nullptr;
+}
 
-int Engine::FrameCount() const { return Time::frameCount; }
+int Engine::FrameCount() const {
+    return Time::frameCount;
+}
 
-void Engine::AddSystem(EngineSystem* system) { m_Systems.push_back(system); }
+void Engine::AddSystem(EngineSystem* system) {
+    m_Systems.push_back(system);
+}
 
 void Engine::RemoveSystem(EngineSystem* system) {
     m_Systems.erase(std::remove(m_Systems.begin(), m_Systems.end(), system), m_Systems.end());
@@ -113,16 +119,76 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::SweepComponents() {
+    if (m_TypeListHoles) {
+        for (TypeList& list : m_TypeLists) {
+            if (!list.holes) continue;
+            list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
+                                              [](const TypeEntry& e) { return !e.component; }),
+                               list.entries.end());
+            list.holes = false;
+        }
+        m_TypeListHoles = false;
+    }
     if (!m_ComponentsDirty) return;
     m_Components.erase(std::remove(m_Components.begin(), m_Components.end(), nullptr),
                        m_Components.end());
     m_ComponentsDirty = false;
 }
 
+// ---------------------------------------------------------------- per-type lists
+
+const Engine::TypeList& Engine::BuildList(size_t slot, kinds::Caster cast) const {
+    if (slot >= m_TypeLists.size()) m_TypeLists.resize(slot + 1);
+    TypeList& list = m_TypeLists[slot];
+    list.cast = cast;
+    list.entries.clear();
+    list.entries.reserve(16);
+    list.built = true;
+    for (Component* c : m_Components) {
+        if (!c) continue;
+        std::ptrdiff_t offset = kinds::Offset(c, slot, cast);
+        if (offset != kinds::k_NotA)
+            list.entries.push_back({c, reinterpret_cast<char*>(c) + offset});
+    }
+    return list;
+}
+
+void Engine::ListComponent(Component* c) {
+    for (size_t slot = 0; slot < m_TypeLists.size(); ++slot) {
+        TypeList& list = m_TypeLists[slot];
+        if (!list.built) continue;
+        std::ptrdiff_t offset = kinds::Offset(c, slot, list.cast);
+        if (offset != kinds::k_NotA)
+            list.entries.push_back({c, reinterpret_cast<char*>(c) + offset});
+    }
+}
+
+void Engine::UnlistComponent(Component* c) {
+    for (size_t slot = 0; slot < m_TypeLists.size(); ++slot) {
+        TypeList& list = m_TypeLists[slot];
+        if (!list.built || kinds::Offset(c, slot, list.cast) == kinds::k_NotA) continue;
+        // Most recently created components sit at the back.
+        for (size_t i = list.entries.size(); i-- > 0;)
+            if (list.entries[i].component == c) {
+                list.entries[i].component = nullptr;
+                list.holes = true;
+                m_TypeListHoles = true;
+                break;
+            }
+    }
+}
+
+void Engine::ClearComponentSlot(size_t index) {
+    UnlistComponent(m_Components[index]);
+    m_Components[index] = nullptr;
+    m_ComponentsDirty = true;
+}
+
 // ---------------------------------------------------------------- activation
 
 void Engine::OnComponentAdded(Component* c) {
     m_Components.push_back(c);
+    ListComponent(c);
     UpdateComponentState(c);
 }
 
@@ -139,17 +205,23 @@ void Engine::ActivateTree(Entity* root) {
             stack.push_back(*it);
     }
     for (Entity* e : order)
-        for (auto& c : e->m_Components) m_Components.push_back(c.get());
+        for (auto& c : e->m_Components) {
+            m_Components.push_back(c.get());
+            ListComponent(c.get());
+        }
     WalkActivation(root);
 }
 
-void Engine::OnActiveChanged(Entity* entity) { WalkActivation(entity); }
+void Engine::OnActiveChanged(Entity* entity) {
+    WalkActivation(entity);
+}
 
 void Engine::WalkActivation(Entity* e) {
     bool parentActive = e->m_Parent ? e->m_Parent->m_ActiveInHierarchy : true;
     e->m_ActiveInHierarchy = parentActive && e->m_ActiveSelf && !e->m_DestroyRequested;
     // Index loops: callbacks may add components or children.
-    for (size_t i = 0; i < e->m_Components.size(); ++i) UpdateComponentState(e->m_Components[i].get());
+    for (size_t i = 0; i < e->m_Components.size(); ++i)
+        UpdateComponentState(e->m_Components[i].get());
     for (size_t i = 0; i < e->m_Children.size(); ++i) WalkActivation(e->m_Children[i]);
 }
 
@@ -193,7 +265,9 @@ void Engine::Destroy(Component* component, float delay) {
     m_Destroys.push_back({component->Id(), Time::time + std::max(0.0f, delay)});
 }
 
-void Engine::DestroyImmediate(Entity* entity) { DestroyNow(entity); }
+void Engine::DestroyImmediate(Entity* entity) {
+    DestroyNow(entity);
+}
 
 void Engine::ProcessDestroys() {
     if (m_Destroys.empty()) return;
@@ -223,10 +297,8 @@ void Engine::DestroyNow(Component* c) {
     if (c->m_Awoken) c->OnDestroy();
     c->m_DestroyCalled = true;
     auto it = std::find(m_Components.begin(), m_Components.end(), c);
-    if (it != m_Components.end()) {
-        *it = nullptr;
-        m_ComponentsDirty = true;
-    }
+    if (it != m_Components.end())
+        ClearComponentSlot(static_cast<size_t>(it - m_Components.begin()));
     Entity* e = c->GetEntity();
     auto& list = e->m_Components;
     for (size_t i = 0; i < list.size(); ++i)
@@ -271,8 +343,7 @@ void Engine::DestroyNow(Entity* entity) {
                 // Most recently created components sit at the back.
                 for (size_t i = m_Components.size(); i-- > 0;)
                     if (m_Components[i] == c.get()) {
-                        m_Components[i] = nullptr;
-                        m_ComponentsDirty = true;
+                        ClearComponentSlot(i);
                         break;
                     }
             }
@@ -357,8 +428,7 @@ Entity* Engine::Find(const std::string& name) const {
 Entity* Engine::FindWithTag(const std::string& tag) const {
     for (Scene* s : LoadedScenes())
         for (const auto& e : s->m_Entities)
-            if (e->tag == tag && e->ActiveInHierarchy() && !e->IsDestroyRequested())
-                return e.get();
+            if (e->tag == tag && e->ActiveInHierarchy() && !e->IsDestroyRequested()) return e.get();
     return nullptr;
 }
 
@@ -375,7 +445,9 @@ void Engine::RegisterSceneBuilder(const std::string& name, SceneBuilder builder)
     m_Builders[name] = std::move(builder);
 }
 
-void Engine::SetSceneSource(SceneSource source) { m_SceneSource = std::move(source); }
+void Engine::SetSceneSource(SceneSource source) {
+    m_SceneSource = std::move(source);
+}
 
 bool Engine::SceneExists(const std::string& name) const {
     if (m_Builders.count(name)) return true;

@@ -11,6 +11,7 @@
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
+#include "platform/core/KindCast.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 
@@ -20,12 +21,12 @@ namespace qmx {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void BeginFrame() {}             // before everything (input polling)
-    virtual void FixedStep(float step) {}    // after FixedUpdate
-    virtual void AfterFixedStep() {}         // deliver contacts gathered in FixedStep
-    virtual void AfterUpdate() {}            // after Update, before routines (UI events)
-    virtual void Render() {}                 // after LateUpdate
-    virtual void EndFrame() {}               // after destroys and scene loads
+    virtual void BeginFrame() {}           // before everything (input polling)
+    virtual void FixedStep(float step) {}  // after FixedUpdate
+    virtual void AfterFixedStep() {}       // deliver contacts gathered in FixedStep
+    virtual void AfterUpdate() {}          // after Update, before routines (UI events)
+    virtual void Render() {}               // after LateUpdate
+    virtual void EndFrame() {}             // after destroys and scene loads
     virtual void OnEntityDestroyed(Entity*) {}
 };
 
@@ -96,17 +97,23 @@ public:
     Entity* Find(const std::string& name) const;
     Entity* FindWithTag(const std::string& tag) const;
     void FindAllWithTag(const std::string& tag, std::vector<Entity*>& out) const;
-    // Active and enabled components of a type, creation order.
+    // Active and enabled components of a type, creation order. Each type asked for gets a
+    // list of its components, kept up to date as components join and leave the world, so a
+    // query walks only that type's components, and a scene change updates it like any other
+    // coming and going (see the per-type lists below).
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) return t;
+        const TypeList& list = ListOf<T>();
+        for (const TypeEntry& e : list.entries)
+            if (e.component && e.component->IsActiveAndEnabled()) return static_cast<T*>(e.object);
         return nullptr;
     }
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out) const {
-        for (Component* c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) out.push_back(t);
+        const TypeList& list = ListOf<T>();
+        for (const TypeEntry& e : list.entries)
+            if (e.component && e.component->IsActiveAndEnabled())
+                out.push_back(static_cast<T*>(e.object));
     }
     size_t ComponentCount() const { return m_Components.size(); }
 
@@ -122,6 +129,31 @@ public:
     void OnEnabledChanged(Component* c);
 
 private:
+    // --- per-type component lists
+    // A list per type that has been asked for (by its KindCast column): every component in
+    // the world that is a T, with its T pointer, in creation order. Entries of components that
+    // leave are cleared at once and swept at the frame's end.
+    struct TypeEntry {
+        Component* component;
+        void* object;  // the component as a T
+    };
+    struct TypeList {
+        kinds::Caster cast = nullptr;
+        std::vector<TypeEntry> entries;
+        bool holes = false;
+        bool built = false;
+    };
+    template <class T>
+    const TypeList& ListOf() const {
+        size_t slot = kinds::Slot<T>();
+        if (slot < m_TypeLists.size() && m_TypeLists[slot].built) return m_TypeLists[slot];
+        return BuildList(slot, &kinds::CastTo<T>);
+    }
+    const TypeList& BuildList(size_t slot, kinds::Caster cast) const;
+    void ListComponent(Component* c);
+    void UnlistComponent(Component* c);
+    void ClearComponentSlot(size_t index);
+
     struct PendingLoad {
         std::string name;
         LoadSceneMode mode;
@@ -156,6 +188,8 @@ private:
     Scene* m_ActiveScene = nullptr;
     std::vector<Component*> m_Components;
     bool m_ComponentsDirty = false;
+    mutable std::vector<TypeList> m_TypeLists;  // by KindCast column; most are not built
+    bool m_TypeListHoles = false;
     std::vector<EngineSystem*> m_Systems;
     std::vector<PendingDestroy> m_Destroys;
     std::vector<PendingLoad> m_PendingLoads;
@@ -168,7 +202,11 @@ private:
 };
 
 // Shorthands for game code.
-inline void Destroy(Entity* e, float delay = 0.0f) { Engine::Current().Destroy(e, delay); }
-inline void Destroy(Component* c, float delay = 0.0f) { Engine::Current().Destroy(c, delay); }
+inline void Destroy(Entity* e, float delay = 0.0f) {
+    Engine::Current().Destroy(e, delay);
+}
+inline void Destroy(Component* c, float delay = 0.0f) {
+    Engine::Current().Destroy(c, delay);
+}
 
 }  // namespace qmx

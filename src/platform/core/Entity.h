@@ -122,6 +122,7 @@ private:
 }  // namespace qmx
 
 #include "platform/core/Component.h"
+#include "platform/core/KindCast.h"
 
 namespace qmx {
 
@@ -136,14 +137,14 @@ T* Entity::AddComponent(Args&&... args) {
 template <class T>
 T* Entity::GetComponent() const {
     for (const auto& c : m_Components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+        if (auto* t = KindCast<T>(c.get()); t && !c->IsDestroyRequested()) return t;
     return nullptr;
 }
 
 template <class T>
 void Entity::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : m_Components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+        if (auto* t = KindCast<T>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
 }
 
 template <class T>

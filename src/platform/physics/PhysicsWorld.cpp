@@ -23,6 +23,7 @@ void PhysicsWorld::Register(Collider* c) {
     EnsureJoined();
     c->worldIndex = static_cast<int>(m_Colliders.size());
     m_Colliders.push_back(c);
+    m_ProxiesStale = true;
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -32,6 +33,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     m_Colliders[i]->worldIndex = i;
     m_Colliders.pop_back();
     c->worldIndex = -1;
+    m_ProxiesStale = true;
     // Its contacts end quietly: no exit is delivered for an object leaving the world.
     auto gone = [c](const auto& x) { return x.a == c || x.b == c; };
     m_Contacts.erase(std::remove_if(m_Contacts.begin(), m_Contacts.end(), gone), m_Contacts.end());
@@ -54,10 +56,24 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
 
 void PhysicsWorld::FixedStep(float) {
     // Broadphase: sort and sweep on x over the current world bounds.
-    m_Proxies.clear();
-    for (Collider* c : m_Colliders) m_Proxies.push_back({c->WorldBounds(), c});
-    std::sort(m_Proxies.begin(), m_Proxies.end(),
-              [](const Proxy& a, const Proxy& b) { return a.bounds.min.x < b.bounds.min.x; });
+    // Things move little in one step, so the last step's order is kept and an insertion sort
+    // mends it in about one pass; a full sort only when colliders joined or left.
+    auto before = [](const Proxy& a, const Proxy& b) { return a.bounds.min.x < b.bounds.min.x; };
+    if (m_ProxiesStale) {
+        m_Proxies.clear();
+        for (Collider* c : m_Colliders) m_Proxies.push_back({c->WorldBounds(), c});
+        std::sort(m_Proxies.begin(), m_Proxies.end(), before);
+        m_ProxiesStale = false;
+    } else {
+        for (Proxy& p : m_Proxies) p.bounds = p.collider->WorldBounds();
+        // A big upheaval (a teleport) gives up on mending after a few passes' worth of swaps.
+        size_t budget = 4 * m_Proxies.size() + 64;
+        for (size_t i = 1; i < m_Proxies.size() && budget; ++i)
+            for (size_t j = i; j > 0 && budget && before(m_Proxies[j], m_Proxies[j - 1]);
+                 --j, --budget)
+                std::swap(m_Proxies[j], m_Proxies[j - 1]);
+        if (!budget) std::sort(m_Proxies.begin(), m_Proxies.end(), before);
+    }
     m_Next.clear();
     const size_t n = m_Proxies.size();
     for (size_t i = 0; i < n; ++i) {

@@ -46,7 +46,8 @@ private:
     static uint64_t PairKey(const Collider* a, const Collider* b);
 
     std::vector<Collider*> m_Colliders;
-    std::vector<Proxy> m_Proxies;
+    std::vector<Proxy> m_Proxies;     // sorted by bounds.min.x as of the last step
+    bool m_ProxiesStale = true;       // colliders joined or left since
     std::vector<Contact> m_Contacts;  // sorted by key
     std::vector<Contact> m_Next;
     std::vector<Event> m_Events;

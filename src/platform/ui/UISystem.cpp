@@ -76,8 +76,10 @@ void UISystem::Layout() {
                                         return parent && parent->GetComponentInParent<Canvas>();
                                     }),
                      m_Canvases.end());
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable, and no buffer to allocate (a handful of canvases).
+    for (size_t i = 1; i < m_Canvases.size(); ++i)
+        for (size_t j = i; j > 0 && m_Canvases[j]->sortOrder < m_Canvases[j - 1]->sortOrder; --j)
+            std::swap(m_Canvases[j], m_Canvases[j - 1]);
     glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
     UIRect root{{0.0f, 0.0f}, screen};
     for (Canvas* c : m_Canvases)
@@ -114,17 +116,17 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
     for (const auto& owned : e->Components()) {
         Component* c = owned.get();
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* s = dynamic_cast<Selectable*>(c)) {
+        if (auto* s = KindCast<Selectable>(c)) {
             s->SetGroupsAllow(interactable);
-            if (auto* f = dynamic_cast<InputField*>(s)) f->Refresh();
-            if (auto* d = dynamic_cast<Dropdown*>(s)) m_Dropdowns.push_back(d);
+            if (auto* f = KindCast<InputField>(s)) f->Refresh();
+            if (auto* d = KindCast<Dropdown>(s)) m_Dropdowns.push_back(d);
             m_Controls.push_back({s, r});
         }
     }
     for (const auto& owned : e->Components()) {
         Component* c = owned.get();
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c))
+        if (auto* g = KindCast<Graphic>(c))
             m_Items.push_back({g, r, clip, childScale, alpha, blocks});
     }
     if (auto* m = e->GetComponent<RectMask>(); m && m->IsActiveAndEnabled()) {
@@ -155,7 +157,7 @@ Selectable* UISystem::ControlAt(glm::vec2 p) const {
     if (!g) return nullptr;
     for (Entity* e = g->GetEntity(); e; e = e->Parent()) {
         for (const auto& owned : e->Components())
-            if (auto* s = dynamic_cast<Selectable*>(owned.get()); s && s->IsActiveAndEnabled())
+            if (auto* s = KindCast<Selectable>(owned.get()); s && s->IsActiveAndEnabled())
                 return s->IsInteractable() ? s : nullptr;
     }
     return nullptr;
@@ -180,8 +182,8 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
     for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it) {
         Selectable* c = it->control;
         if (!c->IsActiveAndEnabled() || !c->IsInteractable()) continue;
-        if (!dynamic_cast<Button*>(c) && !dynamic_cast<InputField*>(c) &&
-            !dynamic_cast<Dropdown*>(c) && !dynamic_cast<Toggle*>(c))
+        if (!KindCast<Button>(c) && !KindCast<InputField>(c) && !KindCast<Dropdown>(c) &&
+            !KindCast<Toggle>(c))
             continue;
         if (std::find(m_DrawnControls.begin(), m_DrawnControls.end(), c->Id()) ==
             m_DrawnControls.end())
@@ -200,7 +202,7 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
 }
 
 bool UISystem::SetFocusedInputText(const std::string& text) {
-    auto* field = dynamic_cast<InputField*>(m_Selected.Get());
+    auto* field = KindCast<InputField>(m_Selected.Get());
     if (!field || !field->IsFocused()) return false;
     field->SetText(text);
     return true;
@@ -209,7 +211,7 @@ bool UISystem::SetFocusedInputText(const std::string& text) {
 bool UISystem::SetSliderValue(const std::string& name, float value) {
     Layout();
     for (const Control& c : m_Controls)
-        if (auto* s = dynamic_cast<Slider*>(c.control);
+        if (auto* s = KindCast<Slider>(c.control);
             s && s->GetEntity()->name == name && s->IsActiveAndEnabled() && s->IsInteractable()) {
             s->SetValue(value);
             return true;
@@ -330,7 +332,7 @@ void UISystem::Draw() {
         item.graphic->Draw({item.rect, item.scale, glm::vec4(1.0f, 1.0f, 1.0f, item.alpha)});
     }
     if (pushed) Overlay::PopClip();
-    if (auto* field = dynamic_cast<InputField*>(m_Selected.Get()); field && field->CaretVisible()) {
+    if (auto* field = KindCast<InputField>(m_Selected.Get()); field && field->CaretVisible()) {
         UIRect c = field->CaretRect();
         Overlay::Rect(c.min, c.max, field->caretColor);
     }
