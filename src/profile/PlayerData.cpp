@@ -9,11 +9,36 @@
 #include "platform/core/Saturate.h"
 #include "platform/services/Application.h"
 #include "profile/ProfileFiles.h"
+#include "profile/ProfileWriter.h"
 #include "profile/SaveCodec.h"
 
 namespace qmx {
 
 std::unique_ptr<PlayerData> PlayerData::m_Instance;
+
+namespace {
+// Writes that finished since the last look: failures are logged here, on the game thread, and
+// each success tells the platform that the data folder changed.
+uint64_t s_SeenSuccesses = 0;
+bool s_FailedSinceWait = false;
+void ReportFinishedWrites() {
+    ProfileWriter& writer = ProfileWriter::Get();
+    std::vector<std::string> errors = writer.TakeErrors();
+    for (const std::string& e : errors)
+        Log::Error("The profile could not be saved (" + e + "); the previous file is kept");
+    if (!errors.empty()) s_FailedSinceWait = true;
+    uint64_t successes = writer.SucceededWrites();
+    for (; s_SeenSuccesses < successes; ++s_SeenSuccesses) Application::NotifyDataWritten();
+}
+}  // namespace
+
+bool PlayerData::WaitForSaves() {
+    ProfileWriter::Get().Wait();
+    ReportFinishedWrites();
+    bool ok = !s_FailedSinceWait;
+    s_FailedSinceWait = false;
+    return ok;
+}
 
 void PlayerData::Create() {
     if (m_Instance) return;
@@ -33,6 +58,7 @@ PlayerData& PlayerData::Get() {
 }
 
 void PlayerData::Load() {
+    WaitForSaves();  // the file on the disk is the latest save
     saveFile = Application::persistentDataPath + "/save.bin";
     std::error_code ec;
     if (std::filesystem::exists(saveFile, ec))
@@ -76,16 +102,14 @@ bool PlayerData::Save() {
                    " could not be read or moved aside, and writing would destroy it");
         return false;
     }
-    std::string error;
-    if (!WriteFileAtomically(saveFile, EncodeSave(*this), error)) {
-        Log::Error("The profile could not be saved (" + error + "); the previous file is kept");
-        return false;
-    }
-    Application::NotifyDataWritten();
+    // Encoded here, written and synced by the writer thread: no disk wait on the game thread.
+    ProfileWriter::Get().Submit(saveFile, EncodeSave(*this));
+    ReportFinishedWrites();
     return true;
 }
 
 void PlayerData::Read() {
+    ProfileWriter::Get().Wait();  // a save still being written is the file to read
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(saveFile, bytes, error)) {

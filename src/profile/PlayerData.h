@@ -5,11 +5,13 @@
 // Get, which stops the game with a message when nothing loaded it: a caller never makes one
 // of its own. Only the screens that must see changes made outside the game reload it.
 //
-// The file is written atomically (temporary file, flush, rename): a failed write keeps the old
-// file and the profile in memory and logs an error. A file that cannot be read whole, or that
-// names an unknown mission kind, or holds more than the game can make (more missions than
-// the three slots, more than ten high scores...), or is older than version 6, is moved aside
-// as "save.bin.bad" (never deleted) and the profile starts afresh; the error line says why.
+// The file is written atomically (temporary file, flush, rename) by the profile writer's thread
+// (ProfileWriter), so a save costs the game thread only the encoding: a failed write keeps the
+// old file and the profile in memory and logs an error (at the next save, or WaitForSaves). A
+// file that cannot be read whole, or that names an unknown mission kind, or holds more than the
+// game can make (more missions than the three slots, more than ten high scores...), or is older
+// than version 6, is moved aside as "save.bin.bad" (never deleted) and the profile starts
+// afresh; the error line says why.
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -52,9 +54,12 @@ public:
     // and writes it.
     static void NewSave();
 
-    // Writes the whole profile. False (with an error logged) when the file could not be
-    // written; the old file then stays as it was.
+    // Hands the whole profile to the writer thread and returns. False (with an error logged)
+    // when writing is blocked (see Read). A write that fails keeps the old file as it was.
     bool Save();
+    // Until every save so far is on the disk; false when a write failed since the last call
+    // (its error is logged by then). Quitting the app waits too.
+    static bool WaitForSaves();
     // Loads saveFile into this object; see the header comment for files that cannot be read.
     void Read();
 
@@ -95,8 +100,12 @@ public:
     int32_t ftueLevel = 0;
     int32_t rank = 0;
 
-    // Tests only: forgets the profile object, as a fresh process would start.
-    static void ResetForTests() { m_Instance.reset(); }
+    // Tests only: forgets the profile object, as a fresh process would start (after the last
+    // one's saves reached the disk).
+    static void ResetForTests() {
+        WaitForSaves();
+        m_Instance.reset();
+    }
 
 private:
     void Load();

@@ -1,5 +1,6 @@
 // The profile's one loading path: read once when the game starts, after the data folder is
-// known and before the first scene. Screens reach it through PlayerData::Get.
+// known and before the first scene. Screens reach it through PlayerData::Get. Quitting waits
+// for the saves still being written.
 #include "platform/app/AppHooks.h"
 #include "profile/PlayerData.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 const AppHooks::Registrar s_Registrar([] {
     AppHooks::AddStartHook([](Engine&, const AppOptions&) { PlayerData::Create(); });
+    AppHooks::AddStopHook([] { PlayerData::WaitForSaves(); });
 });
 
 }  // namespace

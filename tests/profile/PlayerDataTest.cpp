@@ -23,6 +23,7 @@ using Bytes = std::vector<uint8_t>;
 struct WriteCounter {
     int count = 0;
     WriteCounter() {
+        PlayerData::WaitForSaves();  // earlier saves are reported before counting starts
         Application::onDataWritten = [this] { ++count; };
     }
     ~WriteCounter() { Application::onDataWritten = nullptr; }
@@ -133,6 +134,7 @@ TEST_F(ProfileFile, ANewInstallationWritesANewProfileAtOnce) {
     EXPECT_EQ(dir.ReadBytes(), expected.Encode());
     ExpectProfile(d, expected);
     EXPECT_EQ(d.usedAccessory, -1);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 1);
     EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"save.bin"});
 }
@@ -182,6 +184,7 @@ TEST_F(ProfileFile, ReadsAFileWrittenFromTheTableAndIgnoresTrailingBytes) {
     WriteCounter writes;
     PlayerData& d = Created();
     ExpectProfile(d, s);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 0);  // reading alone never rewrites the file
     EXPECT_EQ(dir.ReadBytes(), s.Encode());
     // Saved back, the profile is the same without the tail.
@@ -413,15 +416,18 @@ TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndTheProfile) {
     std::filesystem::remove(dir.SavePath());
     std::filesystem::create_directories(dir.File("save.bin/inside"));
     d.coins = 5;
-    EXPECT_FALSE(d.Save());
+    EXPECT_TRUE(d.Save());  // handed to the writer thread
+    EXPECT_FALSE(PlayerData::WaitForSaves());
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("save.bin/inside")));
     EXPECT_EQ(d.coins, 5);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 0);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be saved"));
     EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"save.bin"});
 
     std::filesystem::remove_all(dir.SavePath());
     EXPECT_TRUE(d.Save());
+    EXPECT_TRUE(PlayerData::WaitForSaves());
     EXPECT_EQ(writes.count, 1);
     EXPECT_EQ(dir.ReadBytes(), MissionsOf(d,
                                           [] {
@@ -470,6 +476,7 @@ TEST_F(ProfileOperations, AddAndConsumeKeepTheStockAndTheFileInStep) {
     EXPECT_EQ(d().consumables.Count(ConsumableType::INVINCIBILITY), 1);
     d().Add(ConsumableType::COIN_MAG);
     d().Add(ConsumableType::COIN_MAG);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 3);
     EXPECT_EQ(OnDisk()->consumables, d().consumables);
 
@@ -477,10 +484,12 @@ TEST_F(ProfileOperations, AddAndConsumeKeepTheStockAndTheFileInStep) {
     EXPECT_FALSE(d().consumables.Contains(ConsumableType::INVINCIBILITY));
     EXPECT_EQ(OnDisk()->consumables.size(), 1u);
     EXPECT_EQ(OnDisk()->consumables.Count(ConsumableType::COIN_MAG), 2);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 4);
 
     const Bytes before = dir.ReadBytes();
     d().Consume(ConsumableType::EXTRALIFE);  // not held: nothing changes, nothing is written
+    PlayerData::WaitForSaves();              // the writer thread has reported
     EXPECT_EQ(writes.count, 4);
     EXPECT_EQ(dir.ReadBytes(), before);
     EXPECT_EQ(d().consumables.size(), 1u);
@@ -531,6 +540,7 @@ TEST_F(ProfileOperations, ClaimMissionPaysAndTopsTheListUpBeforeSaving) {
     EXPECT_EQ(d().premium, reward);
     ASSERT_EQ(d().missions.size(), 2u);
     EXPECT_EQ(d().missions[0].get(), kept);
+    PlayerData::WaitForSaves();  // the writer thread has reported
     EXPECT_EQ(writes.count, 1);
     auto disk = OnDisk();
     EXPECT_EQ(disk->premium, reward);

@@ -30,6 +30,7 @@ public:
         Random::InitState(1234);
     }
     ~TempDataDir() {
+        PlayerData::WaitForSaves();
         PlayerData::ResetForTests();
         Application::persistentDataPath = m_PreviousPath;
         std::error_code ec;
@@ -37,13 +38,21 @@ public:
     }
     std::string File(const std::string& name) const { return path + "/" + name; }
     std::string SavePath() const { return File("save.bin"); }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+    bool Exists(const std::string& name) const {
+        PlayerData::WaitForSaves();
+        return std::filesystem::exists(File(name));
+    }
 
+    // What is on the disk once the saves handed to the writer thread so far are written (their
+    // failures logged, their successes reported).
     std::vector<uint8_t> ReadBytes(const std::string& name = "save.bin") const {
+        PlayerData::WaitForSaves();
         std::ifstream in(File(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // Lands after the saves handed to the writer thread so far.
     void WriteBytes(const std::vector<uint8_t>& bytes, const std::string& name = "save.bin") const {
+        PlayerData::WaitForSaves();
         std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));

@@ -9,6 +9,7 @@
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
 #include "platform/services/Application.h"
+#include "profile/PlayerData.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"
 
@@ -46,6 +47,7 @@ protected:
         Application::contentPath = m_SavedContent;
         Application::platform = m_SavedPlatform;
         Application::persistentDataPath = m_SavedData;
+        PlayerData::WaitForSaves();  // the runs' saves are written into the folder
         std::filesystem::remove_all(root);
     }
     std::filesystem::path Base() const { return root / "AssetBundles" / "Linux"; }
