@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileRotation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -123,6 +124,9 @@ bool App::Start(const AppOptions& options) {
     Application::persistentDataPath = o.dataDir;
     Application::contentPath = o.contentDir;
     Application::ResetQuit();
+    // Each start appends; what earlier starts left past a megabyte moves to one older file.
+    RotateIfLarge(o.dataDir + "/qmx.log");
+    RotateIfLarge(o.dataDir + "/analytics.jsonl");
     Log::SetFile(o.dataDir + "/qmx.log");
     Analytics::SetFile(o.dataDir + "/analytics.jsonl");
     if (!std::filesystem::is_directory(o.contentDir, ec)) {

@@ -1,0 +1,16 @@
+#include "platform/core/FileRotation.h"
+
+#include <filesystem>
+
+namespace qmx {
+
+bool RotateIfLarge(const std::string& path, std::uintmax_t limit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size < limit) return false;
+    fs::rename(path, path + ".1", ec);  // replaces the older file in one step
+    return !ec;
+}
+
+}  // namespace qmx
