@@ -1,9 +1,12 @@
 #pragma once
-// Heap allocations made through operator new since the process started, every thread.
+// Heap allocations made through operator new by the threads that asked to be counted.
 #include <cstddef>
 
 namespace qmx::bench {
+void CountThisThread();
 std::size_t AllocationCount();
-// Writes the call stacks of the next `count` allocations to stderr (0 stops it).
-void TraceNextAllocations(int count);
+// Keeps the call stacks of the allocations from BeginTrace on (the first 64); EndTrace stops
+// and, when asked, writes them to stderr.
+void BeginTrace();
+void EndTrace(bool print);
 }  // namespace qmx::bench

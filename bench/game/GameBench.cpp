@@ -8,7 +8,8 @@
 // runner: start-up to a pressable "Run!", then the lane runner through the loadout into runs
 // (deaths, results and new runs as the bot plays them). Frame times count the frames of a
 // run; a steady frame is one in which no component or object was made or destroyed, no scene
-// loaded and no log line written; a spawn frame is one in which the track added a segment.
+// loaded, no log or analytics line written and no save made; a spawn frame is one in which the
+// track added a segment. Allocations are those of the game thread.
 // It also times profile saves interleaved with run frames (the game thread's share), whole
 // saves and loads, and the resident memory between the first and the last minute.
 // dash: the jump-and-duck mode, likewise.
@@ -29,14 +30,10 @@
 #include "platform/core/Object.h"
 #include "platform/data/Json.h"
 #include "platform/input/ScriptTargets.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Probes.h"
 #include "profile/PlayerData.h"
-#if __has_include("profile/ProfileWriter.h")
 #include "profile/ProfileWriter.h"
-#define QMX_WAIT_FOR_PROFILE_WRITES() qmx::ProfileWriter::Get().Wait()
-#else
-#define QMX_WAIT_FOR_PROFILE_WRITES() (void)0  // saves are written inside Save
-#endif
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -64,6 +61,7 @@ double ResidentMb() {
 }
 
 size_t g_LogLines = 0;
+size_t g_AnalyticsLines = 0;
 
 struct FrameSample {
     double us;
@@ -102,8 +100,8 @@ void Play(Session& s, int frameCount) {
     qmx::Engine& engine = qmx::Engine::Current();
     s.frames.reserve(static_cast<size_t>(frameCount));
     bool runner = s.mode == "runner";
-    // QMX_BENCH_TRACE=N: the call stacks of the allocations in steady-looking frames after
-    // the first minute, up to N of them (finding what allocates; the figures are then off).
+    // QMX_BENCH_TRACE=N: the call stacks of the allocations of up to N steady frames after the
+    // first minute, on stderr (finding what allocates; the times are then off).
     const char* traceEnv = std::getenv("QMX_BENCH_TRACE");
     int traces = traceEnv ? std::atoi(traceEnv) : 0;
     for (int i = 0; i < frameCount; ++i) {
@@ -111,18 +109,18 @@ void Play(Session& s, int frameCount) {
         std::string state = runner ? qmx::Probes::Get("topState") : std::string();
         size_t components = engine.ComponentCount();
         size_t objects = qmx::Object::LiveCount();
-        size_t lines = g_LogLines;
+        size_t lines = g_LogLines, events = g_AnalyticsLines;
+        uint64_t saves = qmx::ProfileWriter::Get().SubmittedWrites();
         bool loading = engine.IsSceneLoadPending();
         qmx::ObjectId segment = runner ? LastSegment() : qmx::ObjectId{};
 
-        bool trace = traces > 0 && i > k_FramesPerMinute && (!runner || state == "Game");
-        if (trace) qmx::bench::TraceNextAllocations(traces);
+        bool trace = traces > 0 && i > k_FramesPerMinute;
+        if (trace) qmx::bench::BeginTrace();
         size_t before = qmx::bench::AllocationCount();
         Clock::time_point t0 = Clock::now();
         bool more = qmx::App::Step();
         Clock::time_point t1 = Clock::now();
         size_t allocs = qmx::bench::AllocationCount() - before;
-        if (trace) qmx::bench::TraceNextAllocations(0);
         if (!more) break;
 
         FrameSample f{};
@@ -138,8 +136,14 @@ void Play(Session& s, int frameCount) {
         }
         f.steady = f.counted && !f.spawn && !loading && !engine.IsSceneLoadPending() &&
                    engine.ComponentCount() == components && qmx::Object::LiveCount() == objects &&
-                   g_LogLines == lines;
+                   g_LogLines == lines && g_AnalyticsLines == events &&
+                   qmx::ProfileWriter::Get().SubmittedWrites() == saves;
         s.frames.push_back(f);
+        if (trace) {
+            bool print = f.steady && f.allocs > 0;
+            qmx::bench::EndTrace(print);
+            traces -= print ? 1 : 0;
+        }
 
         if (runner && s.startupMs < 0 && RunPressable())
             s.startupMs = Micros(Clock::now() - start) / 1000.0;
@@ -163,7 +167,7 @@ void TimeSaveAndLoad(qmx::Json& out) {
     for (int i = 0; i < 20; ++i) {
         Clock::time_point a = Clock::now();
         data->Save();
-        QMX_WAIT_FOR_PROFILE_WRITES();
+        qmx::ProfileWriter::Get().Wait();
         save.push_back(Micros(Clock::now() - a));
     }
     for (int i = 0; i < 20; ++i) {
@@ -200,6 +204,8 @@ int main(int argc, char** argv) {
     s.options.trackSeed = 12345;
     qmx::Log::SetEchoToStderr(false);
     qmx::Log::SetSink([](qmx::LogLevel, std::string_view) { ++g_LogLines; });
+    qmx::Analytics::SetOnWrite([] { ++g_AnalyticsLines; });
+    qmx::bench::CountThisThread();
 
     Play(s, frames);
 

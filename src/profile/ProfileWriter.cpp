@@ -38,10 +38,12 @@ ProfileWriter& ProfileWriter::Get() {
 
 void ProfileWriter::Submit(const std::string& path, std::vector<uint8_t> bytes) {
 #ifdef __EMSCRIPTEN__
+    ++m_Submitted;
     WriteOne(Job{path, std::move(bytes)});
 #else
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_Submitted;
         m_Queue.push_back(Job{path, std::move(bytes)});
     }
     m_Wake.notify_one();
@@ -52,6 +54,11 @@ bool ProfileWriter::Wait() {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Idle.wait(lock, [this] { return m_Queue.empty() && !m_Busy; });
     return m_Errors.empty();
+}
+
+uint64_t ProfileWriter::SubmittedWrites() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Submitted;
 }
 
 uint64_t ProfileWriter::CompletedWrites() const {

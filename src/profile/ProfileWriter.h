@@ -32,7 +32,8 @@ public:
     // Until every write submitted before the call has finished. False when a write failed
     // since the last TakeErrors (the errors stay for it).
     bool Wait();
-    // Writes completed (failed or not), and those that succeeded, since the writer was made.
+    // Writes submitted, completed (failed or not), and succeeded since the writer was made.
+    uint64_t SubmittedWrites() const;
     uint64_t CompletedWrites() const;
     uint64_t SucceededWrites() const;
     // The failures of writes since the last call, one reason each (naming the file); the game
@@ -54,6 +55,7 @@ private:
     std::vector<std::string> m_Errors;
     bool m_Busy = false;
     bool m_Stop = false;
+    uint64_t m_Submitted = 0;
     uint64_t m_Completed = 0;
     uint64_t m_Succeeded = 0;
 #ifndef __EMSCRIPTEN__

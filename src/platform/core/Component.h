@@ -48,9 +48,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the class has none: the frame then skips it.
+    virtual void Update() { m_NoUpdate = true; }
+    virtual void FixedUpdate() { m_NoFixedUpdate = true; }
+    virtual void LateUpdate() { m_NoLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -76,6 +77,9 @@ private:
     bool m_Started = false;
     bool m_EnableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool m_DestroyCalled = false;
+    bool m_NoUpdate = false;
+    bool m_NoFixedUpdate = false;
+    bool m_NoLateUpdate = false;
 
 protected:
     friend class TemplateCopier;

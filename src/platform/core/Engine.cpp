@@ -70,7 +70,7 @@ void Engine::Frame(float unscaledDt) {
         size_t n = m_Components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = m_Components[i];
-            if (c && c->m_Started && c->m_EnableCalled) c->FixedUpdate();
+            if (c && c->m_Started && c->m_EnableCalled && !c->m_NoFixedUpdate) c->FixedUpdate();
         }
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(Time::fixedDeltaTime);
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterFixedStep();
@@ -84,14 +84,14 @@ void Engine::Frame(float unscaledDt) {
     size_t n = m_Components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnableCalled) c->Update();
+        if (c && c->m_Started && c->m_EnableCalled && !c->m_NoUpdate) c->Update();
     }
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterUpdate();
     m_Routines.ResumeReady();
     n = m_Components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnableCalled) c->LateUpdate();
+        if (c && c->m_Started && c->m_EnableCalled && !c->m_NoLateUpdate) c->LateUpdate();
     }
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
     ProcessDestroys();

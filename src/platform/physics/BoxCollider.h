@@ -11,6 +11,9 @@ class BoxCollider : public Collider {
 
     Shape GetShape() const override { return Shape::Box; }
     OrientedBox WorldShape() const override;
+    // Straight from the placement matrix: no rotation to take apart (the broadphase asks for
+    // every box every step).
+    Bounds WorldBounds() const override;
 
     static void DeclareSettings(Settings<BoxCollider>& s) {
         s.Field("center", &BoxCollider::center)

@@ -62,6 +62,17 @@ OrientedBox BoxCollider::WorldShape() const {
     return b;
 }
 
+Bounds BoxCollider::WorldBounds() const {
+    // The world box of a placed box: each placed axis (scale included) contributes its
+    // absolute components times the half size along it.
+    const glm::mat4& m = GetEntity()->LocalToWorld();
+    glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+    glm::vec3 half = glm::abs(size) * 0.5f;
+    glm::vec3 ext(0.0f);
+    for (int i = 0; i < 3; ++i) ext += glm::abs(glm::vec3(m[i])) * half[i];
+    return {c - ext, c + ext};
+}
+
 OrientedBox SphereCollider::WorldShape() const {
     const glm::mat4& m = GetEntity()->LocalToWorld();
     OrientedBox b;

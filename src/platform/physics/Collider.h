@@ -36,7 +36,8 @@ public:
     // World shape from the entity's current placement (box: oriented box; sphere: centre and
     // radius in `box.center` and `box.halfExtents.x`).
     virtual OrientedBox WorldShape() const = 0;
-    Bounds WorldBounds() const;
+    // The axis-aligned box around WorldShape.
+    virtual Bounds WorldBounds() const;
     int Layer() const;
 
     // Index in the world's list while registered, else -1 (the world's business).

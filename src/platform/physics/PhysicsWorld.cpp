@@ -1,11 +1,20 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Entity.h"
 #include "platform/physics/Shapes.h"
 
 namespace qmx {
+
+PhysicsWorld::PhysicsWorld() {
+    // Room for a busy track from the start: steps do not grow the lists (and allocate) later.
+    m_Colliders.reserve(2048);
+    m_Proxies.reserve(2048);
+    for (auto* list : {&m_Contacts, &m_Next}) list->reserve(256);
+    for (auto* list : {&m_Events, &m_Delivering}) list->reserve(256);
+}
 
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld world;
@@ -55,17 +64,33 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
 }
 
 void PhysicsWorld::FixedStep(float) {
-    // Broadphase: sort and sweep on x over the current world bounds.
-    // Things move little in one step, so the last step's order is kept and an insertion sort
-    // mends it in about one pass; a full sort only when colliders joined or left.
-    auto before = [](const Proxy& a, const Proxy& b) { return a.bounds.min.x < b.bounds.min.x; };
+    // Broadphase: sort and sweep along the axis over which the colliders spread the most (down
+    // a track, not across its lanes) over the current world bounds. Things move little in one
+    // step, so the last step's order is kept and an insertion sort mends it in about one pass;
+    // a full sort only when colliders joined or left, or the axis changed.
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    auto refresh = [&lo, &hi](Proxy& p) {
+        p.bounds = p.collider->WorldBounds();
+        glm::vec3 centre = (p.bounds.min + p.bounds.max) * 0.5f;
+        lo = glm::min(lo, centre);
+        hi = glm::max(hi, centre);
+    };
     if (m_ProxiesStale) {
         m_Proxies.clear();
-        for (Collider* c : m_Colliders) m_Proxies.push_back({c->WorldBounds(), c});
+        for (Collider* c : m_Colliders) m_Proxies.push_back({{}, c});
+    }
+    for (Proxy& p : m_Proxies) refresh(p);
+    glm::vec3 spread = hi - lo;
+    int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    if (m_Proxies.empty()) axis = m_Axis;
+    auto before = [axis](const Proxy& a, const Proxy& b) {
+        return a.bounds.min[axis] < b.bounds.min[axis];
+    };
+    if (m_ProxiesStale || axis != m_Axis) {
         std::sort(m_Proxies.begin(), m_Proxies.end(), before);
         m_ProxiesStale = false;
+        m_Axis = axis;
     } else {
-        for (Proxy& p : m_Proxies) p.bounds = p.collider->WorldBounds();
         // A big upheaval (a teleport) gives up on mending after a few passes' worth of swaps.
         size_t budget = 4 * m_Proxies.size() + 64;
         for (size_t i = 1; i < m_Proxies.size() && budget; ++i)
@@ -78,7 +103,7 @@ void PhysicsWorld::FixedStep(float) {
     const size_t n = m_Proxies.size();
     for (size_t i = 0; i < n; ++i) {
         const Proxy& p = m_Proxies[i];
-        for (size_t j = i + 1; j < n && m_Proxies[j].bounds.min.x <= p.bounds.max.x; ++j) {
+        for (size_t j = i + 1; j < n && m_Proxies[j].bounds.min[axis] <= p.bounds.max[axis]; ++j) {
             const Proxy& q = m_Proxies[j];
             if (!p.collider->isTrigger && !q.collider->isTrigger) continue;
             if (p.collider->GetEntity() == q.collider->GetEntity()) continue;

@@ -13,6 +13,7 @@ namespace qmx {
 class PhysicsWorld : public EngineSystem {
 public:
     static PhysicsWorld& Get();
+    PhysicsWorld();
 
     void Register(Collider* c);
     void Unregister(Collider* c);
@@ -46,8 +47,9 @@ private:
     static uint64_t PairKey(const Collider* a, const Collider* b);
 
     std::vector<Collider*> m_Colliders;
-    std::vector<Proxy> m_Proxies;     // sorted by bounds.min.x as of the last step
-    bool m_ProxiesStale = true;       // colliders joined or left since
+    std::vector<Proxy> m_Proxies;  // sorted by bounds.min[m_Axis] as of the last step
+    bool m_ProxiesStale = true;    // colliders joined or left since
+    int m_Axis = 0;
     std::vector<Contact> m_Contacts;  // sorted by key
     std::vector<Contact> m_Next;
     std::vector<Event> m_Events;
