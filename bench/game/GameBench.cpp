@@ -150,9 +150,9 @@ void Play(Session& s, int frameCount) {
         if (i == k_FramesPerMinute) s.rssFirstMinute = ResidentMb();
         // A save every two seconds of a run, as rank-ups and missions would: its cost on the
         // game thread, between frames.
-        if (runner && f.counted && i % 60 == 0 && qmx::PlayerData::instance()) {
+        if (runner && f.counted && i % 60 == 0 && qmx::PlayerData::exists()) {
             Clock::time_point a = Clock::now();
-            qmx::PlayerData::instance()->Save();
+            qmx::PlayerData::Get().Save();
             s.saveCallUs.push_back(Micros(Clock::now() - a));
         }
     }
@@ -161,8 +161,8 @@ void Play(Session& s, int frameCount) {
 
 // Whole saves (until the bytes are on the disk) and loads of the profile as it stands.
 void TimeSaveAndLoad(qmx::Json& out) {
-    qmx::PlayerData* data = qmx::PlayerData::instance();
-    if (!data) return;
+    if (!qmx::PlayerData::exists()) return;
+    qmx::PlayerData* data = &qmx::PlayerData::Get();
     std::vector<double> save, load;
     for (int i = 0; i < 20; ++i) {
         Clock::time_point a = Clock::now();

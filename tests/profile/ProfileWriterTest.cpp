@@ -113,7 +113,7 @@ TEST(ProfileWriter, AKillMidSaveLeavesAReadableProfileNoOlderThanTheLastComplete
         // The profile loads as the game would load it.
         PlayerData::ResetForTests();
         PlayerData::Create();
-        EXPECT_EQ(PlayerData::instance()->coins, onDisk);
+        EXPECT_EQ(PlayerData::Get().coins, onDisk);
         EXPECT_FALSE(dir.Exists("save.bin.bad"));
     }
     munmap(completed, sizeof(std::atomic<int32_t>));
