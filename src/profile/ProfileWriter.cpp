@@ -22,11 +22,8 @@ ProfileWriter::ProfileWriter() {
 
 ProfileWriter::~ProfileWriter() {
 #ifndef __EMSCRIPTEN__
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-    }
-    m_Wake.notify_all();
+    m_Stop.store(true);
+    m_Signal.release();
     if (m_Thread.joinable()) m_Thread.join();
 #endif
 }
@@ -37,58 +34,54 @@ ProfileWriter& ProfileWriter::Get() {
 }
 
 void ProfileWriter::Submit(const std::string& path, std::vector<uint8_t> bytes) {
+    auto* job = new Job{path, std::move(bytes)};
+    m_Submitted.fetch_add(1);
 #ifdef __EMSCRIPTEN__
-    ++m_Submitted;
-    WriteOne(Job{path, std::move(bytes)});
+    WriteOne(*job);
+    delete job;
 #else
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        ++m_Submitted;
-        m_Queue.push_back(Job{path, std::move(bytes)});
+    job->next = m_Inbox.load(std::memory_order_relaxed);
+    while (!m_Inbox.compare_exchange_weak(job->next, job, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
     }
-    m_Wake.notify_one();
+    m_Signal.release();
 #endif
 }
 
 bool ProfileWriter::Wait() {
+    const uint64_t target = m_Submitted.load();
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Idle.wait(lock, [this] { return m_Queue.empty() && !m_Busy; });
+    m_Idle.wait(lock, [this, target] { return m_Completed.load() >= target; });
     return m_Errors.empty();
 }
 
-uint64_t ProfileWriter::SubmittedWrites() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Submitted;
-}
-
-uint64_t ProfileWriter::CompletedWrites() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Completed;
-}
-
-uint64_t ProfileWriter::SucceededWrites() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Succeeded;
-}
-
 std::vector<std::string> ProfileWriter::TakeErrors() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<std::string> out;
+    if (m_ErrorCount.load() == 0) return out;  // the usual case: no lock taken
+    std::lock_guard<std::mutex> lock(m_Mutex);
     out.swap(m_Errors);
+    m_ErrorCount.store(0);
     return out;
 }
 
 void ProfileWriter::WriteOne(const Job& job) {
     std::string error;
     bool ok = WriteFileAtomically(job.path, job.bytes, error);
+    {
 #ifndef __EMSCRIPTEN__
-    std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> lock(m_Mutex);
 #endif
-    if (ok)
-        ++m_Succeeded;
-    else
-        m_Errors.push_back(error);
-    ++m_Completed;
+        if (ok) {
+            m_Succeeded.fetch_add(1);
+        } else {
+            m_Errors.push_back(error);
+            m_ErrorCount.fetch_add(1);
+        }
+        m_Completed.fetch_add(1);
+    }
+#ifndef __EMSCRIPTEN__
+    m_Idle.notify_all();
+#endif
 }
 
 void ProfileWriter::Run() {
@@ -100,18 +93,27 @@ void ProfileWriter::Run() {
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
-    std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;) {
-        m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
-        if (m_Queue.empty()) return;  // stopping, and nothing left to write
-        Job job = std::move(m_Queue.front());
-        m_Queue.pop_front();
-        m_Busy = true;
-        lock.unlock();
-        WriteOne(job);  // takes the lock to record the result
-        lock.lock();
-        m_Busy = false;
-        m_Idle.notify_all();
+        m_Signal.acquire();
+        Job* newestFirst = m_Inbox.exchange(nullptr, std::memory_order_acquire);
+        if (!newestFirst) {
+            if (m_Stop.load()) return;  // stopping, and nothing left to write
+            continue;
+        }
+        // Oldest first: the order of submission.
+        Job* oldestFirst = nullptr;
+        while (newestFirst) {
+            Job* next = newestFirst->next;
+            newestFirst->next = oldestFirst;
+            oldestFirst = newestFirst;
+            newestFirst = next;
+        }
+        while (oldestFirst) {
+            Job* next = oldestFirst->next;
+            WriteOne(*oldestFirst);
+            delete oldestFirst;
+            oldestFirst = next;
+        }
     }
 }
 

@@ -6,11 +6,17 @@
 // they were submitted, so the file is never older than the last write that completed. Wait
 // blocks until everything submitted so far is on the disk.
 //
+// The game thread never waits for the writer outside Wait: a submission is pushed onto a
+// lock-free list and the writer woken through a semaphore, and the counts and the error check
+// it reads are atomics. (A lock shared with a low-priority writer thread could hold the game
+// thread up for as long as the writer is kept off the core.)
+//
 // Where threads are not available (the browser build) Submit writes before it returns.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +26,7 @@ namespace qmx {
 class ProfileWriter {
 public:
     ProfileWriter();
-    // Waits for the submitted writes, then stops the thread.
+    // Writes what was submitted, then stops the thread.
     ~ProfileWriter();
     ProfileWriter(const ProfileWriter&) = delete;
     ProfileWriter& operator=(const ProfileWriter&) = delete;
@@ -33,9 +39,9 @@ public:
     // since the last TakeErrors (the errors stay for it).
     bool Wait();
     // Writes submitted, completed (failed or not), and succeeded since the writer was made.
-    uint64_t SubmittedWrites() const;
-    uint64_t CompletedWrites() const;
-    uint64_t SucceededWrites() const;
+    uint64_t SubmittedWrites() const { return m_Submitted.load(); }
+    uint64_t CompletedWrites() const { return m_Completed.load(); }
+    uint64_t SucceededWrites() const { return m_Succeeded.load(); }
     // The failures of writes since the last call, one reason each (naming the file); the game
     // thread logs them (the writer thread does not touch the log).
     std::vector<std::string> TakeErrors();
@@ -44,20 +50,19 @@ private:
     struct Job {
         std::string path;
         std::vector<uint8_t> bytes;
+        Job* next = nullptr;
     };
     void Run();
     void WriteOne(const Job& job);
 
-    mutable std::mutex m_Mutex;
-    std::condition_variable m_Wake;  // a job arrived, or stop
-    std::condition_variable m_Idle;  // a job finished
-    std::deque<Job> m_Queue;
+    std::atomic<Job*> m_Inbox{nullptr};  // newest first
+    std::counting_semaphore<> m_Signal{0};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<uint64_t> m_Submitted{0}, m_Completed{0}, m_Succeeded{0};
+    std::atomic<uint64_t> m_ErrorCount{0};  // errors waiting in m_Errors
+    std::mutex m_Mutex;                     // m_Errors, and Wait's sleep
+    std::condition_variable m_Idle;         // a write finished
     std::vector<std::string> m_Errors;
-    bool m_Busy = false;
-    bool m_Stop = false;
-    uint64_t m_Submitted = 0;
-    uint64_t m_Completed = 0;
-    uint64_t m_Succeeded = 0;
 #ifndef __EMSCRIPTEN__
     std::thread m_Thread;
 #endif
