@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan bench web serve-web clean format
+.PHONY: all deps build run test asan bench soak web serve-web clean format
 
 all: build
 
@@ -30,6 +30,10 @@ bench: deps
 	  cmake --preset bench >/dev/null && cmake --build build-bench -j $(JOBS) && \
 	  scripts/run-bench; \
 	else echo "make bench: not yet (no benchmarks)"; fi
+
+# An hour of game time in each mode and longer fuzz runs, under the sanitizers (scripts/soak).
+soak: deps
+	@scripts/soak
 
 web:
 	@if [ -x scripts/build-web ]; then scripts/build-web; else echo "make web: not yet"; fi

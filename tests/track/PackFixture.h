@@ -47,7 +47,7 @@ protected:
         Application::contentPath = m_SavedContent;
         Application::platform = m_SavedPlatform;
         Application::persistentDataPath = m_SavedData;
-        PlayerData::WaitForSaves();  // the runs' saves are written into the folder
+        PlayerData::ResetForTests();  // its saves written into the folder; the next test loads anew
         std::filesystem::remove_all(root);
     }
     std::filesystem::path Base() const { return root / "AssetBundles" / "Linux"; }

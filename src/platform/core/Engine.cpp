@@ -193,9 +193,13 @@ void Engine::OnComponentAdded(Component* c) {
 }
 
 void Engine::ActivateTree(Entity* root) {
-    // Register every component first so that Awake can find its siblings and children.
-    std::vector<Entity*> stack{root};
-    std::vector<Entity*> order;
+    // Register every component first so that Awake can find its siblings and children. The
+    // lists are kept between calls (done with before any callback, which may activate again).
+    std::vector<Entity*>& stack = m_ActivateStack;
+    std::vector<Entity*>& order = m_ActivateOrder;
+    stack.clear();
+    order.clear();
+    stack.push_back(root);
     while (!stack.empty()) {
         Entity* e = stack.back();
         stack.pop_back();

@@ -188,6 +188,7 @@ private:
     Scene* m_ActiveScene = nullptr;
     std::vector<Component*> m_Components;
     bool m_ComponentsDirty = false;
+    std::vector<Entity*> m_ActivateStack, m_ActivateOrder;  // ActivateTree's, kept
     mutable std::vector<TypeList> m_TypeLists;  // by KindCast column; most are not built
     bool m_TypeListHoles = false;
     std::vector<EngineSystem*> m_Systems;

@@ -41,16 +41,32 @@ Entity* TemplateCopier::Copy(const Entity& source, Scene& scene, Entity* parent,
                              const Template* fromTemplate) {
     if (parent && parent->GetScene() && parent->GetScene() != &scene)
         return Copy(source, *parent->GetScene(), parent, fromTemplate);
-    RefRemap remap;
-    std::vector<std::pair<const Component*, Component*>> comps;
-
-    // Pass 1: the entities and components, so every reference target exists.
-    Entity* root = nullptr;
+    // The working tables are kept from one copy to the next (segments are copied all run
+    // long): cleared, not freed. A copy made from inside another's callbacks gets its own.
     struct Work {
         const Entity* src;
         Entity* parent;
     };
-    std::vector<Work> work{{&source, parent}};
+    struct Scratch {
+        RefRemap remap;
+        std::vector<std::pair<const Component*, Component*>> comps;
+        std::vector<Work> work;
+        bool busy = false;
+    };
+    static Scratch s_Shared;
+    Scratch own;
+    Scratch& scratch = s_Shared.busy ? own : s_Shared;
+    scratch.busy = true;
+    RefRemap& remap = scratch.remap;
+    auto& comps = scratch.comps;
+    std::vector<Work>& work = scratch.work;
+    remap.Clear();
+    comps.clear();
+    work.clear();
+    work.push_back({&source, parent});
+
+    // Pass 1: the entities and components, so every reference target exists.
+    Entity* root = nullptr;
     while (!work.empty()) {
         Work w = work.back();
         work.pop_back();
@@ -65,6 +81,8 @@ Entity* TemplateCopier::Copy(const Entity& source, Scene& scene, Entity* parent,
         e->m_LocalScale = w.src->m_LocalScale;
         e->m_SourceTemplate = fromTemplate ? fromTemplate : w.src->m_SourceTemplate;
         e->m_Parent = w.parent;
+        e->m_Components.reserve(w.src->m_Components.size());
+        e->m_Children.reserve(w.src->m_Children.size());
         if (w.parent)
             w.parent->m_Children.push_back(e);
         else
@@ -88,6 +106,7 @@ Entity* TemplateCopier::Copy(const Entity& source, Scene& scene, Entity* parent,
     // Children were appended in build order, which is depth first and in order.
     // Pass 2: settings, with references into the source tree pointing at the copies.
     for (auto& [src, dst] : comps) src->Type()->Fields().Copy(dst, src, remap);
+    scratch.busy = false;  // activation below may copy again
 
     root->MarkTransformDirty();
     if (scene.m_Loaded && Engine::HasCurrent()) Engine::Current().ActivateTree(root);
