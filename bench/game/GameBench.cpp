@@ -109,6 +109,7 @@ void Play(Session& s, int frameCount) {
         std::string state = runner ? qmx::Probes::Get("topState") : std::string();
         size_t components = engine.ComponentCount();
         size_t objects = qmx::Object::LiveCount();
+        uint64_t made = qmx::Object::CreatedCount();
         size_t lines = g_LogLines, events = g_AnalyticsLines;
         uint64_t saves = qmx::ProfileWriter::Get().SubmittedWrites();
         bool loading = engine.IsSceneLoadPending();
@@ -136,7 +137,8 @@ void Play(Session& s, int frameCount) {
         }
         f.steady = f.counted && !f.spawn && !loading && !engine.IsSceneLoadPending() &&
                    engine.ComponentCount() == components && qmx::Object::LiveCount() == objects &&
-                   g_LogLines == lines && g_AnalyticsLines == events &&
+                   qmx::Object::CreatedCount() == made && g_LogLines == lines &&
+                   g_AnalyticsLines == events &&
                    qmx::ProfileWriter::Get().SubmittedWrites() == saves;
         s.frames.push_back(f);
         if (trace) {

@@ -14,6 +14,7 @@ struct Table {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is "none"
     std::vector<uint32_t> free;
     size_t live = 0;
+    uint64_t created = 0;
 };
 
 Table& Objects() {
@@ -36,6 +37,7 @@ Object::Object() {
     t.slots[index].object = this;
     m_Id = {index, t.slots[index].generation};
     ++t.live;
+    ++t.created;
 }
 
 Object::~Object() {
@@ -55,6 +57,11 @@ Object* Object::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return Objects().live; }
+size_t Object::LiveCount() {
+    return Objects().live;
+}
+uint64_t Object::CreatedCount() {
+    return Objects().created;
+}
 
 }  // namespace qmx

@@ -28,6 +28,8 @@ public:
     // Looks an id up: the object, or nullptr once it is gone.
     static Object* Resolve(ObjectId id);
     static size_t LiveCount();
+    // Objects made since the process started (tools: a frame that made none changed no tree).
+    static uint64_t CreatedCount();
 
 protected:
     friend class Engine;
