@@ -19,6 +19,7 @@
 #include "platform/data/Template.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Application.h"
+#include "profile/PlayerData.h"
 #include "track/ThemeDatabase.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
@@ -93,6 +94,7 @@ struct RunningTrack {
         Application::platform = "Linux";
         Application::persistentDataPath = std::filesystem::temp_directory_path() / "qmx-bench";
         std::filesystem::create_directories(Application::persistentDataPath);
+        PlayerData::Create();  // the run's missions read the profile
         TemplateLibrary::Get().SetSearchRoot(content + "/templates");
         engine = std::make_unique<Engine>();
         SceneFiles::Install(*engine, content + "/scenes");
