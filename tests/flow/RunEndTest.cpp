@@ -167,9 +167,11 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     name->SetText("");  // an empty name is recorded as "Player"
     // The credit and the score reach the file together: a kill between two saves once kept
     // the fruit and lost the score.
+    PlayerData::WaitForSaves();  // earlier saves are reported before counting starts
     int writes = 0;
     Application::onDataWritten = [&writes] { ++writes; };
     over->RunAgain();
+    PlayerData::WaitForSaves();  // written by the writer thread and reported
     Application::onDataWritten = nullptr;
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(gm->topState(), game);

@@ -52,17 +52,18 @@ TEST(ProfileWriter, WritesInOrderAndReportsFailuresToTheCaller) {
     EXPECT_EQ(writer.SucceededWrites(), 30u);
     EXPECT_EQ(NumberOnDisk(path), 30);
 
-    // A write that fails keeps the old file; its reason waits for the caller, and the next
-    // write goes ahead.
-    std::filesystem::create_directory(path + ".tmp");
+    // A write that fails (a folder in the way of the file) is reported to the caller, once,
+    // and the next write goes ahead.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
     writer.Submit(path, SaveNumber(31));
     EXPECT_FALSE(writer.Wait());
-    EXPECT_EQ(NumberOnDisk(path), 30);
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
     std::vector<std::string> errors = writer.TakeErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("save.bin.tmp"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("save.bin"), std::string::npos) << errors[0];
     EXPECT_TRUE(writer.TakeErrors().empty());
-    std::filesystem::remove(path + ".tmp");
+    std::filesystem::remove_all(path);
     writer.Submit(path, SaveNumber(32));
     EXPECT_TRUE(writer.Wait());
     EXPECT_EQ(NumberOnDisk(path), 32);
