@@ -58,6 +58,13 @@ def row_label(label, y):
 INK = "#3b2f2f"
 PANEL = "#fdf6e3"
 
+# Laid out against the whole screen, not its safe area: the scenery reaches under a notch.
+def full_screen(entity):
+    for c in entity["components"]:
+        if c["type"] == "RectTransform":
+            c["ignoreSafeArea"] = True
+    return entity
+
 background = [
     {"name": "Sky", "components": [stretch(), image("#4f8fe0", gradient=True, gradientColor="#ffd9a0",
                                                    raycastTarget=False)]},
@@ -89,6 +96,7 @@ background = [
                                     image("#3c5a3e", sprite="shape:dino", preserveAspect=True,
                                           raycastTarget=False)]},
 ]
+background = [full_screen(e) for e in background]
 
 title = [
     {"name": "Title", "components": [
@@ -121,8 +129,8 @@ weblink = {"name": "WebLink", "components": [
     {"type": "Wexlor.ButtonOpenURL"}], "id": "weblink"}
 
 def blocker(name, id, window):
-    return {"name": name, "id": id, "active": False,
-            "components": [stretch(), image("#10182899")], "children": [window]}
+    return full_screen({"name": name, "id": id, "active": False,
+                        "components": [stretch(), image("#10182899")], "children": [window]})
 
 settings_window = {"name": "SettingsWindow", "components": [
     rect((0.5, 0.5), size=(480, 560)),
@@ -227,6 +235,8 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
             {"type": "RectTransform", "anchorMin": [0.1, 0.74], "anchorMax": [0.9, 0.92],
              "offsetMin": [0, 0], "offsetMax": [0, 0]},
             text("", 26, "#e0e6ff")]}]}]}
+
+full_screen(loading["children"][0])
 
 # The music starts with the menu and plays on through every scene after it.
 scene = {"entities": [{"template": "MusicPlayer"}, menu, loading]}

@@ -45,7 +45,10 @@ def canvas(name, sort, children):
 
 
 def dim():
-    return {"name": "Dim", "components": [stretch(), {"type": "Image", "color": "#0b1a2ab0"}]}
+    # Shades the whole screen, under a phone's notch too (not only the canvas's safe area).
+    r = stretch()
+    r["ignoreSafeArea"] = True
+    return {"name": "Dim", "components": [r, {"type": "Image", "color": "#0b1a2ab0"}]}
 
 
 def panel(title, buttons, height):
@@ -77,10 +80,10 @@ def loadout():
 
 
 def hud():
-    def counter(name, value, anchor, pivot, pos, align, icon=None):
+    def counter(name, value, anchor, pivot, pos, align, icon=None, width=260):
         if not icon:
             return {"name": name, "components": [
-                rect(anchor, anchor, pivot, (260, 60), pos), text(value, 40, align=align)]}
+                rect(anchor, anchor, pivot, (width, 60), pos), text(value, 40, align=align)]}
         # A coloured token before the number tells fruit from premium at a glance.
         return {"name": name, "components": [rect(anchor, anchor, pivot, (260, 60), pos)],
                 "children": [
@@ -118,7 +121,9 @@ def hud():
         counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
         counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft", icon="#ff5a4e"),
         counter("Premium", "0", (0, 0), (0, 0), (30, 144), "MiddleLeft", icon="#b36bff"),
-        counter("Multiplier", "x 1", (1, 0), (1, 0), (-130, 24), "MiddleRight"),
+        # Under the pause button, right-aligned: beside the centred distance it would run into
+        # it on a phone held upright.
+        counter("Multiplier", "x 1", (1, 0), (1, 0), (-18, 110), "MiddleRight", width=120),
         # The start countdown: each second's digit grows from nothing to full size.
         {"name": "Countdown", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 240), (0, -60)),

@@ -6,7 +6,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, openGame } = require('./lib');
+const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, swipeByFrames, nextFrame, openGame } = require('./lib');
 
 const buildDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const shotDir = process.argv[3] || '';
@@ -30,6 +30,92 @@ async function tapControl(page, text) {
   await waitFor(page, (t) => window.qmx.control(t) !== null, text);
   const c = await control(page, text);
   await page.touchscreen.tap(c.x, c.y);
+}
+
+// A notched phone: the insets the test emulates, CSS pixels.
+const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
+
+// Every control a tap reaches and every text drawn lies inside the safe area (from the places
+// the page reports); on the run screen no two texts overlap either.
+async function checkSafeArea(page, screen, { noOverlap = false } = {}) {
+  await nextFrame(page);
+  const l = await page.evaluate(() => JSON.parse(window.qmx.probe('uiLayout')));
+  const dpr = (await state(page)).dpiScale;
+  const [w, h] = [l.screen[0] / dpr, l.screen[1] / dpr];
+  assert.deepStrictEqual(l.insets.map((v) => Math.round(v / dpr)), [INSETS.top, INSETS.right, INSETS.bottom, INSETS.left],
+                         `${screen}: the game has the page's safe-area insets`);
+  const css = (e) => ({ what: e.name || e.label, x: e.rect[0] / dpr, y: e.rect[1] / dpr, w: e.rect[2] / dpr, h: e.rect[3] / dpr });
+  const all = l.controls.map(css).concat(l.texts.map(css));
+  assert.ok(l.controls.length > 0 || l.texts.length > 0, `${screen}: the page reports what is on screen`);
+  const e = 0.5;
+  const outside = all.filter((r) => r.y < INSETS.top - e || r.y + r.h > h - INSETS.bottom + e ||
+                                    r.x < INSETS.left - e || r.x + r.w > w - INSETS.right + e);
+  assert.deepStrictEqual(outside, [], `${screen}: nothing under the notch or the home bar`);
+  if (noOverlap) {
+    const texts = l.texts.map(css);
+    for (let i = 0; i < texts.length; i++)
+      for (let j = i + 1; j < texts.length; j++) {
+        const a = texts[i], b = texts[j];
+        const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        assert.ok(!overlap, `${screen}: "${a.what}" and "${b.what}" overlap`);
+      }
+  }
+  step(`safe area kept: ${screen} (${l.controls.length} controls, ${l.texts.length} texts)`);
+}
+
+const run = (page) => page.evaluate(() => window.qmx.report().run || {});
+
+// Swipes in the run with real touch sequences: each acts exactly once, whether the phone sends
+// one move per frame or several. A hit stops the track (lane changes are ignored then), so a
+// swipe during which the runner was hit is tried again.
+async function checkSwipes(page, cdp) {
+  const centre = { x: 195, y: 520 };
+  const cases = [
+    // [name, dy or dx, lane after, from lane]
+    ['up: one lane left', { x: 0, y: -150 }, 0],
+    ['down: one lane right', { x: 0, y: 150 }, 1],
+    ['down: one lane right', { x: 0, y: 150 }, 2],
+    ['up: one lane left', { x: 0, y: -150 }, 1],
+  ];
+  for (const perFrame of [1, 4]) {
+    for (const [name, d, want] of cases) {
+      for (let attempt = 0; ; attempt++) {
+        await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+        const before = await run(page);
+        const lanes = [];
+        await swipeByFrames(page, cdp, centre, { x: centre.x + d.x, y: centre.y + d.y }, {
+          frames: 5, perFrame, sample: async () => lanes.push((await run(page)).lane),
+        });
+        const after = await run(page);
+        if (after.lives !== before.lives && attempt < 4) {  // hit meanwhile: again
+          if (before.lane !== after.lane) {
+            // Put the runner back where this case starts.
+            const back = before.lane - after.lane;
+            for (let i = 0; i < Math.abs(back); i++)
+              await swipeByFrames(page, cdp, centre, { x: centre.x, y: centre.y + (back < 0 ? -150 : 150) }, { frames: 3 });
+          }
+          continue;
+        }
+        const changes = lanes.filter((v, i) => v !== (i === 0 ? before.lane : lanes[i - 1])).length;
+        assert.strictEqual(after.lane, want, `swipe ${name} (${perFrame} moves a frame): lane ${before.lane} -> ${after.lane}, seen ${lanes}`);
+        assert.strictEqual(changes, 1, `swipe ${name} (${perFrame} moves a frame): one lane change, seen ${before.lane} then ${lanes}`);
+        break;
+      }
+    }
+    for (const dx of [150, -150]) {
+      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+      await waitFor(page, () => (window.qmx.report().run || {}).sliding === false, null, 10000);
+      const before = await run(page);
+      let slid = false;
+      const lanes = [];
+      await swipeByFrames(page, cdp, centre, { x: centre.x + dx, y: centre.y }, {
+        frames: 5, perFrame, sample: async () => { const r = await run(page); lanes.push(r.lane); slid = slid || r.sliding; },
+      });
+      assert.ok(slid, `a sideways swipe (${dx > 0 ? 'right' : 'left'}, ${perFrame} moves a frame) slides`);
+      assert.ok(lanes.every((v) => v === before.lane), `a sideways swipe keeps the lane ${before.lane}: seen ${lanes}`);
+    }
+    step(`swipes act once each with ${perFrame} touch move(s) a frame: up one lane left, down one lane right, sideways slides`);
+  }
 }
 
 async function phone(browser, url) {
@@ -97,28 +183,60 @@ async function phone(browser, url) {
   }
 
   const cdp = await context.newCDPSession(page);
+  const typedName = 'Tess';
   if (features.includes('ui') && features.includes('input')) {
+    step('a notched phone: the safe-area insets reach the game');
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
+    await checkSafeArea(page, 'main menu');
+    await shot(page, 'menu-notch-390x844');
+    await tapControl(page, 'SettingsButton');
+    await checkSafeArea(page, 'settings');
+    await tapControl(page, 'Close');
+
     step('tap "Start": runner scene');
     await tapControl(page, 'Start');
     await waitFor(page, () => window.qmx.state().scene === 'Qmx_Runner', null, 60000);
     const hasLoadout = await page.waitForFunction(() => window.qmx.control('Run!') !== null, null, { timeout: 20000, polling: 200 }).then(() => true, () => false);
     if (hasLoadout) {
+      await checkSafeArea(page, 'loadout');
+      await shot(page, 'loadout-notch-390x844');
       step('loadout reached, tap "Run!": a run starts');
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
-      step('swipes left, right, up, down during the run; the run goes on');
-      const d0 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
-      for (const [dx, dy] of [[-150, 0], [150, 0], [0, -150], [0, 150]]) {
-        await swipe(page, cdp, { x: 195, y: 500 }, { x: 195 + dx, y: 500 + dy });
-        await page.waitForTimeout(300);
-      }
-      const d1 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
-      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
+      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+      await checkSafeArea(page, 'run', { noOverlap: true });
       if (features.includes('render')) {
         step('run is drawn (canvas not blank)');
         const stats = pictureStats(await shot(page, 'run-390x844'));
         assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `run picture looks blank: ${JSON.stringify(stats)}`);
       }
+      const d0 = (await run(page)).distance || 0;
+      await checkSwipes(page, cdp);
+      const d1 = (await run(page)).distance || 0;
+      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
+
+      step('pause and resume by touch');
+      await tapControl(page, 'Pause');
+      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
+      await checkSafeArea(page, 'pause menu');
+      await tapControl(page, 'Resume');
+
+      step('the run ends; the name field takes a name through the page\'s text input');
+      await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
+      await waitFor(page, () => window.qmx.control('NameField') !== null, null, 20000);
+      await checkSafeArea(page, 'results');
+      await shot(page, 'results-notch-390x844');
+      assert.strictEqual(await page.evaluate(() => document.activeElement.id), '', 'no text input focused before the tap');
+      await tapControl(page, 'NameField');
+      await waitFor(page, () => document.activeElement && document.activeElement.id === 'text-input', null, 5000);
+      // As a phone keyboard does: select what is there, then text arrives as input events.
+      await page.evaluate(() => document.activeElement.select());
+      await page.keyboard.insertText(typedName);
+      await page.keyboard.press('Enter');
+      await waitFor(page, () => document.activeElement.id !== 'text-input', null, 5000);
+      await shot(page, 'results-named-390x844');
+      await tapControl(page, 'Loadout');
+      await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
     } else {
       skip('loadout, run, swipes', 'no "Run!" control within 20 s of the runner scene: no loadout screen in this build');
     }
@@ -167,6 +285,10 @@ async function phone(browser, url) {
     const after = await game.evaluate(() => window.qmx.dataFiles());
     assert.deepStrictEqual(after['save.bin'], files['save.bin'], 'save.bin is back after the reload (from IndexedDB)');
     assert.deepStrictEqual(await game.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
+    if (game === page) {
+      assert.strictEqual(profile.previousName, typedName, 'the typed name is the saved name');
+      assert.ok(profile.highscores.some((e) => e.name === typedName), `the run is on the board under "${typedName}"`);
+    }
   } else {
     skip('the profile survives a reload', 'no profile in this build');
   }
@@ -194,6 +316,69 @@ async function jumpAndDuck(browser, url) {
   await waitFor(page, () => window.qmx.report().dash.gameOver === true, null, 90000);
   const errors = dashLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
   assert.deepStrictEqual(errors, [], 'no page errors in jump-and-duck');
+  await context.close();
+}
+
+// Installable and offline: the manifest passes Chromium's checks, the service worker caches
+// the whole build on the first visit, the page then loads with the network off, and a new
+// build (a changed sw.js) replaces the cached one.
+async function offline(browser, server) {
+  const url = server.url;
+  const context = await browser.newContext(PHONE);
+  const swLog = [];
+  const page = await openGame(context, url, swLog);
+  const cdp = await context.newCDPSession(page);
+  step('manifest: installable, our name, icons and theme colour');
+  const m = await cdp.send('Page.getAppManifest');
+  assert.deepStrictEqual(m.errors, [], 'the manifest parses');
+  const manifest = JSON.parse(m.data);
+  assert.strictEqual(manifest.name, 'Qmx Run');
+  assert.ok(/^#[0-9a-f]{6}$/i.test(manifest.theme_color), 'a theme colour');
+  for (const icon of manifest.icons) {
+    const r = await page.evaluate(async (src) => { const res = await fetch(src); return { ok: res.ok, type: res.headers.get('content-type') }; }, icon.src);
+    assert.ok(r.ok && r.type === 'image/png', `icon ${icon.src} is served`);
+  }
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'), 'icons of 192 and 512 pixels');
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, null, 60000);
+  const installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+  // Playwright's contexts are private windows, where Chromium installs nothing whatever the page.
+  assert.deepStrictEqual(installErrors.filter((e) => e !== 'in-incognito'), [], 'Chromium finds the page installable');
+
+  step('service worker: the whole build is cached on the first visit');
+  const cached = () => page.evaluate(async () => {
+    const out = {};
+    for (const k of await caches.keys()) {
+      const c = await caches.open(k);
+      out[k] = (await c.keys()).map((r) => new URL(r.url).pathname).sort();
+    }
+    return out;
+  });
+  const first = await cached();
+  const names = Object.keys(first);
+  assert.strictEqual(names.length, 1, `one cached build: ${names}`);
+  for (const f of ['/', '/index.html', '/qmx.js', '/qmx.wasm', '/qmx.data', '/page-loader.js', '/manifest.webmanifest'])
+    assert.ok(first[names[0]].includes(f), `${f} is in the offline copy`);
+
+  step('offline: the page loads from the cache and the game runs');
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
+  await waitFor(page, (n) => window.qmx.state().frames > n, (await state(page)).frames + 5, 10000);
+  const other = await page.evaluate(() => fetch('/not-cached.txt').then(() => 'fetched', () => 'offline'));
+  assert.strictEqual(other, 'offline', 'the network really is off');
+  await context.setOffline(false);
+
+  step('a new build served: the worker caches it and drops the old copy');
+  const sw = fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8');
+  const m2 = /const BUILD = '([^']*)'/.exec(sw);
+  assert.ok(m2, 'sw.js names its build');
+  server.overrides['/sw.js'] = sw.replace(m2[0], `const BUILD = '${m2[1]}-next'`);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await waitFor(page, (want) => caches.keys().then((k) => k.length === 1 && k[0] === want), `qmx-${m2[1]}-next`, 60000);
+  delete server.overrides['/sw.js'];
+  const errors = swLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
+  assert.deepStrictEqual(errors, [], 'no page errors offline');
   await context.close();
 }
 
@@ -246,6 +431,7 @@ async function desktop(browser, url) {
   try {
     await phone(browser, server.url);
     await jumpAndDuck(browser, server.url);
+    await offline(browser, server);
     await desktop(browser, server.url);
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
     assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');

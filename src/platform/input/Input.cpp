@@ -9,6 +9,7 @@ InputSystem* Sys() {
     return InputSystem::Current();
 }
 const std::string k_Empty;
+const std::vector<TypedInput> k_NoTyping;
 
 template <class F>
 bool AnyButtonKey(std::string_view name, F test) {
@@ -126,4 +127,28 @@ const std::string& Input::inputString() {
     return Sys() ? Sys()->Text() : k_Empty;
 }
 
+}  // namespace qmx
+
+namespace qmx {
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x110000) {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+const std::vector<TypedInput>& Input::typed() {
+    return Sys() ? Sys()->Typed() : k_NoTyping;
+}
 }  // namespace qmx

@@ -14,10 +14,23 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/Key.h"
 
 namespace qmx {
+
+// One step of typing, in the order it was typed: a character, a key press (or a held key's
+// repeat), or a platform text editor's whole new text. Fields read these in order, so however
+// many steps arrive in one frame, Backspace, characters and Enter act as they were typed.
+struct TypedInput {
+    enum class Kind { Char, Key, Replace };
+    Kind kind = Kind::Char;
+    unsigned codePoint = 0;  // Char
+    Key key = Key::None;     // Key
+    std::string_view text;   // Replace: valid until the next frame
+    int caret = 0;           // Replace: byte offset
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -27,6 +40,9 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};  // since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, unsigned codePoint);
 
 class Input {
 public:
@@ -67,6 +83,8 @@ public:
 
     // --- text typed this frame (UTF-8), for input fields
     static const std::string& inputString();
+    // This frame's typing in arrival order (characters, key presses and repeats, editor text).
+    static const std::vector<TypedInput>& typed();
 };
 
 }  // namespace qmx

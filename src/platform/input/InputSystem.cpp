@@ -30,6 +30,8 @@ InputSystem::InputSystem() {
     m_Pending.reserve(64);
     m_Work.reserve(256);
     m_Text.reserve(64);
+    m_Typed.reserve(64);
+    m_TypedText.reserve(256);
     m_Virtual = new VirtualInput();
     m_Providers.push_back(m_Virtual);
     SetButton("Jump", {Key::Up, Key::Space, Key::W});
@@ -93,6 +95,7 @@ void InputSystem::BeginFrame() {
     m_MouseUp.fill(false);
     m_Scroll = {0.0f, 0.0f};
     m_Text.clear();
+    RecordTyping();
 
     m_Work.clear();
     m_Work.insert(m_Work.end(), m_Pending.begin(), m_Pending.end());
@@ -145,6 +148,40 @@ void InputSystem::BeginFrame() {
             a.value = std::min(raw, a.value + step);
         else if (a.value > raw)
             a.value = std::max(raw, a.value - step);
+    }
+}
+
+// Typing is taken in arrival order as it comes, never held back like key state: a key pressed
+// twice in a frame types twice, and Enter stays behind the characters typed before it.
+void InputSystem::RecordTyping() {
+    m_Typed.clear();
+    m_TypedText.clear();
+    for (const InputEvent& e : m_Queue.Events())
+        if (e.type == InputEventType::TextReplace) m_TypedText.append(m_Queue.TextOf(e));
+    size_t offset = 0;
+    for (const InputEvent& e : m_Queue.Events()) {
+        TypedInput t;
+        switch (e.type) {
+            case InputEventType::Char:
+                t.kind = TypedInput::Kind::Char;
+                t.codePoint = static_cast<unsigned>(e.id);
+                break;
+            case InputEventType::KeyDown:
+            case InputEventType::KeyRepeat:
+                if (Index(e.key) == 0) continue;
+                t.kind = TypedInput::Kind::Key;
+                t.key = e.key;
+                break;
+            case InputEventType::TextReplace:
+                t.kind = TypedInput::Kind::Replace;
+                t.text = std::string_view(m_TypedText).substr(offset, e.textLength);
+                t.caret = e.id;
+                offset += e.textLength;
+                break;
+            default:
+                continue;
+        }
+        m_Typed.push_back(t);
     }
 }
 
@@ -240,32 +277,17 @@ bool InputSystem::Apply(const InputEvent& e) {
             }
             return true;
         }
+        case InputEventType::KeyRepeat:
+        case InputEventType::TextReplace:
+            return true;  // typing only (RecordTyping)
         case InputEventType::Char:
-            AppendUtf8(static_cast<unsigned>(e.id));
+            AppendUtf8(m_Text, static_cast<unsigned>(e.id));
             return true;
         case InputEventType::Scroll:
             m_Scroll += e.position;
             return true;
     }
     return true;
-}
-
-void InputSystem::AppendUtf8(unsigned cp) {
-    if (cp < 0x80) {
-        m_Text.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        m_Text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        m_Text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x110000) {
-        m_Text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool InputSystem::AnyKey() const {

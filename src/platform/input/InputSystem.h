@@ -73,6 +73,7 @@ public:
     glm::vec2 MousePosition() const { return m_MousePosition; }
     glm::vec2 Scroll() const { return m_Scroll; }
     const std::string& Text() const { return m_Text; }
+    const std::vector<TypedInput>& Typed() const { return m_Typed; }
 
 private:
     static int Index(Key k) {
@@ -82,7 +83,7 @@ private:
     // Applies one event; false when it must wait for the next frame.
     bool Apply(const InputEvent& e);
     int FindTouch(int fingerId) const;
-    void AppendUtf8(unsigned codePoint);
+    void RecordTyping();
 
     InputQueue m_Queue;
     std::vector<InputEvent> m_Pending;  // events from an earlier frame that had to wait
@@ -103,6 +104,8 @@ private:
     glm::vec2 m_MousePosition{0.0f};
     glm::vec2 m_Scroll{0.0f};
     std::string m_Text;
+    std::vector<TypedInput> m_Typed;
+    std::string m_TypedText;  // the Replace entries' texts
     std::vector<ButtonBinding> m_Buttons;
     std::vector<AxisBinding> m_Axes;
     InputSystem* m_Previous = nullptr;

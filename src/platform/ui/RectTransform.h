@@ -31,6 +31,10 @@ class RectTransform : public Component {
     glm::vec2 anchoredPosition{0.0f, 0.0f};
     glm::vec2 offsetMin{NAN, NAN};
     glm::vec2 offsetMax{NAN, NAN};
+    // A canvas lays its children out inside the screen's safe area (clear of a notch and a home
+    // bar); a child with this set is laid out against the whole screen instead: backdrops that
+    // should reach the edges. Only a canvas's direct children use it.
+    bool ignoreSafeArea = false;
 
     static void DeclareSettings(Settings<RectTransform>& s) {
         s.Field("anchorMin", &RectTransform::anchorMin)
@@ -39,7 +43,8 @@ class RectTransform : public Component {
             .Field("sizeDelta", &RectTransform::sizeDelta)
             .Field("anchoredPosition", &RectTransform::anchoredPosition)
             .Field("offsetMin", &RectTransform::offsetMin)
-            .Field("offsetMax", &RectTransform::offsetMax);
+            .Field("offsetMax", &RectTransform::offsetMax)
+            .Field("ignoreSafeArea", &RectTransform::ignoreSafeArea);
     }
 
     // The element's rectangle inside a parent rectangle. `scale` converts canvas units to the

@@ -15,6 +15,7 @@
 namespace qmx {
 
 std::function<void(UISystem&)> UISystem::inputPump;
+std::function<void(InputField*)> UISystem::onTextEdit;
 
 namespace {
 constexpr glm::vec4 k_NoClip{0, 0, -1, -1};
@@ -52,6 +53,14 @@ void UISystem::PointerUp(glm::vec2 p) {
 void UISystem::PressKey(UIKey key) {
     m_Events.push_back({Event::Kind::Key, {}, key});
 }
+void UISystem::ReplaceText(std::string_view utf8, int caret) {
+    Event e{Event::Kind::Replace};
+    e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
+    m_TextBuffer.append(utf8);
+    e.textEnd = static_cast<uint32_t>(m_TextBuffer.size());
+    e.caret = caret;
+    m_Events.push_back(e);
+}
 void UISystem::TypeText(std::string_view utf8) {
     Event e{Event::Kind::Text};
     e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
@@ -79,9 +88,13 @@ void UISystem::Layout() {
     std::stable_sort(m_Canvases.begin(), m_Canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    UIRect root{{0.0f, 0.0f}, screen};
+    m_Screen = UIRect{{0.0f, 0.0f}, screen};
+    const Screen::Insets& in = Screen::safeInsets;
+    UIRect safe{{std::max(0.0f, in.left), std::max(0.0f, in.top)},
+                {screen.x - std::max(0.0f, in.right), screen.y - std::max(0.0f, in.bottom)}};
+    if (safe.max.x <= safe.min.x || safe.max.y <= safe.min.y) safe = m_Screen;
     for (Canvas* c : m_Canvases)
-        Walk(c->GetEntity(), root, c->ScaleFor(screen), k_NoClip, 1.0f, true, true);
+        Walk(c->GetEntity(), safe, c->ScaleFor(safe.Size()), k_NoClip, 1.0f, true, true, true);
     m_OpenList = nullptr;
     for (Dropdown* d : m_Dropdowns)
         if (d->IsExpanded()) {
@@ -92,11 +105,11 @@ void UISystem::Layout() {
 }
 
 void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
-                    bool interactable, bool blocks) {
+                    bool interactable, bool blocks, bool canvasRoot, bool canvasChild) {
     if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) return;
     UIRect r = parent;
     if (auto* rt = e->GetComponent<RectTransform>()) {
-        r = rt->Compute(parent, scale);
+        r = rt->Compute(canvasChild && rt->ignoreSafeArea ? m_Screen : parent, scale);
         glm::vec3 ls = e->LocalScale();
         if (ls.x != 1.0f || ls.y != 1.0f) {
             glm::vec2 pivot = r.min + r.Size() * rt->pivot;
@@ -137,7 +150,7 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
         column && column->IsActiveAndEnabled())
         column->Arrange();
     for (size_t i = 0; i < e->ChildCount(); ++i)
-        Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks);
+        Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks, false, canvasRoot);
 }
 
 // ---------------------------------------------------------------- queries
@@ -197,6 +210,24 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
         return true;
     }
     return false;
+}
+
+void UISystem::Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const {
+    controls.clear();
+    texts.clear();
+    for (const Control& c : m_Controls) {
+        Selectable* s = c.control;
+        if (!s->IsActiveAndEnabled() || !s->IsInteractable() || ControlAt(c.rect.Center()) != s)
+            continue;
+        Text* label = s->GetEntity()->GetComponentInChildren<Text>();
+        controls.push_back({s->GetEntity()->name, label ? label->text : std::string(), c.rect});
+    }
+    for (const Item& i : m_Items) {
+        auto* t = dynamic_cast<Text*>(i.graphic);
+        if (!t || t->text.empty() || i.alpha * t->color.a < 0.01f) continue;
+        UIRect b = t->TextBounds();
+        texts.push_back({t->text, t->GetEntity()->name, b.Size().x > 0.0f ? b : i.rect});
+    }
 }
 
 bool UISystem::SetFocusedInputText(const std::string& text) {
@@ -259,6 +290,14 @@ void UISystem::Route(const Event& e) {
                 s->OnText(
                     std::string_view(m_TextBuffer).substr(e.textBegin, e.textEnd - e.textBegin));
             break;
+        case Event::Kind::Replace:
+            if (auto* f = dynamic_cast<InputField*>(m_Selected.Get()); f && f->IsFocused()) {
+                std::string_view t =
+                    std::string_view(m_TextBuffer).substr(e.textBegin, e.textEnd - e.textBegin);
+                f->ReplaceText(t, static_cast<size_t>(std::max(0, e.caret)));
+                if (f == m_Editing.Get()) m_EditorText.assign(t);
+            }
+            break;
         case Event::Kind::Key: {
             Selectable* s = m_Selected.Get();
             if (e.key == UIKey::Escape) {
@@ -303,6 +342,18 @@ void UISystem::AfterUpdate() {
     m_Events.clear();
     m_TextBuffer.clear();
     if (Selectable* s = m_Selected.Get(); s && !s->IsActiveAndEnabled()) Select(nullptr);
+    FollowEdit();
+}
+
+void UISystem::FollowEdit() {
+    auto* field = dynamic_cast<InputField*>(m_Selected.Get());
+    if (field && !field->IsFocused()) field = nullptr;
+    // The field may have been destroyed while edited: m_EditorOpen still knows to close.
+    if (field == m_Editing.Get() && (field ? field->text == m_EditorText : !m_EditorOpen)) return;
+    m_Editing = field;
+    m_EditorOpen = field != nullptr;
+    m_EditorText = field ? field->text : std::string();
+    if (onTextEdit) onTextEdit(field);
 }
 
 void UISystem::Render() {

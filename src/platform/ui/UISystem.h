@@ -21,6 +21,7 @@
 namespace qmx {
 
 class Dropdown;
+class InputField;
 
 class UISystem : public EngineSystem {
 public:
@@ -38,6 +39,13 @@ public:
     void PointerUp(glm::vec2 p);
     void TypeText(std::string_view utf8);
     void PressKey(UIKey key);
+    // A platform editor's whole text for the field being edited (see InputField::ReplaceText).
+    void ReplaceText(std::string_view utf8, int caret);
+
+    // A platform text editor (the browser's hidden text input, which brings up a phone's
+    // on-screen keyboard) follows the edit: called with the field when an edit begins or its
+    // text changes other than through the editor, and with nullptr when the edit ends.
+    static std::function<void(InputField*)> onTextEdit;
 
     // --- queries
     // The top-most raycast target under p (after the last layout), or nullptr.
@@ -58,6 +66,15 @@ public:
     // centre in window pixels. A control no player has seen cannot be pressed: a panel that
     // hides itself on its first frame is never found.
     bool FindControl(const std::string& text, glm::vec2& centre);
+    // What is on screen after the last layout, in window pixels from the top-left: every
+    // control a tap can reach (entity name, label, rectangle) and every drawn text (its glyphs'
+    // bounds). Tools check these against the screen's safe area.
+    struct Placed {
+        std::string name;  // the control's entity name, or the text itself
+        std::string label;
+        UIRect rect;
+    };
+    void Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const;
     // Replaces the focused input field's text; false when none is focused.
     bool SetFocusedInputText(const std::string& text);
     // Moves the named slider to value (onValueChanged runs); false when there is none.
@@ -87,15 +104,17 @@ private:
         UIRect rect;
     };
     struct Event {
-        enum class Kind { Move, Down, Up, Text, Key } kind;
+        enum class Kind { Move, Down, Up, Text, Key, Replace } kind;
         glm::vec2 position{0.0f};
         UIKey key = UIKey::Enter;
         uint32_t textBegin = 0, textEnd = 0;
+        int caret = 0;
     };
     void Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
-              bool interactable, bool blocks);
+              bool interactable, bool blocks, bool canvasRoot = false, bool canvasChild = false);
     void Route(const Event& e);
     void UpdateStates();
+    void FollowEdit();
 
     std::vector<Canvas*> m_Canvases;
     std::vector<Item> m_Items;
@@ -108,7 +127,11 @@ private:
     Ref<Selectable> m_Hover;
     Ref<Selectable> m_Selected;
     Ref<Dropdown> m_OpenList;
+    Ref<InputField> m_Editing;  // the field the platform editor follows
+    std::string m_EditorText;   // its text as the editor last had it
+    bool m_EditorOpen = false;
     glm::vec2 m_Pointer{-1.0f};
+    UIRect m_Screen;  // the whole screen (the canvases' safe area is inside it)
     glm::vec2 m_PressPosition{0.0f};
     bool m_PointerDown = false;
     bool m_EscapeUsed = false;
