@@ -1,5 +1,6 @@
 #include "character/CharacterInputController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
 #include "platform/input/Input.h"
@@ -210,12 +212,19 @@ void CharacterInputController::StopSliding() {
 
 // ---------------------------------------------------------------- per frame
 
+// 150 pixels of the 1280 x 720 screen the game was laid out on, scaled by the screen's shorter
+// side: the same length of finger travel on a phone at 3 pixels a point as on a desktop.
+float CharacterInputController::SwipeThreshold() {
+    int shorter = std::min(Screen::width, Screen::height);
+    return k_SwipeThreshold * (shorter > 0 ? static_cast<float>(shorter) / 720.0f : 1.0f);
+}
+
 void CharacterInputController::ReadTouches() {
     if (Input::touchCount() < 1) return;
     Touch touch = Input::GetTouch(0);
     if (m_IsSwiping) {
         m_SwipeDelta = touch.position - m_StartingTouch;
-        if (glm::length(m_SwipeDelta) > k_SwipeThreshold) {
+        if (glm::length(m_SwipeDelta) > SwipeThreshold()) {
             if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
                 if (m_SwipeDelta.y >= 0.0f) {
                     m_SwipeUp = true;
@@ -229,20 +238,30 @@ void CharacterInputController::ReadTouches() {
                 Slide();
             }
             m_SwipeDelta = glm::vec2(0.0f);
-            m_StartingTouch = glm::vec2(0.0f);
             m_IsSwiping = false;
+            // The finger is still moving: read on, the rest of this touch would be taken for a
+            // new swipe (from wherever the start was put) and act a second time.
+            m_SwipeUsed = true;
         }
     }
     switch (touch.phase) {
         case TouchPhase::Began:
             m_StartingTouch = touch.position;
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
             break;
         case TouchPhase::Moved:
-            m_IsSwiping = true;
+            if (!m_SwipeUsed) m_IsSwiping = true;
             break;
         case TouchPhase::Ended:
             m_EndingTouch = touch.position;
-            m_Tap = m_EndingTouch == m_StartingTouch;
+            m_Tap = !m_SwipeUsed && m_EndingTouch == m_StartingTouch;
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
+            break;
+        case TouchPhase::Canceled:
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
             break;
         default:
             break;

@@ -8,9 +8,11 @@
 // The track binds it to its run record and its controls when a run begins (Bind); it never
 // names the track. Unbound (tests of the runner alone) it keeps a record of its own.
 //
-// Gestures: a swipe longer than 150 pixels acts as soon as it is that long (vertical: lane
-// up = -1 / down = +1; horizontal, ties included: slide); a touch that ends where it began is
-// a tap (jump). On a keyboard, left/right change lane, up or space jump, down slides.
+// Gestures: a swipe longer than the threshold (150 pixels on a 1280 x 720 screen, scaled by
+// the screen's shorter side) acts as soon as it is that long (vertical: lane up = -1 / down =
+// +1; horizontal, ties included: slide), and the rest of that touch does nothing until the
+// finger lifts; a touch that ends where it began is a tap (jump). On a keyboard, left/right
+// change lane, up or space jump, down slides.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -34,7 +36,9 @@ class CharacterInputController : public Component {
     static constexpr float k_TrackSpeedToJumpAnimSpeedRatio = 0.6f;
     static constexpr float k_ShadowRaycastDistance = 100.0f;
     static constexpr float k_ShadowGroundOffset = 0.01f;
-    static constexpr float k_SwipeThreshold = 150.0f;  // pixels
+    static constexpr float k_SwipeThreshold = 150.0f;  // pixels of a 1280 x 720 screen
+    // The threshold in this screen's pixels.
+    static float SwipeThreshold();
 
     Ref<Character> character;  // this run's model
     Ref<CharacterCollider> characterCollider;
@@ -152,6 +156,7 @@ private:
     glm::vec2 m_StartingTouch{0.0f};
     glm::vec2 m_EndingTouch{0.0f};
     bool m_IsSwiping = false;
+    bool m_SwipeUsed = false;  // this touch has made its swipe: ignored until it lifts
     glm::vec2 m_SwipeDelta{0.0f};
     bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,
          m_SwipeDown = false;

@@ -23,6 +23,8 @@ const AppHooks::Registrar s_Hooks([] {
         run["coins"] = runner ? Json(state.fruit) : Json(nullptr);
         run["premium"] = runner ? Json(state.premium) : Json(nullptr);
         run["lives"] = runner ? Json(state.lives) : Json(nullptr);
+        run["lane"] = runner ? Json(state.lane) : Json(nullptr);
+        run["sliding"] = runner && state.sliding;
         run["moving"] = state.moving;
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());

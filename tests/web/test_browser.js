@@ -190,7 +190,9 @@ async function phone(browser, url) {
     await checkSafeArea(page, 'main menu');
     await shot(page, 'menu-notch-390x844');
     await tapControl(page, 'SettingsButton');
+    await waitFor(page, () => window.qmx.control('Close') !== null, null, 10000);
     await checkSafeArea(page, 'settings');
+    await shot(page, 'settings-notch-390x844');
     await tapControl(page, 'Close');
 
     step('tap "Start": runner scene');
@@ -214,6 +216,19 @@ async function phone(browser, url) {
       await checkSwipes(page, cdp);
       const d1 = (await run(page)).distance || 0;
       assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
+
+      step('a steady run frame uploads no texture (the renderer\'s counters)');
+      const stats = [];
+      for (let i = 0; i < 20; i++) {
+        await nextFrame(page);
+        stats.push(await page.evaluate(() => JSON.parse(window.qmx.probe('renderStats'))));
+      }
+      const uploads = stats.map((x) => x.textureUploadBytes).sort((a, b) => a - b);
+      const draws = stats.map((x) => x.drawCalls).sort((a, b) => a - b);
+      console.log(`info: runner frame: median ${draws[10]} draw calls, texture bytes per frame ${uploads.join(',')}`);
+      assert.ok(draws[10] > 0, 'the counters count');
+      assert.strictEqual(uploads[10], 0, 'most run frames upload no texture');
+      assert.ok(uploads[19] < 1024 * 1024, `no whole atlas re-sent (${uploads[19]} bytes)`);
 
       step('pause and resume by touch');
       await tapControl(page, 'Pause');

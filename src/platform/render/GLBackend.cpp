@@ -132,6 +132,7 @@ public:
         if (!m_Live || frame.width <= 0 || frame.height <= 0) return;
         m_Width = frame.width;
         m_Height = frame.height;
+        m_Stats = {};
         ColorCurves::Bake(m_CurveTable);
         bool curves = !ColorCurves::IsIdentity(m_CurveTable);
         if (curves) curves = BindTarget();
@@ -212,10 +213,12 @@ private:
             return m_White;
         if (m_Textures.size() < id) m_Textures.resize(id);
         GpuTexture& t = m_Textures[id - 1];
-        if (t.id && t.version == img->version && t.image == img) {
+        const bool mipmaps = img->mipmaps && !img->nearest;
+        TextureUpdate plan = PlanTextureUpdate(*img, t.id && t.image == img, t.version);
+        if (plan.kind == TextureUpdate::Kind::None) {
             if (t.repeat != img->repeat) {  // first used on a mesh after a sprite
                 glBindTexture(GL_TEXTURE_2D, t.id);
-                SetFilter(img->nearest, !img->nearest, img->repeat);
+                SetFilter(img->nearest, mipmaps, img->repeat);
                 t.repeat = img->repeat;
             }
             return t.id;
@@ -223,10 +226,20 @@ private:
         if (!t.id) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img->rgba.data());
-        SetFilter(img->nearest, !img->nearest, img->repeat);
-        if (!img->nearest) glGenerateMipmap(GL_TEXTURE_2D);
+        const size_t row = static_cast<size_t>(img->width) * 4;
+        if (plan.kind == TextureUpdate::Kind::Rows) {
+            // Only the rows that changed (a new glyph in the atlas), not the whole image.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, plan.top, img->width, plan.bottom - plan.top,
+                            GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data() + row * plan.top);
+            m_Stats.textureUploadBytes += static_cast<long long>(row) * (plan.bottom - plan.top);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, img->rgba.data());
+            m_Stats.textureUploadBytes += static_cast<long long>(row) * img->height;
+        }
+        SetFilter(img->nearest, mipmaps, img->repeat);
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        img->rowsFrom = 0;  // rows changed from now on are counted from this version
         t.version = img->version;
         t.image = img;
         t.repeat = img->repeat;
@@ -291,6 +304,7 @@ private:
         m_Culling = false;
         glBindVertexArray(m_EmptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_Stats.drawCalls;
     }
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass) {
@@ -371,6 +385,8 @@ private:
             glUniform1f(m_U.curve, m && m->curved ? curve : 0.0f);
             glUniform1f(m_U.blink, m && m->blinking ? glm::clamp(blink, 0.0f, 1.0f) : 0.0f);
             glDrawElements(GL_TRIANGLES, m_Meshes[item.mesh].count, GL_UNSIGNED_SHORT, nullptr);
+            ++m_Stats.drawCalls;
+            m_Stats.indices += m_Meshes[item.mesh].count;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -387,13 +403,18 @@ private:
         glUseProgram(m_Post);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_CurveLut);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        m_CurveTable.data());
+        if (m_CurveTable != m_CurveSent) {  // only when the curves changed
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            m_CurveTable.data());
+            m_CurveSent = m_CurveTable;
+            m_Stats.textureUploadBytes += 256 * 4;
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_TargetColor);
         m_BoundTexture = ~0u;
         glBindVertexArray(m_EmptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_Stats.drawCalls;
     }
 
     void DrawOverlay(const std::vector<OverlayQuad>& quads) {
@@ -451,6 +472,8 @@ private:
             BindTexture(quads[start].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - start) * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+            ++m_Stats.drawCalls;
+            m_Stats.indices += static_cast<long long>(i - start) * 6;
             start = i;
         }
         glDisable(GL_SCISSOR_TEST);
@@ -473,6 +496,7 @@ private:
     std::vector<OverlayVertex> m_OverlayVertices;
     std::vector<uint8_t> m_Row;
     ColorCurves::Table m_CurveTable{};
+    ColorCurves::Table m_CurveSent{};  // what the look-up texture holds
     TextureId m_BoundTexture = ~0u;
     bool m_Culling = true;
 
