@@ -19,6 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/StaticBatch.h"
 #include "run/RunRules.h"
 #include "track/CloudParallax.h"
 #include "track/Obstacle.h"
@@ -349,6 +350,9 @@ void TrackManager::SpawnNewSegment() {
     e->SetPosition(exitPos + (e->Position() - start));
     segment->manager = this;
     segment->objectRoot->SetLocalScale({1.0f / e->LocalScale().x, 1.0f, 1.0f});
+    // Its scenery is drawn in a few merged meshes (one per material) rather than a part at a
+    // time; what is spawned into the object root (obstacles, fruit) moves and goes on its own.
+    StaticBatch::Combine(*e, segment->objectRoot);
 
     if (m_SafeSegementLeft > 0)
         --m_SafeSegementLeft;

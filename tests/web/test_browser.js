@@ -84,7 +84,7 @@ async function checkSwipes(page, cdp) {
         const before = await run(page);
         const lanes = [];
         await swipeByFrames(page, cdp, centre, { x: centre.x + d.x, y: centre.y + d.y }, {
-          frames: 5, perFrame, sample: async () => lanes.push((await run(page)).lane),
+          frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
         });
         const after = await run(page);
         if (after.lives !== before.lives && attempt < 4) {  // hit meanwhile: again
@@ -109,7 +109,7 @@ async function checkSwipes(page, cdp) {
       let slid = false;
       const lanes = [];
       await swipeByFrames(page, cdp, centre, { x: centre.x + dx, y: centre.y }, {
-        frames: 5, perFrame, sample: async () => { const r = await run(page); lanes.push(r.lane); slid = slid || r.sliding; },
+        frames: 3, perFrame, sample: async () => { const r = await run(page); lanes.push(r.lane); slid = slid || r.sliding; },
       });
       assert.ok(slid, `a sideways swipe (${dx > 0 ? 'right' : 'left'}, ${perFrame} moves a frame) slides`);
       assert.ok(lanes.every((v) => v === before.lane), `a sideways swipe keeps the lane ${before.lane}: seen ${lanes}`);

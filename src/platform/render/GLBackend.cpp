@@ -22,6 +22,7 @@ namespace {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uint32_t generation = 0;  // of a run-time mesh (Meshes::Generation)
 };
 
 struct GpuTexture {
@@ -133,6 +134,9 @@ public:
         m_Width = frame.width;
         m_Height = frame.height;
         m_Stats = {};
+        Meshes::TakeRemoved(m_RemovedMeshes);
+        for (int i : m_RemovedMeshes)
+            if (i < static_cast<int>(m_Meshes.size())) FreeMesh(m_Meshes[i]);
         ColorCurves::Bake(m_CurveTable);
         bool curves = !ColorCurves::IsIdentity(m_CurveTable);
         if (curves) curves = BindTarget();
@@ -178,6 +182,25 @@ private:
         GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    void FreeMesh(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh{};
+    }
+
+    // The GPU copy of a mesh; run-time meshes (static batches) are uploaded on first use.
+    const GpuMesh& MeshFor(int index) {
+        if (index >= static_cast<int>(m_Meshes.size())) m_Meshes.resize(Meshes::Count());
+        GpuMesh& m = m_Meshes[index];
+        if (index >= Meshes::k_PrimitiveCount && m.generation != Meshes::Generation(index)) {
+            FreeMesh(m);
+            Upload(index);
+            m.generation = Meshes::Generation(index);
+        }
+        return m;
     }
 
     void Upload(int index) {
@@ -372,7 +395,7 @@ private:
             BindTexture(item.texture);
             if (item.mesh != boundMesh) {
                 boundMesh = item.mesh;
-                glBindVertexArray(m_Meshes[item.mesh].vao);
+                glBindVertexArray(MeshFor(item.mesh).vao);
             }
             glUniformMatrix4fv(m_U.model, 1, GL_FALSE, glm::value_ptr(item.model));
             glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
@@ -384,9 +407,10 @@ private:
             glUniform1f(m_U.lit, m && m->lit ? 1.0f : 0.0f);
             glUniform1f(m_U.curve, m && m->curved ? curve : 0.0f);
             glUniform1f(m_U.blink, m && m->blinking ? glm::clamp(blink, 0.0f, 1.0f) : 0.0f);
-            glDrawElements(GL_TRIANGLES, m_Meshes[item.mesh].count, GL_UNSIGNED_SHORT, nullptr);
+            const GLsizei count = MeshFor(item.mesh).count;
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
             ++m_Stats.drawCalls;
-            m_Stats.indices += m_Meshes[item.mesh].count;
+            m_Stats.indices += count;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -486,7 +510,8 @@ private:
     GLuint m_World = 0, m_Sky = 0, m_Overlay = 0, m_Post = 0;
     WorldUniforms m_U{};
     GLint m_SkyTop = -1, m_SkyBottom = -1, m_SkyHorizon = -1, m_OverlayScreen = -1;
-    std::array<GpuMesh, Meshes::k_PrimitiveCount> m_Meshes{};
+    std::vector<GpuMesh> m_Meshes = std::vector<GpuMesh>(Meshes::k_PrimitiveCount);
+    std::vector<int> m_RemovedMeshes;
     std::vector<GpuTexture> m_Textures;
     GLuint m_White = 0, m_CurveLut = 0, m_EmptyVao = 0;
     GLuint m_Target = 0, m_TargetColor = 0, m_TargetDepth = 0;
