@@ -6,7 +6,7 @@ import os
 import struct
 import zlib
 
-# The menu's dinosaur (shape:dino in src/platform/ui/UIShapes.cpp), facing right.
+# The menu's dinosaur (shape:dino in src/ui/GameShapes.cpp), facing right.
 DINO = [
     "..............#########.", ".............###########", ".............##.########",
     ".............###########", ".............###########", ".............#######....",
