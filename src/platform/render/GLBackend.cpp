@@ -39,8 +39,8 @@ struct OverlayVertex {
 };
 
 struct WorldUniforms {
-    GLint model, view, projection, normalMatrix, uvRect, curve, texture, color, emission, lit,
-        blink, lightDir, lightColor, ambient, fogColor, fog;
+    GLint instanced, model, view, projection, normalMatrix, uvRect, curve, texture, color, emission,
+        lit, blink, lightDir, lightColor, ambient, fogColor, fog;
 };
 
 class GLBackend : public RenderBackend {
@@ -52,10 +52,11 @@ public:
         m_Post = gl::BuildProgram("curves", gl::k_PostVertex, gl::k_PostFragment);
         if (!m_World || !m_Sky || !m_Overlay || !m_Post) return false;
         auto u = [this](const char* n) { return glGetUniformLocation(m_World, n); };
-        m_U = {u("u_Model"),      u("u_View"),    u("u_Projection"), u("u_NormalMatrix"),
-               u("u_UvRect"),     u("u_Curve"),   u("u_Texture"),    u("u_Color"),
-               u("u_Emission"),   u("u_Lit"),     u("u_Blink"),      u("u_LightDir"),
-               u("u_LightColor"), u("u_Ambient"), u("u_FogColor"),   u("u_Fog")};
+        m_U = {u("u_Instanced"),    u("u_Model"),      u("u_View"),    u("u_Projection"),
+               u("u_NormalMatrix"), u("u_UvRect"),     u("u_Curve"),   u("u_Texture"),
+               u("u_Color"),        u("u_Emission"),   u("u_Lit"),     u("u_Blink"),
+               u("u_LightDir"),     u("u_LightColor"), u("u_Ambient"), u("u_FogColor"),
+               u("u_Fog")};
         m_SkyTop = glGetUniformLocation(m_Sky, "u_Top");
         m_SkyBottom = glGetUniformLocation(m_Sky, "u_Bottom");
         m_SkyHorizon = glGetUniformLocation(m_Sky, "u_Horizon");
@@ -68,6 +69,7 @@ public:
         glUseProgram(m_World);
         glUniform1i(m_U.texture, 0);
 
+        glGenBuffers(1, &m_InstanceVbo);
         for (int i = 0; i < Meshes::k_PrimitiveCount; ++i) Upload(i);
         glGenVertexArrays(1, &m_EmptyVao);
 
@@ -125,6 +127,7 @@ public:
         glDeleteVertexArrays(1, &m_OverlayVao);
         glDeleteVertexArrays(1, &m_EmptyVao);
         glDeleteBuffers(1, &m_OverlayVbo);
+        glDeleteBuffers(1, &m_InstanceVbo);
         glDeleteBuffers(1, &m_OverlayIbo);
         for (GLuint p : {m_World, m_Sky, m_Overlay, m_Post}) glDeleteProgram(p);
     }
@@ -224,6 +227,13 @@ private:
                               reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        // The model matrix per instance (four columns), switched on only for instanced runs.
+        glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(3 + c, 1);
+        }
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
     }
@@ -330,6 +340,19 @@ private:
         ++m_Stats.drawCalls;
     }
 
+    // Whether b draws exactly as a does but for its placement (and faces the same way).
+    static bool SameLook(const DrawItem& a, const DrawItem& b, bool cull) {
+        const Material* m = a.material;
+        const Material* n = b.material;
+        if (!n || b.mesh != a.mesh || b.texture != a.texture || b.color != a.color ||
+            b.uvRect != a.uvRect)
+            return false;
+        if (n->emission != m->emission || n->lit != m->lit || n->curved != m->curved ||
+            n->blinking != m->blinking)
+            return false;
+        return (glm::determinant(glm::mat3(b.model)) > 0.0f) == cull;
+    }
+
     void DrawPass(const RenderFrame& frame, const CameraPass& pass) {
         const Camera& cam = *pass.camera;
         const glm::ivec4& vp = pass.viewport;
@@ -375,6 +398,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // the view mirrors Z, so outward faces arrive clockwise
         glDisable(GL_BLEND);
+        glUniform1f(m_U.instanced, 0.0f);
         m_BoundTexture = ~0u;
         int boundMesh = -1;
         for (uint32_t k = 0; k < pass.count; ++k) {
@@ -397,9 +421,12 @@ private:
                 boundMesh = item.mesh;
                 glBindVertexArray(MeshFor(item.mesh).vao);
             }
-            glUniformMatrix4fv(m_U.model, 1, GL_FALSE, glm::value_ptr(item.model));
-            glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-            glUniformMatrix3fv(m_U.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            // Opaque neighbours of the same look (the queue sorts them together): one call.
+            uint32_t run = 1;
+            if (k < pass.opaqueCount && m)
+                while (k + run < pass.opaqueCount &&
+                       SameLook(item, frame.items[frame.order[pass.first + k + run]], cull))
+                    ++run;
             glUniform4fv(m_U.uvRect, 1, glm::value_ptr(item.uvRect));
             glUniform4fv(m_U.color, 1, glm::value_ptr(item.color));
             glUniform3fv(m_U.emission, 1,
@@ -408,9 +435,28 @@ private:
             glUniform1f(m_U.curve, m && m->curved ? curve : 0.0f);
             glUniform1f(m_U.blink, m && m->blinking ? glm::clamp(blink, 0.0f, 1.0f) : 0.0f);
             const GLsizei count = MeshFor(item.mesh).count;
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+            if (run > 1) {
+                m_Instances.clear();
+                for (uint32_t i = 0; i < run; ++i)
+                    m_Instances.push_back(frame.items[frame.order[pass.first + k + i]].model);
+                glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
+                glBufferData(GL_ARRAY_BUFFER, m_Instances.size() * sizeof(glm::mat4),
+                             m_Instances.data(), GL_STREAM_DRAW);
+                for (GLuint c = 0; c < 4; ++c) glEnableVertexAttribArray(3 + c);
+                glUniform1f(m_U.instanced, 1.0f);
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(run));
+                glUniform1f(m_U.instanced, 0.0f);
+                for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+                k += run - 1;
+            } else {
+                glUniformMatrix4fv(m_U.model, 1, GL_FALSE, glm::value_ptr(item.model));
+                glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+                glUniformMatrix3fv(m_U.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+            }
             ++m_Stats.drawCalls;
-            m_Stats.indices += count;
+            m_Stats.indices += static_cast<long long>(count) * run;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -512,6 +558,8 @@ private:
     GLint m_SkyTop = -1, m_SkyBottom = -1, m_SkyHorizon = -1, m_OverlayScreen = -1;
     std::vector<GpuMesh> m_Meshes = std::vector<GpuMesh>(Meshes::k_PrimitiveCount);
     std::vector<int> m_RemovedMeshes;
+    GLuint m_InstanceVbo = 0;
+    std::vector<glm::mat4> m_Instances;  // one instanced run's model matrices
     std::vector<GpuTexture> m_Textures;
     GLuint m_White = 0, m_CurveLut = 0, m_EmptyVao = 0;
     GLuint m_Target = 0, m_TargetColor = 0, m_TargetDepth = 0;
