@@ -65,46 +65,52 @@ async function checkSafeArea(page, screen, { noOverlap = false } = {}) {
 
 const run = (page) => page.evaluate(() => window.qmx.report().run || {});
 
+// Waits until the runner moves (after the countdown, or a hit). A software-rendered phone is slow
+// enough for the runner to lose its lives during the swipes: then "Run again" starts a new run.
+async function ensureMoving(page) {
+  const end = Date.now() + 120000;
+  while (Date.now() < end) {
+    const s = await page.evaluate(() => ({ top: window.qmx.topState(), run: window.qmx.report().run || {},
+                                           again: window.qmx.control('Run again') }));
+    if (s.top === 'Game' && s.run.moving === true) return;
+    if (s.top === 'GameOver' && s.again) await page.touchscreen.tap(s.again.x, s.again.y);
+    await page.waitForTimeout(250);
+  }
+  throw new Error('the run never moved again');
+}
+
 // Swipes in the run with real touch sequences: each acts exactly once, whether the phone sends
 // one move per frame or several. A hit stops the track (lane changes are ignored then), so a
 // swipe during which the runner was hit is tried again.
 async function checkSwipes(page, cdp) {
   const centre = { x: 195, y: 520 };
+  // [name, swipe, lane change]. Up and down alternate, so from the middle lane (where a new run
+  // starts too) the next lane always exists.
   const cases = [
-    // [name, dy or dx, lane after, from lane]
-    ['up: one lane left', { x: 0, y: -150 }, 0],
+    ['up: one lane left', { x: 0, y: -150 }, -1],
     ['down: one lane right', { x: 0, y: 150 }, 1],
-    ['down: one lane right', { x: 0, y: 150 }, 2],
-    ['up: one lane left', { x: 0, y: -150 }, 1],
   ];
   for (const perFrame of [1, 4]) {
-    for (const [name, d, want] of cases) {
+    for (const [name, d, dir] of cases) {
       for (let attempt = 0; ; attempt++) {
-        await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+        await ensureMoving(page);
         const before = await run(page);
         const lanes = [];
         await swipeByFrames(page, cdp, centre, { x: centre.x + d.x, y: centre.y + d.y }, {
           frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
         });
         const after = await run(page);
-        if (after.lives !== before.lives && attempt < 4) {  // hit meanwhile: again
-          if (before.lane !== after.lane) {
-            // Put the runner back where this case starts.
-            const back = before.lane - after.lane;
-            for (let i = 0; i < Math.abs(back); i++)
-              await swipeByFrames(page, cdp, centre, { x: centre.x, y: centre.y + (back < 0 ? -150 : 150) }, { frames: 3 });
-          }
-          continue;
-        }
+        // Hit meanwhile (a stopped track ignores lane changes): again.
+        if ((after.lives !== before.lives || !after.moving) && attempt < 4) continue;
         const changes = lanes.filter((v, i) => v !== (i === 0 ? before.lane : lanes[i - 1])).length;
-        assert.strictEqual(after.lane, want, `swipe ${name} (${perFrame} moves a frame): lane ${before.lane} -> ${after.lane}, seen ${lanes}`);
+        assert.strictEqual(after.lane, before.lane + dir, `swipe ${name} (${perFrame} moves a frame): lane ${before.lane} -> ${after.lane}, seen ${lanes}`);
         assert.strictEqual(changes, 1, `swipe ${name} (${perFrame} moves a frame): one lane change, seen ${before.lane} then ${lanes}`);
         break;
       }
     }
-    for (const dx of [150, -150]) {
-      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
-      await waitFor(page, () => (window.qmx.report().run || {}).sliding === false, null, 10000);
+    for (const dx of [perFrame === 1 ? 150 : -150]) {
+      await ensureMoving(page);
+      await waitFor(page, () => (window.qmx.report().run || {}).sliding === false, null, 30000);
       const before = await run(page);
       let slid = false;
       const lanes = [];
