@@ -4,6 +4,7 @@ make them work (Content-Encoding, Vary, the wasm type), and the plain file other
 Usage: test_serve.py BUILD_WEB_DIR"""
 import gzip
 import os
+import select
 import subprocess
 import sys
 import time
@@ -24,6 +25,8 @@ def main():
                               env=dict(os.environ, PORT="0", QMX_SERVE_QUIET="1"),
                               stdout=subprocess.PIPE, text=True)
     try:
+        ready, _, _ = select.select([server.stdout], [], [], 30)
+        assert ready, "serve-web printed no address within 30 s"
         line = server.stdout.readline()
         assert "http://127.0.0.1:" in line, line
         base = line.split("serve-web: ", 1)[1].strip()
