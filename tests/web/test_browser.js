@@ -91,10 +91,13 @@ async function checkSwipes(page, cdp) {
     ['down: one lane right', { x: 0, y: 150 }, 1],
   ];
   for (const perFrame of [1, 4]) {
-    for (const [name, d, dir] of cases) {
+    for (const [, , wanted] of cases) {
       for (let attempt = 0; ; attempt++) {
         await ensureMoving(page);
         const before = await run(page);
+        // From an edge lane only one way is open (a hit or a new run may have moved it).
+        const dir = before.lane === 0 ? 1 : before.lane === 2 ? -1 : wanted;
+        const [name, d] = cases.find((c) => c[2] === dir);
         const lanes = [];
         await swipeByFrames(page, cdp, centre, { x: centre.x + d.x, y: centre.y + d.y }, {
           frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
