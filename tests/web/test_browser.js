@@ -115,11 +115,21 @@ async function checkSwipes(page, cdp) {
       await ensureMoving(page);
       await waitFor(page, () => (window.qmx.report().run || {}).sliding === false, null, 30000);
       const before = await run(page);
-      let slid = false;
+      // A slide can be over within a frame or two at a low frame rate: watch every frame.
+      await page.evaluate(() => {
+        window.qmxSlid = false;
+        window.qmxWatch = true;
+        const watch = () => {
+          if ((window.qmx.report().run || {}).sliding) window.qmxSlid = true;
+          if (window.qmxWatch) requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+      });
       const lanes = [];
       await swipeByFrames(page, cdp, centre, { x: centre.x + dx, y: centre.y }, {
-        frames: 3, perFrame, sample: async () => { const r = await run(page); lanes.push(r.lane); slid = slid || r.sliding; },
+        frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
       });
+      const slid = await page.evaluate(() => { window.qmxWatch = false; return window.qmxSlid; });
       assert.ok(slid, `a sideways swipe (${dx > 0 ? 'right' : 'left'}, ${perFrame} moves a frame) slides`);
       assert.ok(lanes.every((v) => v === before.lane), `a sideways swipe keeps the lane ${before.lane}: seen ${lanes}`);
     }
