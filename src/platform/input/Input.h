@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/Gamepad.h"
 #include "platform/input/Key.h"
 
 namespace qmx {
@@ -59,8 +60,9 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
 
-    // --- named buttons and axes ("Jump", "Submit", "Cancel"; "Horizontal", "Vertical").
-    // Unknown names read as not pressed / 0.
+    // --- named buttons (actions) and axes ("Jump", "Submit", "Cancel", "UIUp"...;
+    // "Horizontal", "Vertical"), each bound to keys and gamepad buttons. Unknown names read
+    // as not pressed / 0.
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
@@ -69,10 +71,23 @@ public:
     static float GetAxis(std::string_view name);
     // -1, 0 or 1 from the keys held now.
     static float GetAxisRaw(std::string_view name);
-    // Replaces a binding (up to four keys each).
-    static void SetButton(std::string_view name, std::initializer_list<Key> keys);
+    // Replaces a binding (up to four keys and four pad buttons each).
+    static void SetButton(std::string_view name, std::initializer_list<Key> keys,
+                          std::initializer_list<PadButton> pads = {});
+    static void SetButton(std::string_view name, const std::vector<Key>& keys,
+                          const std::vector<PadButton>& pads);
+    static std::vector<Key> ButtonKeys(std::string_view name);
+    static std::vector<PadButton> ButtonPads(std::string_view name);
     static void SetAxis(std::string_view name, std::initializer_list<Key> positive,
                         std::initializer_list<Key> negative);
+
+    // --- the gamepad (the first one connected)
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static float GetPadAxis(PadAxis axis);
+    static bool gamepadConnected();
+    // The gamepad went away this frame (unplugged, or its source lost it).
+    static bool GamepadDisconnected();
 
     // --- pointer: 0 = primary (left mouse / first touch), 1 = right, 2 = middle
     static bool GetMouseButton(int button);

@@ -77,6 +77,7 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
             m_Input.Swipe(ev.direction, ev.pixels);
             return done();
         case ScriptOp::Key:
+        case ScriptOp::Nav:
             m_Input.PressKey(ev.key);
             return done();
         case ScriptOp::Hold:

@@ -92,8 +92,13 @@ void InputField::OnSelect() {
 void InputField::OnDeselect() {
     EndEdit();
 }
+// Enter ends an edit, and on a field that is not being edited starts one (keyboard players
+// come back to a field they left).
 void InputField::OnSubmit() {
-    EndEdit();
+    if (m_Focused)
+        EndEdit();
+    else if (IsInteractable())
+        Focus();
 }
 
 bool InputField::OnCancel() {

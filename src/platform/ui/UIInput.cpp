@@ -23,10 +23,20 @@ struct KeyMap {
     UIKey ui;
 };
 constexpr KeyMap k_Keys[] = {
-    {Key::Enter, UIKey::Enter},   {Key::Escape, UIKey::Escape}, {Key::Backspace, UIKey::Backspace},
-    {Key::Delete, UIKey::Delete}, {Key::Left, UIKey::Left},     {Key::Right, UIKey::Right},
-    {Key::Home, UIKey::Home},     {Key::End, UIKey::End},       {Key::Up, UIKey::Up},
-    {Key::Down, UIKey::Down},     {Key::Tab, UIKey::Tab},
+    {Key::Backspace, UIKey::Backspace},
+    {Key::Delete, UIKey::Delete},
+    {Key::Home, UIKey::Home},
+    {Key::End, UIKey::End},
+    {Key::Tab, UIKey::Tab},
+};
+// Navigation, activation and backing out are actions: keys and the gamepad alike.
+struct ActionMap {
+    const char* action;
+    UIKey ui;
+};
+constexpr ActionMap k_Actions[] = {
+    {"UIUp", UIKey::Up},       {"UIDown", UIKey::Down},    {"UILeft", UIKey::Left},
+    {"UIRight", UIKey::Right}, {"UISubmit", UIKey::Enter}, {"UICancel", UIKey::Escape},
 };
 
 glm::vec2 g_LastPointer{-1.0f};
@@ -62,6 +72,8 @@ void PumpInput(UISystem& ui) {
         }
         ++i;
     }
+    for (const ActionMap& a : k_Actions)
+        if (Input::GetButtonDown(a.action)) ui.PressKey(a.ui);
 }
 
 namespace {

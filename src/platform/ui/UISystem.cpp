@@ -61,6 +61,10 @@ void UISystem::ReplaceText(std::string_view utf8, int caret) {
     e.caret = caret;
     m_Events.push_back(e);
 }
+void UISystem::Navigate(NavDirection direction) {
+    static constexpr UIKey k_Keys[] = {UIKey::Up, UIKey::Down, UIKey::Left, UIKey::Right};
+    PressKey(k_Keys[static_cast<int>(direction)]);
+}
 void UISystem::TypeText(std::string_view utf8) {
     Event e{Event::Kind::Text};
     e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
@@ -131,7 +135,7 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
             s->SetGroupsAllow(interactable);
             if (auto* f = dynamic_cast<InputField*>(s)) f->Refresh();
             if (auto* d = dynamic_cast<Dropdown*>(s)) m_Dropdowns.push_back(d);
-            m_Controls.push_back({s, r});
+            m_Controls.push_back({s, r, childScale});
         }
     }
     for (const auto& owned : e->Components()) {
@@ -180,6 +184,84 @@ void UISystem::Select(Selectable* s) {
     m_Selected = s;
     if (old) old->OnDeselect();
     if (s) s->OnSelect();
+}
+
+const UISystem::Control* UISystem::FindControlEntry(const Selectable* s) const {
+    for (const Control& c : m_Controls)
+        if (c.control == s) return &c;
+    return nullptr;
+}
+
+bool UISystem::Reachable(const Selectable* s) const {
+    const Control* c = s ? FindControlEntry(s) : nullptr;
+    return c && ControlAt(c->rect.Center()) == s;
+}
+
+bool UISystem::CanFocus(const Selectable* s) const {
+    return s && s->IsActiveAndEnabled() && s->IsInteractable() && s->navigable && Reachable(s);
+}
+
+Selectable* UISystem::FirstFocus() const {
+    if (Selectable* r = m_Restore.Get(); CanFocus(r)) return r;
+    Selectable* chosen = nullptr;
+    for (const Control& c : m_Controls)  // the last drawn is the top-most
+        if (c.control->autoFocus && CanFocus(c.control)) chosen = c.control;
+    if (chosen) return chosen;
+    std::vector<UIRect> rects;
+    std::vector<Selectable*> controls;
+    for (const Control& c : m_Controls)
+        if (CanFocus(c.control)) {
+            rects.push_back(c.rect);
+            controls.push_back(c.control);
+        }
+    int i = FirstInReadingOrder(rects);
+    return i >= 0 ? controls[i] : nullptr;
+}
+
+Button* UISystem::ReachableCancel() const {
+    for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it)
+        if (auto* b = dynamic_cast<Button*>(it->control);
+            b && b->cancel && b->IsActiveAndEnabled() && b->IsInteractable() &&
+            ControlAt(it->rect.Center()) == b)
+            return b;
+    return nullptr;
+}
+
+bool UISystem::WantsEscape() const {
+    if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) return true;
+    if (Selectable* s = m_Selected.Get(); s && s->IsActiveAndEnabled() && s->WantsKeyboard())
+        return true;
+    return ReachableCancel() != nullptr;
+}
+
+void UISystem::Move(NavDirection direction) {
+    m_FocusVisible = true;
+    Selectable* current = m_Selected.Get();
+    if (!CanFocus(current)) {
+        if (current && current->IsActiveAndEnabled()) m_Restore = current;
+        Select(FirstFocus());
+        return;
+    }
+    const Control* from = FindControlEntry(current);
+    std::vector<UIRect> rects;
+    std::vector<Selectable*> controls;
+    for (const Control& c : m_Controls)
+        if (c.control != current && CanFocus(c.control)) {
+            rects.push_back(c.rect);
+            controls.push_back(c.control);
+        }
+    int i = NextInDirection(from->rect, direction, rects);
+    if (i >= 0) Select(controls[i]);
+}
+
+void UISystem::KeepFocus() {
+    if (!m_FocusVisible) return;
+    Selectable* current = m_Selected.Get();
+    if (CanFocus(current)) return;
+    // An edited field keeps its focus even when a layout change hides its centre.
+    if (current && current->IsActiveAndEnabled() && current->WantsKeyboard()) return;
+    if (current && current->IsActiveAndEnabled()) m_Restore = current;
+    if (Selectable* first = FirstFocus()) Select(first);
 }
 
 bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
@@ -261,6 +343,7 @@ void UISystem::Route(const Event& e) {
             m_Pointer = m_PressPosition = e.position;
             pe.pressPosition = e.position;
             m_PointerDown = true;
+            m_FocusVisible = false;
             m_Pressed = nullptr;
             if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
                 // An open list takes the press whatever it hits; the release then does nothing.
@@ -298,25 +381,66 @@ void UISystem::Route(const Event& e) {
                 if (f == m_Editing.Get()) m_EditorText.assign(t);
             }
             break;
-        case Event::Kind::Key: {
-            Selectable* s = m_Selected.Get();
-            if (e.key == UIKey::Escape) {
-                if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
-                    d->Hide();
-                    m_EscapeUsed = true;
-                } else if (s && s->OnCancel()) {
-                    m_EscapeUsed = true;
-                }
-            } else if (e.key == UIKey::Enter) {
-                if (s && s->IsActiveAndEnabled()) s->OnSubmit();
-            } else if (s && s->IsActiveAndEnabled()) {
-                s->OnKey(e.key);
-            }
+        case Event::Kind::Key:
+            RouteKey(e.key);
             break;
-        }
     }
     // A callback may have opened a list or changed the screen: keep the hit lists current.
     Layout();
+}
+
+void UISystem::RouteKey(UIKey key) {
+    Selectable* s = m_Selected.Get();
+    if (s && !s->IsActiveAndEnabled()) s = nullptr;
+    Dropdown* open = m_OpenList.Get();
+    if (open && !open->IsExpanded()) open = nullptr;
+    bool arrow =
+        key == UIKey::Up || key == UIKey::Down || key == UIKey::Left || key == UIKey::Right;
+    if (key == UIKey::Escape) {
+        if (open) {
+            open->Hide();
+            m_EscapeUsed = true;
+        } else if (s && s->OnCancel()) {
+            m_EscapeUsed = true;
+        } else if (Button* b = ReachableCancel()) {
+            b->Click();
+            m_EscapeUsed = true;
+        }
+        return;
+    }
+    if (key == UIKey::Enter) {
+        if (open) {
+            open->OnSubmit();
+        } else if (s && s->IsInteractable() && (s->WantsKeyboard() || Reachable(s))) {
+            s->OnSubmit();
+        } else {
+            // Nothing to activate: show where the focus is instead.
+            Move(NavDirection::Down);
+        }
+        return;
+    }
+    if (!arrow) {
+        if (s) s->OnKey(key);
+        return;
+    }
+    bool horizontal = key == UIKey::Left || key == UIKey::Right;
+    // The focused control keeps the arrows it uses itself.
+    bool own = false;
+    if (open && s == open && !horizontal) own = true;
+    if (s && s->WantsKeyboard() && horizontal) own = true;
+    if (auto* slider = dynamic_cast<Slider*>(s); slider && CanFocus(slider)) {
+        bool sliderHorizontal = slider->direction == SliderDirection::LeftToRight ||
+                                slider->direction == SliderDirection::RightToLeft;
+        own = horizontal == sliderHorizontal;
+    }
+    if (own) {
+        s->OnKey(key);
+        return;
+    }
+    static constexpr NavDirection k_Directions[] = {NavDirection::Up, NavDirection::Down,
+                                                    NavDirection::Left, NavDirection::Right};
+    int index = key == UIKey::Up ? 0 : key == UIKey::Down ? 1 : key == UIKey::Left ? 2 : 3;
+    Move(k_Directions[index]);
 }
 
 void UISystem::UpdateStates() {
@@ -342,6 +466,7 @@ void UISystem::AfterUpdate() {
     m_Events.clear();
     m_TextBuffer.clear();
     if (Selectable* s = m_Selected.Get(); s && !s->IsActiveAndEnabled()) Select(nullptr);
+    KeepFocus();
     FollowEdit();
 }
 
@@ -385,7 +510,27 @@ void UISystem::Draw() {
         UIRect c = field->CaretRect();
         Overlay::Rect(c.min, c.max, field->caretColor);
     }
+    DrawFocusRing();
     if (Dropdown* d = m_OpenList.Get()) d->DrawList(m_Pointer);
+}
+
+void UISystem::DrawFocusRing() {
+    if (!m_FocusVisible) return;
+    Selectable* s = m_Selected.Get();
+    const Control* c = CanFocus(s) ? FindControlEntry(s) : nullptr;
+    if (!c) return;
+    // A bright band with a dark line inside it, so it shows on light and dark screens alike.
+    float scale = std::max(c->scale, 0.5f);
+    float gap = 3.0f * scale, band = 5.0f * scale, line = 2.0f * scale;
+    auto frame = [](glm::vec2 a, glm::vec2 b, float w, glm::vec4 color) {
+        Overlay::Rect(a, {b.x, a.y + w}, color);
+        Overlay::Rect({a.x, b.y - w}, b, color);
+        Overlay::Rect({a.x, a.y + w}, {a.x + w, b.y - w}, color);
+        Overlay::Rect({b.x - w, a.y + w}, {b.x, b.y - w}, color);
+    };
+    glm::vec2 inner0 = c->rect.min - glm::vec2(gap), inner1 = c->rect.max + glm::vec2(gap);
+    frame(inner0 - glm::vec2(band), inner1 + glm::vec2(band), band, focusRingColor);
+    frame(inner0, inner1, line, focusRingInnerColor);
 }
 
 void UISystem::OnEntityDestroyed(Entity*) {

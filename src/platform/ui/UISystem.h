@@ -7,6 +7,15 @@
 // editing keys go to it, Enter submits it, Escape cancels it (an open drop-down closes first).
 // In Render it lays out again (callbacks may have changed things) and draws every canvas into
 // the overlay, lowest `sortOrder` first, then any open drop-down list on top.
+//
+// Without a pointer: arrow keys (d-pad) move the focus by layout (FocusNavigation) among the
+// navigable controls a tap would reach, so a dialog over a screen keeps the focus inside it;
+// on a focused slider left and right move it, in an edited field they move the caret, in an
+// open list up and down choose. Enter activates the focused control; Escape closes a list,
+// cancels an edit, or clicks the reachable `cancel` button. Once the player navigates, a
+// focus ring shows round the focused control and every new screen or dialog gets a first
+// focus (the one focused before a dialog covered it, else an `autoFocus` control, else the
+// first in reading order); a pointer press hides the ring again.
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -15,11 +24,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 namespace qmx {
 
+class Button;
 class Dropdown;
 class InputField;
 
@@ -46,6 +57,8 @@ public:
     // on-screen keyboard) follows the edit: called with the field when an edit begins or its
     // text changes other than through the editor, and with nullptr when the edit ends.
     static std::function<void(InputField*)> onTextEdit;
+    // Moves the focus as an arrow key would (the same as PressKey(UIKey::Up) and so on).
+    void Navigate(NavDirection direction);
 
     // --- queries
     // The top-most raycast target under p (after the last layout), or nullptr.
@@ -58,6 +71,17 @@ public:
     void Select(Selectable* s);
     // Whether Escape was used by the UI this frame (closing a list, cancelling an edit).
     bool EscapeUsed() const { return m_EscapeUsed; }
+    // Whether Escape would be used by the UI now (the game's back key then leaves it alone).
+    bool WantsEscape() const;
+    // Whether the focus ring shows (the player has been navigating without a pointer).
+    bool FocusVisible() const { return m_FocusVisible; }
+    // The control focus would land on now if nothing were focused (nullptr: none).
+    Selectable* FirstFocus() const;
+    // Whether the focus can be on s now: active, interactable, navigable and reachable.
+    bool CanFocus(const Selectable* s) const;
+    // The focus ring, in window pixels round the control.
+    glm::vec4 focusRingColor{1.0f, 0.82f, 0.1f, 1.0f};
+    glm::vec4 focusRingInnerColor{0.12f, 0.1f, 0.16f, 1.0f};
 
     // --- scripted input
     // The first active, interactable button, input field or drop-down (or an entry of an open
@@ -102,6 +126,7 @@ private:
     struct Control {
         Selectable* control;
         UIRect rect;
+        float scale;
     };
     struct Event {
         enum class Kind { Move, Down, Up, Text, Key, Replace } kind;
@@ -113,6 +138,14 @@ private:
     void Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
               bool interactable, bool blocks, bool canvasRoot = false, bool canvasChild = false);
     void Route(const Event& e);
+    void RouteKey(UIKey key);
+    void Move(NavDirection direction);
+    // In navigation mode, gives a screen that has no valid focus its first focus.
+    void KeepFocus();
+    Button* ReachableCancel() const;
+    bool Reachable(const Selectable* s) const;  // a tap on its centre would reach it
+    const Control* FindControlEntry(const Selectable* s) const;
+    void DrawFocusRing();
     void UpdateStates();
     void FollowEdit();
 
@@ -126,6 +159,7 @@ private:
     Ref<Selectable> m_Pressed;
     Ref<Selectable> m_Hover;
     Ref<Selectable> m_Selected;
+    Ref<Selectable> m_Restore;  // focused before a dialog covered it
     Ref<Dropdown> m_OpenList;
     Ref<InputField> m_Editing;  // the field the platform editor follows
     std::string m_EditorText;   // its text as the editor last had it
@@ -135,6 +169,7 @@ private:
     glm::vec2 m_PressPosition{0.0f};
     bool m_PointerDown = false;
     bool m_EscapeUsed = false;
+    bool m_FocusVisible = false;
 };
 
 }  // namespace qmx
