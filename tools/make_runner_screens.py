@@ -28,14 +28,16 @@ def text(value, size, color="#ffffff", font="bold", align="MiddleCenter", shadow
 
 
 def button(name, label, size, pos, color=GREEN, shadow=BLUE_SHADOW, font_size=40,
-           anchor=(0.5, 0.5)):
+           anchor=(0.5, 0.5), **settings):
+    """settings: the Button's own, e.g. cancel=True (Escape presses it), autoFocus=True (the
+    keyboard focus starts there), navigable=False (the arrows steer the runner instead)."""
     return {"name": name, "components": [
         rect(anchor, anchor, (0.5, 0.5), size, pos),
         {"type": "Image", "color": color, "cornerRadius": 24, "shadowColor": shadow,
          "shadowOffset": [0, 7]},
         text(label, font_size, shadow="#00000055"),
-        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
-                                      "disabledColor": "#9a9a9acc"}}]}
+        dict({"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
+                                           "disabledColor": "#9a9a9acc"}}, **settings)]}
 
 
 def canvas(name, sort, children):
@@ -72,7 +74,7 @@ def loadout():
         {"name": "Panel", "components": [
             rect((0.5, 1), (0.5, 1), (0.5, 1), (420, 110), (0, -50))],
          "children": [button("Run", "Loading...", (400, 96), (0, 0), color=GREEN,
-                             shadow=GREEN_SHADOW, font_size=46)]},
+                             shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]},
         button("Leaderboard", "Best runs", (260, 70), (0, -205), color=ORANGE,
                shadow=ORANGE_SHADOW, font_size=32, anchor=(0.5, 1)),
         best_runs("loadoutBoard"),
@@ -96,7 +98,7 @@ def hud():
                          "offsetMin": [46, 0], "offsetMax": [0, 0]},
                         text(value, 40, align=align)]}]}
     pause = button("Pause", "II", (84, 84), (-60, 60), color="#ffffffcc", shadow="#00000044",
-                   font_size=38, anchor=(1, 0))
+                   font_size=38, anchor=(1, 0), navigable=False, cancel=True)
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
     # Three hearts, top centre: white for each life left, dark and faint for each one lost.
@@ -112,7 +114,8 @@ def hud():
         rect((1, 1), (1, 1), (0.5, 0.5), (124, 124), (-96, -96)),
         {"type": "Image", "color": "#fff8ec", "cornerRadius": 62, "shadowColor": "#00000066",
          "shadowOffset": [0, 6]},
-        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}],
+        {"type": "Button", "navigable": False,
+         "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}],
         "children": [{"name": "Icon", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
             {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
@@ -164,7 +167,8 @@ def powerup_icon():
 
 def pause_menu():
     return canvas("PauseMenu", 5, [dim(), panel("Paused", [
-        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW),
+        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW,
+               cancel=True, autoFocus=True),
         button("Quit", "Quit", (400, 86), (0, 100), color=ORANGE, shadow=ORANGE_SHADOW),
     ], 380)])
 
@@ -191,6 +195,7 @@ def board_row(prefix, i, player=False, editable=False):
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
             {"type": "InputField", "characterLimit": 16, "textComponent": tag + "_text",
+             "autoFocus": True,
              "placeholder": tag + "_placeholder", "caretColor": "#2f4858"}],
             "children": [
                 cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((12, 0), (-12, 0)),
@@ -233,7 +238,7 @@ def best_runs(prefix):
                                                   shadow="#00000000")]},
             board("Board", prefix, 10, (500, 530), (0, 10), False, editable=False),
             button("Close", "Close", (300, 70), (0, 310), color=BLUE, shadow=BLUE_SHADOW,
-                   font_size=34)]}
+                   font_size=34, cancel=True)]}
 
 
 def game_over():

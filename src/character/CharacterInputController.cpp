@@ -15,6 +15,7 @@
 #include "platform/data/ComponentType.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "profile/PlayerOptions.h"
 
 namespace qmx {
 
@@ -225,17 +226,25 @@ void CharacterInputController::ReadTouches() {
     if (m_IsSwiping) {
         m_SwipeDelta = touch.position - m_StartingTouch;
         if (glm::length(m_SwipeDelta) > SwipeThreshold()) {
+            bool sideways = PlayerOptions::Get().touchLayout == TouchLayout::Sideways;
             if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
-                if (m_SwipeDelta.y >= 0.0f) {
-                    m_SwipeUp = true;
-                    ChangeLane(-1);
+                (m_SwipeDelta.y >= 0.0f ? m_SwipeUp : m_SwipeDown) = true;
+                if (!sideways) {
+                    ChangeLane(m_SwipeUp ? -1 : 1);
+                } else if (m_SwipeUp) {
+                    m_Tap = true;  // jumps below, as a tap would
                 } else {
-                    m_SwipeDown = true;
-                    ChangeLane(1);
+                    Slide();
+                    m_TouchSlide = true;
                 }
             } else {
                 (m_SwipeDelta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
-                Slide();
+                if (sideways) {
+                    ChangeLane(m_SwipeRight ? 1 : -1);
+                } else {
+                    Slide();
+                    m_TouchSlide = true;
+                }
             }
             m_SwipeDelta = glm::vec2(0.0f);
             m_IsSwiping = false;
@@ -255,24 +264,33 @@ void CharacterInputController::ReadTouches() {
             break;
         case TouchPhase::Ended:
             m_EndingTouch = touch.position;
-            m_Tap = !m_SwipeUsed && m_EndingTouch == m_StartingTouch;
+            // A sideways-layout swipe up may have asked for the jump already.
+            m_Tap = m_Tap || (!m_SwipeUsed && m_EndingTouch == m_StartingTouch);
             m_SwipeUsed = false;
             m_IsSwiping = false;
+            m_TouchSlide = false;
             break;
         case TouchPhase::Canceled:
             m_SwipeUsed = false;
             m_IsSwiping = false;
+            m_TouchSlide = false;
             break;
         default:
             break;
     }
 }
 
+// The runner's actions: the player's keys from the options, and the gamepad.
 void CharacterInputController::ReadKeys() {
-    if (Input::GetKeyDown(Key::Left)) ChangeLane(-1);
-    if (Input::GetKeyDown(Key::Right)) ChangeLane(1);
-    if (Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Space)) m_Tap = true;
-    if (Input::GetKeyDown(Key::Down)) Slide();
+    if (Input::GetButtonDown("Left")) ChangeLane(-1);
+    if (Input::GetButtonDown("Right")) ChangeLane(1);
+    if (Input::GetButtonDown("Jump")) m_Tap = true;
+    if (Input::GetButtonDown("Slide")) Slide();
+}
+
+bool CharacterInputController::SlideHeld() const {
+    if (!PlayerOptions::Get().holdToSlide) return false;
+    return Input::GetButton("Slide") || (m_TouchSlide && Input::touchCount() > 0);
 }
 
 void CharacterInputController::Update() {
@@ -285,7 +303,9 @@ void CharacterInputController::Update() {
     RunState& run = Run();
     const float ratio = run.speedRatio;
     const float distance = run.distance;
-    if (run.sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f)
+    // With "Hold to slide" a slide lasts at least its length and for as long as it is held.
+    if (run.sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f &&
+        !SlideHeld())
         StopSliding();
 
     float height = 0.0f;

@@ -11,8 +11,11 @@
 // Gestures: a swipe longer than the threshold (150 pixels on a 1280 x 720 screen, scaled by
 // the screen's shorter side) acts as soon as it is that long (vertical: lane up = -1 / down =
 // +1; horizontal, ties included: slide), and the rest of that touch does nothing until the
-// finger lifts; a touch that ends where it began is a tap (jump). On a keyboard, left/right
-// change lane, up or space jump, down slides.
+// finger lifts; a touch that ends where it began is a tap (jump). With the options' sideways
+// touch layout, sideways swipes change lane, up jumps and down slides. Keys and the gamepad
+// act through the actions "Left", "Right", "Jump" and "Slide" (profile/ControlActions: the
+// player's keys). With "Hold to slide" a slide lasts as long as the key, pad button or finger
+// that began it stays down.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -136,6 +139,7 @@ protected:
 private:
     void ReadTouches();
     void ReadKeys();
+    bool SlideHeld() const;
     void PlaceShadow(Entity& collider);
     void BeginMove(float baseLength, float& start, int animatorFlag);
     void PlayOnce(const AudioClipPtr& clip);
@@ -157,6 +161,7 @@ private:
     glm::vec2 m_EndingTouch{0.0f};
     bool m_IsSwiping = false;
     bool m_SwipeUsed = false;  // this touch has made its swipe: ignored until it lifts
+    bool m_TouchSlide = false;  // the touch now down began a slide
     glm::vec2 m_SwipeDelta{0.0f};
     bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,
          m_SwipeDown = false;

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -106,6 +107,14 @@ void GameState::Tick() {
     if (controller) {
         controller->TickConsumables();
         SyncPowerupIcons(*controller);
+    }
+    // The keyboard's and the gamepad's own keys for the two run buttons; a pad pulled out
+    // during a run pauses it, as leaving the app does.
+    if (m_Running && !m_Paused && !m_Finished) {
+        if (Input::GetButtonDown("Pause") || Input::GamepadDisconnected())
+            Pause();
+        else if (controller && Input::GetButtonDown("UsePowerup"))
+            controller->UseInventory();
     }
     // The upper stems of the music follow the run's speed while the track moves.
     if (const RunState& run = track->run(); run.moving)

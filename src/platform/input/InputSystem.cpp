@@ -56,6 +56,7 @@ InputSystem::InputSystem() {
     SetButton("UICancel", {Key::Escape}, {PadButton::B});
     m_Previous = s_Current;
     s_Current = this;
+    for (auto& hook : CreatedHooks()) hook(*this);
 }
 
 InputSystem::~InputSystem() {
@@ -81,6 +82,11 @@ void InputSystem::AdoptProvider(std::unique_ptr<InputProvider> provider) {
 void InputSystem::RemoveProvider(InputProvider* provider) {
     m_Providers.erase(std::remove(m_Providers.begin(), m_Providers.end(), provider),
                       m_Providers.end());
+}
+
+std::vector<std::function<void(InputSystem&)>>& InputSystem::CreatedHooks() {
+    static std::vector<std::function<void(InputSystem&)>> hooks;
+    return hooks;
 }
 
 std::vector<GamepadSource*>& InputSystem::PlatformGamepads() {

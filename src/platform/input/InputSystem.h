@@ -3,6 +3,7 @@
 // they arrive (window callbacks) or are providers polled at BeginFrame (scripts, the bot).
 // One system is current at a time; Input reads the current one's state.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     // The platform's gamepad back ends, registered at static initialisation (GLFW's on the
     // desktop, the Gamepad API's in the browser); each new system polls them.
     static std::vector<GamepadSource*>& PlatformGamepads();
+    // Run by every new system once it is current (the game binds its actions there).
+    static std::vector<std::function<void(InputSystem&)>>& CreatedHooks();
     // Gamepad back ends (not owned); the virtual pad is always there, after them.
     void AddGamepadSource(GamepadSource* source);
     void RemoveGamepadSource(GamepadSource* source);

@@ -252,16 +252,31 @@ void UISystem::Move(NavDirection direction) {
         }
     int i = NextInDirection(from->rect, direction, rects);
     if (i >= 0) Select(controls[i]);
+    m_AutoFocused = false;
 }
 
 void UISystem::KeepFocus() {
     if (!m_FocusVisible) return;
     Selectable* current = m_Selected.Get();
-    if (CanFocus(current)) return;
+    // A focus the player did not choose moves to an autoFocus control that became ready
+    // later ("Run!" once the run can start).
+    if (CanFocus(current) && !(m_AutoFocused && !current->autoFocus)) return;
+    if (CanFocus(current)) {
+        for (const Control& c : m_Controls)
+            if (c.control->autoFocus && CanFocus(c.control)) {
+                Select(c.control);
+                return;
+            }
+        return;
+    }
     // An edited field keeps its focus even when a layout change hides its centre.
     if (current && current->IsActiveAndEnabled() && current->WantsKeyboard()) return;
+    Selectable* restore = m_Restore.Get();
     if (current && current->IsActiveAndEnabled()) m_Restore = current;
-    if (Selectable* first = FirstFocus()) Select(first);
+    if (Selectable* first = FirstFocus()) {
+        Select(first);
+        m_AutoFocused = first != restore;  // a restored focus was the player's choice
+    }
 }
 
 bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
@@ -382,7 +397,7 @@ void UISystem::Route(const Event& e) {
             }
             break;
         case Event::Kind::Key:
-            RouteKey(e.key);
+            if (!m_SwallowKeys) RouteKey(e.key);
             break;
     }
     // A callback may have opened a list or changed the screen: keep the hit lists current.
@@ -457,6 +472,7 @@ void UISystem::UpdateStates() {
 
 void UISystem::BeginFrame() {
     m_EscapeUsed = false;
+    m_SwallowKeys = false;
 }
 
 void UISystem::AfterUpdate() {

@@ -73,6 +73,8 @@ public:
     bool EscapeUsed() const { return m_EscapeUsed; }
     // Whether Escape would be used by the UI now (the game's back key then leaves it alone).
     bool WantsEscape() const;
+    // Key presses of this frame reach no control (a page capturing a key to bind takes them).
+    void SwallowKeys() { m_SwallowKeys = true; }
     // Whether the focus ring shows (the player has been navigating without a pointer).
     bool FocusVisible() const { return m_FocusVisible; }
     // The control focus would land on now if nothing were focused (nullptr: none).
@@ -170,6 +172,8 @@ private:
     bool m_PointerDown = false;
     bool m_EscapeUsed = false;
     bool m_FocusVisible = false;
+    bool m_SwallowKeys = false;
+    bool m_AutoFocused = false;  // the focus was given by KeepFocus, not moved by the player
 };
 
 }  // namespace qmx
