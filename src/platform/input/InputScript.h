@@ -3,6 +3,7 @@
 //   @N | +N  then  tap [X Y] | swipe up|down|left|right [PIXELS] | key NAME | hold NAME FRAMES
 //        | press TEXT | press? TEXT | text "..." | set NAME VALUE | wait-state NAME [S]
 //        | wait-scene NAME [S] | nav up|down|left|right|ok|back | quit
+// `key` types the key's character too (a letter, digit or space) into a focused field.
 // `nav` moves the keyboard/gamepad focus, or activates / leaves the focused control, exactly
 // as the arrow keys, Enter and Escape would (it presses those keys).
 // @N is frame N (the first frame is 1); +N is N frames after the previous event took effect
