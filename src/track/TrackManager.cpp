@@ -20,8 +20,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/StaticBatch.h"
+#include "profile/PlayerOptions.h"
 #include "run/RunRules.h"
 #include "track/CloudParallax.h"
+#include "track/HazardMarking.h"
 #include "track/Obstacle.h"
 #include "track/PowerupCatalog.h"
 #include "track/RunProfile.h"
@@ -364,10 +366,15 @@ void TrackManager::SpawnNewSegment() {
 void TrackManager::SpawnObstacle(TrackSegment& segment) {
     if (!segment.possibleObstacles.empty()) {
         const int n = static_cast<int>(segment.possibleObstacles.size());
+        Entity* root = segment.objectRoot;
+        size_t before = root ? root->ChildCount() : 0;
         for (float t : segment.obstaclePositions) {
             const TemplateRef& ref = segment.possibleObstacles[Random::Range(0, n)];
             if (Obstacle* o = ref.Prototype<Obstacle>()) o->Spawn(segment, t, *ref.Get());
         }
+        // The player's "Hazard outlines": every obstacle just placed is marked.
+        if (root && PlayerOptions::Get().hazardOutlines)
+            for (size_t i = before; i < root->ChildCount(); ++i) MarkHazard(*root->Child(i));
     }
     if (segment.hasCoins) SpawnCoinAndPowerup(segment);
 }

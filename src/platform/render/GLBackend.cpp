@@ -396,6 +396,7 @@ private:
         glEnable(GL_CULL_FACE);
         m_Culling = true;
         glCullFace(GL_BACK);
+        m_CullFront = false;
         glFrontFace(GL_CW);  // the view mirrors Z, so outward faces arrive clockwise
         glDisable(GL_BLEND);
         glUniform1f(m_U.instanced, 0.0f);
@@ -415,6 +416,11 @@ private:
             if (cull != m_Culling) {
                 m_Culling = cull;
                 cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            }
+            bool front = m && m->backFaces;
+            if (front != m_CullFront) {
+                m_CullFront = front;
+                glCullFace(front ? GL_FRONT : GL_BACK);
             }
             BindTexture(item.texture);
             if (item.mesh != boundMesh) {
@@ -571,6 +577,7 @@ private:
     ColorCurves::Table m_CurveTable{};
     ColorCurves::Table m_CurveSent{};  // what the look-up texture holds
     TextureId m_BoundTexture = ~0u;
+    bool m_CullFront = false;
     bool m_Culling = true;
 
 };
