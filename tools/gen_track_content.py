@@ -79,6 +79,8 @@ def obstacle(name, kind, parts, collider_center, collider_size, extra=None):
 
 
 def obstacles():
+    # Hazards stay darker than the glowing fruit, so that players with a colour-vision
+    # deficiency can tell them apart (tools/colour_vision.py checks it).
     out = {}
     # A low log fence across every lane: jump over it.
     out["Obstacle_LowBarrier"] = obstacle("Obstacle_LowBarrier", "AllLaneObstacle", [
@@ -92,18 +94,18 @@ def obstacles():
     out["Obstacle_HighBarrier"] = obstacle("Obstacle_HighBarrier", "AllLaneObstacle", [
         mesh("PostL", "box", "#7a4a22", (-1.85, 0.8, 0), (0.2, 1.6, 0.2)),
         mesh("PostR", "box", "#7a4a22", (1.85, 0.8, 0), (0.2, 1.6, 0.2)),
-        mesh("Bar", "box", "#c0392b", (0, 1.3, 0), (3.8, 0.45, 0.2)),
-        mesh("StripeA", "box", "#f5f5f5", (-0.9, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeB", "box", "#f5f5f5", (0.3, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeC", "box", "#f5f5f5", (1.5, 1.3, -0.11), (0.3, 0.46, 0.02)),
+        mesh("Bar", "box", "#2f3640", (0, 1.3, 0), (3.8, 0.45, 0.2)),
+        mesh("StripeA", "box", "#ffd400", (-0.9, 1.3, -0.11), (0.5, 0.46, 0.02)),
+        mesh("StripeB", "box", "#ffd400", (0.3, 1.3, -0.11), (0.5, 0.46, 0.02)),
+        mesh("StripeC", "box", "#ffd400", (1.5, 1.3, -0.11), (0.3, 0.46, 0.02)),
     ], (0, 1.3, 0), (3.4, 0.9, 0.25))
     # One lane each: a saguaro cactus and a boulder.
     out["Obstacle_Cactus"] = obstacle("Obstacle_Cactus", "SimpleBarricade", [
-        mesh("Trunk", "capsule", "#3f8f3a", (0, 0.75, 0), (0.42, 1.5, 0.42)),
-        mesh("ArmL", "capsule", "#3f8f3a", (-0.3, 0.9, 0), (0.2, 0.55, 0.2)),
-        mesh("ArmLJoin", "cylinder", "#3f8f3a", (-0.18, 0.68, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
-        mesh("ArmR", "capsule", "#3f8f3a", (0.3, 1.1, 0), (0.2, 0.5, 0.2)),
-        mesh("ArmRJoin", "cylinder", "#3f8f3a", (0.18, 0.9, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
+        mesh("Trunk", "capsule", "#2a6e2a", (0, 0.75, 0), (0.42, 1.5, 0.42)),
+        mesh("ArmL", "capsule", "#2a6e2a", (-0.3, 0.9, 0), (0.2, 0.55, 0.2)),
+        mesh("ArmLJoin", "cylinder", "#2a6e2a", (-0.18, 0.68, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
+        mesh("ArmR", "capsule", "#2a6e2a", (0.3, 1.1, 0), (0.2, 0.5, 0.2)),
+        mesh("ArmRJoin", "cylinder", "#2a6e2a", (0.18, 0.9, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
         mesh("Flower", "sphere", "#ff6fa5", (0, 1.52, 0), (0.16, 0.1, 0.16)),
         mesh("Pot", "cylinder", "#c98a4b", (0, 0.08, 0), (0.55, 0.16, 0.55)),
     ], (0, 0.75, 0), (0.6, 1.5, 0.5))
@@ -125,13 +127,13 @@ def obstacles():
         {"minTime": 2.5, "maxTime": 4.5, "patrollingSound": ["sounds/track/buzz"]})
     # A charging raptor (runs along its lane at the character).
     raptor = [
-        mesh("Body", "capsule", "#b5651d", (0, 0.65, 0), (0.4, 0.45, 0.8), (90, 0, 0)),
-        mesh("Neck", "box", "#b5651d", (0, 0.95, 0.35), (0.2, 0.4, 0.2), (-30, 0, 0)),
+        mesh("Body", "capsule", "#a55a18", (0, 0.65, 0), (0.4, 0.45, 0.8), (90, 0, 0)),
+        mesh("Neck", "box", "#a55a18", (0, 0.95, 0.35), (0.2, 0.4, 0.2), (-30, 0, 0)),
         mesh("Head", "box", "#c97a2e", (0, 1.15, 0.5), (0.26, 0.24, 0.42)),
         mesh("Jaw", "box", "#8c4a12", (0, 1.05, 0.6), (0.22, 0.06, 0.3)),
         mesh("EyeL", "sphere", "#111111", (-0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
         mesh("EyeR", "sphere", "#111111", (0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
-        mesh("Tail", "cone", "#b5651d", (0, 0.72, -0.7), (0.25, 0.9, 0.25), (-80, 0, 0)),
+        mesh("Tail", "cone", "#a55a18", (0, 0.72, -0.7), (0.25, 0.9, 0.25), (-80, 0, 0)),
         mesh("LegL", "box", "#8c4a12", (-0.15, 0.25, -0.05), (0.12, 0.5, 0.14)),
         mesh("LegR", "box", "#8c4a12", (0.15, 0.25, 0.05), (0.12, 0.5, 0.14)),
         mesh("Stripes", "box", "#6e3b0e", (0, 0.9, -0.05), (0.42, 0.05, 0.5)),
@@ -141,7 +143,7 @@ def obstacles():
                                       {"k_Speed": 5.0, "movingSound": ["sounds/track/stomp"]})
     # The flying pterodactyl, announced by the warning arrow.
     ptero = [
-        mesh("Body", "capsule", "#7d5ba6", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0)),
+        mesh("Body", "capsule", "#4e3d70", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0)),
         mesh("Head", "box", "#8e6cb8", (0, 1.0, 0.45), (0.22, 0.2, 0.3)),
         mesh("Beak", "cone", "#f2b134", (0, 1.0, 0.75), (0.12, 0.4, 0.1), (90, 0, 0)),
         mesh("Crest", "cone", "#5b3d80", (0, 1.1, 0.2), (0.08, 0.4, 0.08), (-60, 0, 0)),
@@ -173,7 +175,7 @@ def pickup(name, parts, premium=False):
 
 def collectibles():
     write("templates/track/pickups/Fruit_Apple.json", pickup("Fruit_Apple", [
-        mesh("Apple", "sphere", "#e03131", (0, 0.5, 0), (0.42, 0.4, 0.42)),
+        mesh("Apple", "sphere", "#e83a3a", (0, 0.5, 0), (0.42, 0.4, 0.42), emission="#5a1818"),
         mesh("Stem", "cylinder", "#6b4420", (0, 0.74, 0), (0.04, 0.12, 0.04)),
         mesh("Leaf", "sphere", "#4caf50", (0.07, 0.76, 0), (0.14, 0.04, 0.08), (0, 0, 20)),
     ]))
@@ -185,7 +187,8 @@ def collectibles():
     for i, (x, y, z) in enumerate([(0, 0.62, 0), (-0.1, 0.55, 0.05), (0.1, 0.55, -0.04),
                                    (0, 0.47, 0.08), (-0.06, 0.4, -0.04), (0.07, 0.4, 0.04),
                                    (0, 0.32, 0)]):
-        grapes.append(mesh("Grape%d" % i, "sphere", "#8e44ad", (x, y, z), (0.15, 0.15, 0.15)))
+        grapes.append(mesh("Grape%d" % i, "sphere", "#a050c8", (x, y, z), (0.15, 0.15, 0.15),
+                           emission="#3c1c50"))
     write("templates/track/pickups/Fruit_Grapes.json", pickup("Fruit_Grapes", grapes))
     write("templates/track/pickups/Premium_Gem.json", pickup("Premium_Gem", [
         mesh("Gem", "box", "#38d9f5", (0, 0.55, 0), (0.32, 0.32, 0.32), (45, 0, 45),
