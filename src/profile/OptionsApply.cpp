@@ -2,6 +2,7 @@
 
 #include "platform/app/App.h"
 #include "platform/input/InputSystem.h"
+#include "platform/services/Comfort.h"
 #include "platform/ui/Text.h"
 #include "profile/ControlActions.h"
 #include "profile/PlayerOptions.h"
@@ -13,6 +14,7 @@ constexpr float k_BiggerText = 1.3f;
 void ApplyPlayerOptions(const PlayerOptions& options) {
     ControlActions::Apply(options);
     Text::sizeScale = options.biggerText ? k_BiggerText : 1.0f;
+    Comfort::reduceMotion = options.reduceMotion;
 }
 
 namespace {
