@@ -1,5 +1,6 @@
 #include "track/TrackManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -298,10 +299,15 @@ void TrackManager::MoveForward(float dt) {
     }
 
     PowerupSpawnUpdate(dt);
-    if (m_Run.speed < maxSpeed)
+    // The player's "Assist" caps the speed half-way between the start and the top speed.
+    const float cap =
+        PlayerOptions::Get().assist
+            ? std::min(maxSpeed, minSpeed + (maxSpeed - minSpeed) * k_AssistSpeedShare)
+            : maxSpeed;
+    if (m_Run.speed < cap)
         SetSpeed(m_Run.speed + k_Acceleration * dt);
     else
-        SetSpeed(maxSpeed);
+        SetSpeed(cap);
 
     int32_t multiplier =
         1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));

@@ -89,6 +89,18 @@ TEST_F(PlayerControlsTest, SidewaysSwipesChangeLaneUpJumpsDownSlides) {
     EXPECT_TRUE(controller->isSliding());
 }
 
+TEST_F(PlayerControlsTest, AssistStopsTheSpeedHalfWay) {
+    StartRun(/*maxSpeed*/ 5.1f);
+    PlayerOptions::Get().assist = true;
+    Step(150);
+    float half = track->minSpeed + (track->maxSpeed - track->minSpeed) * 0.5f;
+    EXPECT_NEAR(track->speed(), half, 1e-4f);
+    EXPECT_NEAR(track->speedRatio(), 0.5f, 1e-4f);
+    PlayerOptions::Get().assist = false;
+    Step(150);
+    EXPECT_FLOAT_EQ(track->speed(), track->maxSpeed);
+}
+
 TEST_F(PlayerControlsTest, HoldToSlideSlidesWhileHeld) {
     StartRun();
     auto framesSliding = [&](int holdFrames) {
