@@ -28,6 +28,9 @@ constexpr KeyMap k_Keys[] = {
     {Key::Home, UIKey::Home},
     {Key::End, UIKey::End},
     {Key::Tab, UIKey::Tab},
+    // In the typed order too: Enter must end an edit after the Backspaces typed before it.
+    {Key::Enter, UIKey::Enter},
+    {Key::Escape, UIKey::Escape},
 };
 // Navigation, activation and backing out are actions: keys and the gamepad alike.
 struct ActionMap {
@@ -72,8 +75,14 @@ void PumpInput(UISystem& ui) {
         }
         ++i;
     }
-    for (const ActionMap& a : k_Actions)
-        if (Input::GetButtonDown(a.action)) ui.PressKey(a.ui);
+    for (const ActionMap& a : k_Actions) {
+        if (!Input::GetButtonDown(a.action)) continue;
+        // Enter and Escape on the keyboard went in with the typing above, in their place.
+        if ((a.ui == UIKey::Enter && Input::GetKeyDown(Key::Enter)) ||
+            (a.ui == UIKey::Escape && Input::GetKeyDown(Key::Escape)))
+            continue;
+        ui.PressKey(a.ui);
+    }
 }
 
 namespace {
