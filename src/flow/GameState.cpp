@@ -10,6 +10,7 @@
 #include "platform/audio/AudioListener.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
@@ -72,6 +73,9 @@ void GameState::Enter(AState*) {
         // A new run starts with full lives; a second chance keeps the one it was given.
         CharacterInputController* c = track->characterController.Get();
         if (c && !track->isRerun()) c->SetCurrentLife(c->maxLife);
+        // Before the track begins, so that a rule can seed it.
+        std::shared_ptr<Modifier> rules = currentModifier;
+        rules->OnRunStart(*this);
         track->Begin();
     }
     MusicPlayer::PlayTheme(gameTheme, *this);
@@ -120,6 +124,8 @@ void GameState::Tick() {
     if (const RunState& run = track->run(); run.moving)
         if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(run.speedRatio);
     UpdateUI(*track);
+    std::shared_ptr<Modifier> rules = currentModifier;
+    rules->OnRunTick(*this);
 }
 
 // An icon for each active power-up, in the order they started; an icon whose power-up is
@@ -194,7 +200,31 @@ Routine GameState::WaitForGameOver() {
     if (TrackManager* track = Track()) track->StopMove();
     RenderSettings::SetGlobalFloat("_BlinkingValue", 0.0f);  // ends any invincibility blinking
     co_await WaitForSeconds(k_DeathSequenceSeconds);
+    // A rule that returns false has already taken the run elsewhere.
+    std::shared_ptr<Modifier> rules = currentModifier;
+    const float distance = record().distance;
+    if (!rules->OnRunEnd(*this)) {
+        Log::Info("The run's rules ended it at " + std::to_string(static_cast<int>(distance)) +
+                  " m; nothing is credited");
+        co_return;
+    }
     if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
+}
+
+const RunState& GameState::record() const {
+    static const RunState s_NoRun;
+    TrackManager* track = Track();
+    return track ? track->run() : s_NoRun;
+}
+
+void GameState::SetTrackSeed(int32_t seed) {
+    if (TrackManager* track = Track()) track->SetTrackSeed(seed);
+}
+
+void GameState::SetLives(int32_t lives) {
+    if (TrackManager* track = Track())
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetCurrentLife(lives);
 }
 
 void GameState::UpdateUI(const TrackManager& track) {

@@ -16,6 +16,35 @@
 namespace qmx::test {
 namespace {
 
+// Stands in for the loadout: rules leave their runs through it.
+class LoadoutStandIn : public AState {
+public:
+    void Enter(AState*) override {}
+    void Exit(AState*) override {}
+    void Tick() override {}
+    std::string GetName() const override { return "Loadout"; }
+};
+
+// Notes when the run screen calls its rules.
+class RecordingRules : public Modifier {
+public:
+    std::vector<std::string> calls;
+    int32_t seedToSet = -1;
+    bool endResult = true;
+    void OnRunStart(RunSession& run) override {
+        calls.push_back("start");
+        if (seedToSet != -1) run.SetTrackSeed(seedToSet);
+    }
+    void OnRunTick(RunSession&) override { calls.push_back("tick"); }
+    bool OnRunEnd(RunSession&) override {
+        calls.push_back("end");
+        return endResult;
+    }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+    }
+};
+
 class RunEndTest : public RunnerTest {
 protected:
     void SetUp() override {
@@ -77,7 +106,9 @@ protected:
         Entity* e = engine->CreateEntity("GameManager");
         e->SetActive(false);
         gm = e->AddComponent<GameManager>();
-        gm->states = {Ref<AState>(game), Ref<AState>(over)};
+        loadout = engine->CreateEntity("Loadout")->AddComponent<LoadoutStandIn>();
+        gm->states = {Ref<AState>(game), Ref<AState>(over), Ref<AState>(loadout)};
+        if (rules) game->currentModifier = rules;
         e->SetActive(true);
         Frames(1);
         ASSERT_EQ(gm->topState(), game);
@@ -105,6 +136,8 @@ protected:
     }
 
     GameManager* gm = nullptr;
+    std::shared_ptr<Modifier> rules;  // given to the run screen before the first run
+    LoadoutStandIn* loadout = nullptr;
     GameState* game = nullptr;
     GameOverState* over = nullptr;
     std::vector<UIImage*> hearts;
@@ -264,6 +297,71 @@ TEST_F(RunEndTest, TheRunScreenCountsDownAndShowsTheCounters) {
     Frames(1);
     EXPECT_EQ(texts["Premium"]->text, "2");
     EXPECT_EQ(texts["Multiplier"]->text, "x " + std::to_string(track->multiplier()));
+}
+
+TEST_F(RunEndTest, TheRulesAreCalledBeforeTheTrackAndEveryFrameUpToTheDeath) {
+    auto recording = std::make_shared<RecordingRules>();
+    recording->seedToSet = 4321;
+    rules = recording;
+    Build(/*countDown*/ false);
+    ASSERT_FALSE(recording->calls.empty());
+    EXPECT_EQ(recording->calls.front(), "start");
+    EXPECT_EQ(track->trackSeed(), 4321) << "seeded before the track began";
+    int ticks = recording->Count("tick");
+    EXPECT_GE(ticks, 1) << "the countdown frames count";
+    game->Pause();
+    Frames(3);
+    EXPECT_EQ(recording->Count("tick"), ticks + 3) << "also while paused";
+    game->Resume();
+    Countdown();
+    ticks = recording->Count("tick");
+    controller->SetCurrentLife(0);
+    Frames(1);
+    EXPECT_EQ(recording->Count("tick"), ticks + 1) << "the frame the death sequence starts";
+    Frames(30);
+    EXPECT_EQ(recording->Count("tick"), ticks + 1) << "and none after it";
+    EXPECT_EQ(recording->Count("end"), 0) << "not before the two seconds are over";
+    UntilResults();
+    EXPECT_EQ(recording->Count("end"), 1);
+    EXPECT_EQ(gm->topState(), over) << "true lets the results follow";
+}
+
+TEST_F(RunEndTest, ARulesRunEndsOnTheLoadoutWithNothingCredited) {
+    rules = std::make_shared<LimitedLengthRun>(3.0f);
+    Build();
+    PlayerData& p = PlayerData::Get();
+    const int coinsBefore = p.coins;
+    const size_t scoresBefore = p.highscores.size();
+    controller->SetCoins(7);
+    int frames = 0;
+    while (!game->IsFinished() && frames < 120) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(game->IsFinished()) << "the run ends at its distance";
+    EXPECT_GE(track->worldDistance(), 3.0f);
+    EXPECT_LT(track->worldDistance(), 3.5f);
+    for (int n = 0; n < 70 && gm->topState() == game; ++n) Frames(1);
+    EXPECT_EQ(gm->topState(), loadout) << "no results screen";
+    EXPECT_FALSE(track->GetEntity()->ActiveSelf()) << "the world is torn down";
+    EXPECT_EQ(p.coins, coinsBefore);
+    EXPECT_EQ(p.highscores.size(), scoresBefore);
+}
+
+TEST_F(RunEndTest, ASingleLifeShowsOneHeartFromTheSecondFrame) {
+    rules = std::make_shared<SingleLifeRun>();
+    Build(/*countDown*/ false);
+    // Build has run the state's first frames: one white heart, two dark ones.
+    EXPECT_EQ(controller->currentLife(), 1);
+    Frames(1);
+    EXPECT_EQ(hearts[0]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[1]->color, glm::vec4(0, 0, 0, 0.5f));
+    controller->SetCurrentLife(2);  // an extra life picked up
+    Frames(1);
+    EXPECT_EQ(hearts[1]->color, glm::vec4(1.0f)) << "two hearts for this one frame";
+    EXPECT_EQ(controller->currentLife(), 1) << "cut back at the end of it";
+    Frames(1);
+    EXPECT_EQ(hearts[1]->color, glm::vec4(0, 0, 0, 0.5f));
 }
 
 }  // namespace

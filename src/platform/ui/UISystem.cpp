@@ -113,10 +113,13 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
     if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) return;
     UIRect r = parent;
     if (auto* rt = e->GetComponent<RectTransform>()) {
-        r = rt->Compute(canvasChild && rt->ignoreSafeArea ? m_Screen : parent, scale);
+        const PortraitRect* upright =
+            Screen::height > Screen::width ? e->GetComponent<PortraitRect>() : nullptr;
+        const UIRect& within = canvasChild && rt->ignoreSafeArea ? m_Screen : parent;
+        r = upright ? upright->Compute(within, scale) : rt->Compute(within, scale);
         glm::vec3 ls = e->LocalScale();
         if (ls.x != 1.0f || ls.y != 1.0f) {
-            glm::vec2 pivot = r.min + r.Size() * rt->pivot;
+            glm::vec2 pivot = r.min + r.Size() * (upright ? upright->pivot : rt->pivot);
             r.min = pivot + (r.min - pivot) * glm::vec2(ls);
             r.max = pivot + (r.max - pivot) * glm::vec2(ls);
         }
