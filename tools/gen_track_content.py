@@ -353,7 +353,8 @@ def themes(obstacle_names):
          ("Quiet", "straight", 20, [rock, high], [0.5], False)],
     ]
     rng = random.Random(1234)
-    manifest = ["characters/redmond"]
+    # Redmond first: the one every new profile owns.
+    manifest = ["characters/redmond", "characters/trixie", "characters/stego"]
     for theme, zones in looks.items():
         pack = "themes/%s" % theme.lower()
         manifest.append(pack)
@@ -383,7 +384,8 @@ def themes(obstacle_names):
                       collectibleTemplates=["Fruit_Apple", "Fruit_Orange", "Fruit_Grapes"],
                       premiumCollectible="Premium_Gem",
                       cloudMinimumDistance=[0, 16, 15], cloudSpread=[30, 6, 4], cloudNumber=10,
-                      skyMesh="sphere", mountainMesh="cone", themeIcon="")
+                      skyMesh="sphere", mountainMesh="cone",
+                      themeIcon="sprites/loadout/theme_%s.png" % theme.lower())
         for plat in PLATFORMS:
             write("AssetBundles/%s/%s/pack.json" % (plat, pack), {"assets": {"themeData": record}})
     for plat in PLATFORMS:
@@ -436,11 +438,13 @@ def eye(side, x):
 def redmond_rig():
     g, dark = CHAR_GREEN, CHAR_DARK
     hat = {"name": "PartyHat", "id": "hat", "active": False,
-           "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500}],
+           "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500,
+                           "accessoryIcon": "sprites/loadout/party_hat.png"}],
            "children": [part("Cone", "cone", "#e64980", (0, 1.48, 0.4), (0.26, 0.36, 0.26), pivot=HEAD_PIVOT),
                         part("Pompom", "sphere", "#ffd43b", (0, 1.68, 0.4), (0.1, 0.1, 0.1), pivot=HEAD_PIVOT)]}
     scarf = {"name": "Scarf", "id": "scarf", "active": False,
-             "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750}],
+             "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750,
+                             "accessoryIcon": "sprites/loadout/red_scarf.png"}],
              "children": [part("Wrap", "cylinder", "#d6336c", (0, 0.9, 0.28), (0.38, 0.1, 0.38), pivot=HIPS),
                           part("Tail", "box", "#d6336c", (0.1, 0.8, 0.08), (0.1, 0.3, 0.04), pivot=HIPS)]}
     head = {"name": "HeadRig", "position": r3(sub(HEAD_PIVOT, HIPS)), "children": [
@@ -507,19 +511,23 @@ def hips_at(y=0.0, x=0.0):
 
 RUN_LENGTH = 0.4  # one stride: both legs
 RUN_LEAN = 8
+# How a character runs and idles; other characters pass their own (tools/gen_dinos.py).
+REDMOND_GAIT = dict(stride=RUN_LENGTH, leg=30, arm=25, lean=RUN_LEAN, bob=0.03, twist=4,
+                    head=3, tail=15, idle_tail=8, idle_breath=0.03)
 
 
-def run_pose(p):
+def run_pose(p, g=REDMOND_GAIT):
     """The running pose at stride phase p (0..1)."""
     s, c = math.sin(2 * math.pi * p), math.cos(2 * math.pi * p)
-    leg = 30 * c  # degrees; negative swings the foot forward
+    leg = g["leg"] * c  # degrees; negative swings the foot forward
+    lean = g["lean"]
     return {
-        ("Model/Hips", "position"): hips_at(0.03 * abs(math.sin(2 * math.pi * p + math.pi / 2))),
-        ("Model/Hips", "rotation"): (RUN_LEAN + 2 * math.sin(4 * math.pi * p), 4 * s, 0),
-        ("Model/Hips/HeadRig", "rotation"): (-RUN_LEAN - 3 * math.sin(4 * math.pi * p), -3 * s, 0),
-        ("Model/Hips/TailRig", "rotation"): (6 + 4 * math.sin(4 * math.pi * p), -15 * s, 0),
-        ("Model/Hips/ArmL", "rotation"): (30 + 25 * c, 0, 0),
-        ("Model/Hips/ArmR", "rotation"): (30 - 25 * c, 0, 0),
+        ("Model/Hips", "position"): hips_at(g["bob"] * abs(math.sin(2 * math.pi * p + math.pi / 2))),
+        ("Model/Hips", "rotation"): (lean + 2 * math.sin(4 * math.pi * p), g["twist"] * s, 0),
+        ("Model/Hips/HeadRig", "rotation"): (-lean - g["head"] * math.sin(4 * math.pi * p), -3 * s, 0),
+        ("Model/Hips/TailRig", "rotation"): (6 + 4 * math.sin(4 * math.pi * p), -g["tail"] * s, 0),
+        ("Model/Hips/ArmL", "rotation"): (30 + g["arm"] * c, 0, 0),
+        ("Model/Hips/ArmR", "rotation"): (30 - g["arm"] * c, 0, 0),
         ("Model/LegL", "rotation"): (-leg, 0, 0), ("Model/LegR", "rotation"): (leg, 0, 0),
         # Feet stay flat on the ground.
         ("Model/LegL/Foot", "rotation"): (leg, 0, 0), ("Model/LegR/Foot", "rotation"): (-leg, 0, 0),
@@ -535,14 +543,15 @@ def keyed(poses):
     return {ch: [(t, pose.get(ch, REST[ch])) for t, pose in poses] for ch in chans}
 
 
-def redmond_clips():
+def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
     clips = {}
     n = 16
     run = {}
+    stride = g["stride"]
     for i in range(n + 1):
-        for ch, v in run_pose(i / n).items():
-            run.setdefault(ch, []).append((RUN_LENGTH * i / n, v))
-    clips["Redmond_Run"] = clip(RUN_LENGTH, True, run)
+        for ch, v in run_pose(i / n, g).items():
+            run.setdefault(ch, []).append((stride * i / n, v))
+    clips[prefix + "_Run"] = clip(stride, True, run)
 
     # Crouch, then spring into the first stride of the run.
     crouch = {("Model/Hips", "position"): hips_at(-0.05), ("Model/Hips", "rotation"): (22, 0, 0),
@@ -550,17 +559,18 @@ def redmond_clips():
               ("Model/Hips/ArmL", "rotation"): (70, 0, 0), ("Model/Hips/ArmR", "rotation"): (70, 0, 0),
               ("Model/LegL", "rotation"): (-20, 0, 0), ("Model/LegR", "rotation"): (20, 0, 0),
               ("Model/LegL/Foot", "rotation"): (20, 0, 0), ("Model/LegR/Foot", "rotation"): (-20, 0, 0)}
-    clips["Redmond_RunStart"] = clip(0.35, False, keyed([(0, {}), (0.15, crouch), (0.35, run_pose(0))]))
+    clips[prefix + "_RunStart"] = clip(0.35, False, keyed([(0, {}), (0.15, crouch), (0.35, run_pose(0, g))]))
 
     def blink(at):
         return [(0, EYE_SCALE), (at, EYE_SCALE), (at + 0.06, EYE_SHUT), (at + 0.14, EYE_SCALE)]
 
-    idle = {("Model/Hips", "scale"): sampled(2.0, 8, lambda p: (1, 1 + 0.03 * math.sin(math.pi * p) ** 2, 1)),
+    breath, sway = g["idle_breath"], g["idle_tail"]
+    idle = {("Model/Hips", "scale"): sampled(2.0, 8, lambda p: (1, 1 + breath * math.sin(math.pi * p) ** 2, 1)),
             ("Model/Hips/HeadRig", "rotation"): sampled(2.0, 8, lambda p: (-4 * math.sin(math.pi * p) ** 2, 0, 0)),
-            ("Model/Hips/TailRig", "rotation"): sampled(2.0, 8, lambda p: (0, 8 * math.sin(2 * math.pi * p), 0)),
+            ("Model/Hips/TailRig", "rotation"): sampled(2.0, 8, lambda p: (0, sway * math.sin(2 * math.pi * p), 0)),
             ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.4) + [(2.0, EYE_SCALE)],
             ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.4) + [(2.0, EYE_SCALE)]}
-    clips["Redmond_Idle"] = clip(2.0, False, idle)
+    clips[prefix + "_Idle"] = clip(2.0, False, idle)
 
     look = {("Model/Hips/HeadRig", "rotation"): [(0, (0, 0, 0)), (0.4, (0, 35, 0)), (0.9, (0, 35, 0)),
                                                  (1.4, (0, -35, 0)), (1.9, (0, -35, 0)), (2.4, (0, 0, 0))],
@@ -569,7 +579,7 @@ def redmond_clips():
             ("Model/Hips/TailRig", "rotation"): sampled(2.4, 12, lambda p: (10 * math.sin(math.pi * p), 20 * math.sin(6 * math.pi * p), 0)),
             ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.1) + [(2.4, EYE_SCALE)],
             ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.1) + [(2.4, EYE_SCALE)]}
-    clips["Redmond_IdleLook"] = clip(2.4, False, look)
+    clips[prefix + "_IdleLook"] = clip(2.4, False, look)
 
     # One pass is one jump (1 s at the jump's own speed): take-off, tuck, land back in the run.
     tuck = {("Model/Hips", "rotation"): (-4, 0, 0), ("Model/Hips/HeadRig", "rotation"): (-6, 0, 0),
@@ -582,8 +592,8 @@ def redmond_clips():
     reach.update({("Model/LegL", "rotation"): (-25, 0, 0), ("Model/LegR", "rotation"): (-15, 0, 0),
                   ("Model/LegL/Foot", "rotation"): (10, 0, 0), ("Model/LegR/Foot", "rotation"): (5, 0, 0),
                   ("Model/Hips", "rotation"): (14, 0, 0)})
-    clips["Redmond_Jump"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.15, tuck), (0.7, tuck),
-                                                    (0.88, reach), (1.0, run_pose(0))]))
+    clips[prefix + "_Jump"] = clip(1.0, False, keyed([(0, run_pose(0, g)), (0.15, tuck), (0.7, tuck),
+                                                      (0.88, reach), (1.0, run_pose(0, g))]))
 
     # One pass is one slide: down low (under half the standing height: the collision box is
     # halved while sliding), then back up into the run.
@@ -592,8 +602,8 @@ def redmond_clips():
            ("Model/Hips/ArmL", "rotation"): (-20, 0, 0), ("Model/Hips/ArmR", "rotation"): (-20, 0, 0),
            ("Model/LegL", "rotation"): (60, 0, 0), ("Model/LegR", "rotation"): (60, 0, 0),
            ("Model/LegL/Foot", "rotation"): (-30, 0, 0), ("Model/LegR/Foot", "rotation"): (-30, 0, 0)}
-    clips["Redmond_Slide"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.1, low), (0.86, low),
-                                                     (1.0, run_pose(0))]))
+    clips[prefix + "_Slide"] = clip(1.0, False, keyed([(0, run_pose(0, g)), (0.1, low), (0.86, low),
+                                                       (1.0, run_pose(0, g))]))
 
     # Knocked back by the obstacle, a wobble, then upright again (0.8 s).
     knock = {("Model", "position"): (0, 0, -0.15), ("Model", "rotation"): (-12, 0, 8),
@@ -606,8 +616,8 @@ def redmond_clips():
               ("Model/Hips/HeadRig", "rotation"): (10, 0, -10), ("Model/Hips/TailRig", "rotation"): (0, -20, 0),
               ("Model/LegL", "rotation"): (10, 0, 0), ("Model/LegR", "rotation"): (-10, 0, 0),
               ("Model/LegL/Foot", "rotation"): (-10, 0, 0), ("Model/LegR/Foot", "rotation"): (10, 0, 0)}
-    clips["Redmond_Hit"] = clip(0.8, False, keyed([(0, {}), (0.12, knock), (0.35, knock), (0.55, wobble),
-                                                   (0.8, run_pose(0))]))
+    clips[prefix + "_Hit"] = clip(0.8, False, keyed([(0, {}), (0.12, knock), (0.35, knock), (0.55, wobble),
+                                                     (0.8, run_pose(0, g))]))
 
     # Falls on its side and stays there, eyes shut.
     def fallen(roll, lift):
@@ -620,7 +630,7 @@ def redmond_clips():
     shut = {("Model/Hips/HeadRig/EyeL", "scale"): EYE_SHUT, ("Model/Hips/HeadRig/EyeR", "scale"): EYE_SHUT}
     dead = keyed([(0, {}), (0.25, fallen(45, 0.12)), (0.45, {**fallen(98, 0.3), **shut}),
                   (0.6, {**fallen(86, 0.29), **shut}), (0.75, {**fallen(90, 0.3), **shut})])
-    clips["Redmond_Dead"] = clip(0.75, False, dead)
+    clips[prefix + "_Dead"] = clip(0.75, False, dead)
     return clips
 
 
@@ -636,18 +646,18 @@ def cond(parameter, mode="if", value=None):
     return c
 
 
-def redmond_controller():
+def redmond_controller(prefix="Redmond"):
     states = [
-        {"name": "Start", "clip": "Redmond_Idle",
+        {"name": "Start", "clip": prefix + "_Idle",
          "behaviours": [{"type": "RandomAnimation", "parameter": "RandomIdle", "count": 2}]},
-        {"name": "Idle", "clip": "Redmond_Idle"},
-        {"name": "IdleLook", "clip": "Redmond_IdleLook"},
-        {"name": "runStart", "clip": "Redmond_RunStart"},
-        {"name": "Running", "clip": "Redmond_Run"},
-        {"name": "Jumping", "clip": "Redmond_Jump", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
-        {"name": "Sliding", "clip": "Redmond_Slide", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
-        {"name": "Hit", "clip": "Redmond_Hit", "behaviours": [{"type": "RestartRunning"}]},
-        {"name": "Dead", "clip": "Redmond_Dead"},
+        {"name": "Idle", "clip": prefix + "_Idle"},
+        {"name": "IdleLook", "clip": prefix + "_IdleLook"},
+        {"name": "runStart", "clip": prefix + "_RunStart"},
+        {"name": "Running", "clip": prefix + "_Run"},
+        {"name": "Jumping", "clip": prefix + "_Jump", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Sliding", "clip": prefix + "_Slide", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Hit", "clip": prefix + "_Hit", "behaviours": [{"type": "RestartRunning"}]},
+        {"name": "Dead", "clip": prefix + "_Dead"},
     ]
     t = [
         # "Dead" first: on a fatal hit it wins over everything, and it is never left by itself.

@@ -63,22 +63,142 @@ def panel(title, buttons, height):
             text(title, 54, color="#2f4858", shadow="#00000000")]}] + buttons}
 
 
+def upright(node, anchor, pivot, size, pos=(0, 0)):
+    """The place of `node` on a screen taller than wide (a phone held upright)."""
+    node["components"].insert(1, {"type": "PortraitRect", "anchorMin": list(anchor),
+                                  "anchorMax": list(anchor), "pivot": list(pivot),
+                                  "sizeDelta": list(size), "anchoredPosition": list(pos)})
+    return node
+
+
+def arrow(name, glyph, size, anchor, pos):
+    b = button(name, glyph, (size, size), pos, color="#ffffff", shadow="#00000044",
+               font_size=int(size * 0.55), anchor=anchor)
+    b["components"][0]["pivot"] = [anchor[0], 0.5]
+    b["components"][1]["cornerRadius"] = size // 2
+    b["components"][2]["color"] = "#2f4858"
+    b["components"][2]["shadowColor"] = "#00000000"
+    return b
+
+
+def arrows(prefix, size, inset=0):
+    """The two arrows of a selector, on its left and right edges (the entity the loadout shows
+    only when there is something to choose)."""
+    return {"name": "Select", "components": [stretch()], "children": [
+        arrow(prefix + "Prev", "<", size, (0, 0.5), (inset, 0)),
+        arrow(prefix + "Next", ">", size, (1, 0.5), (-inset, 0))]}
+
+
+def card(name, caption, size, extra):
+    """A choice with a picture: caption, icon, name, the arrows at the icon's sides."""
+    children = [
+        {"name": "Caption", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 30), (0, 8)),
+                                           text(caption, 22, color="#5c6f7c", font="regular",
+                                                shadow="#00000000")]},
+        {"name": "Icon", "components": [
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (76, 76), (0, 42)),
+            {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
+        {"name": "Name", "components": [rect((0, 1), (1, 1), (0.5, 1), (-24, 40), (0, -8)),
+                                        dict(text("", 28, color="#2f4858", shadow="#00000000"),
+                                             bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+    ] + extra
+    return {"name": name, "components": [
+        rect((0, 0.5), (0, 0.5), (0, 0.5), size),
+        {"type": "Image", "color": "#fff8ecee", "cornerRadius": 26, "shadowColor": "#00000055",
+         "shadowOffset": [0, 6]}], "children": children}
+
+
+RULES = [("Normal", 94), ("Seed of the week", 172), ("Single life", 114), ("500 m", 76)]
+
+
+def rules():
+    """The run rules: one button each (the chosen one stands out) and a line saying what it
+    does. Down the right side of a wide screen, in a row on a phone."""
+    children = []
+    x = -(sum(w for _, w in RULES) + 6 * (len(RULES) - 1)) / 2
+    for i, (label, width) in enumerate(RULES):
+        b = button(label, label, (250, 50), (0, 10 + i * 58), color="#fff8ec",
+                   shadow="#00000044", font_size=22, anchor=(0.5, 0))
+        b["components"][0]["pivot"] = [0.5, 0]
+        b["components"][1]["cornerRadius"] = 16
+        b["components"][2]["color"] = "#2f4858"
+        b["components"][2]["shadowColor"] = "#00000000"
+        b["components"][2].update(font="bold", bestFit=True, minSize=14, maxSize=22,
+                                  horizontalOverflow="Overflow")
+        children.append(upright(b, (0.5, 0), (0, 0), (width, 48), (x, 0)))
+        x += width + 6
+    about = {"name": "About", "components": [
+        rect((0, 1), (1, 1), (0.5, 1), (-20, 64), (0, -6)),
+        dict(text("", 22, font="regular", shadow="#1d3f70"), horizontalOverflow="Wrap")]}
+    upright(about, (0.5, 1), (0.5, 1), (500, 30), (0, 0))
+    about["components"][2]["fontSize"] = 20
+    node = {"name": "Rules", "components": [rect((1, 0.5), (1, 0.5), (1, 0.5), (290, 310),
+                                                 (-30, -10))],
+            "children": children + [about]}
+    return upright(node, (0.5, 1), (0.5, 1), (480, 84), (0, -198))
+
+
 def loadout():
-    return canvas("LoadoutScreen", 1, [
-        {"name": "Title", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 100), (0, 40)),
-            text("Qmx Run", 72, shadow="#1d3f70")]},
-        {"name": "Hint", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 50), (0, 135)),
-            text("Swipe to change lane, tap to jump", 28, font="regular")]},
-        {"name": "Panel", "components": [
-            rect((0.5, 1), (0.5, 1), (0.5, 1), (420, 110), (0, -50))],
-         "children": [button("Run", "Loading...", (400, 96), (0, 0), color=GREEN,
-                             shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]},
-        button("Leaderboard", "Best runs", (260, 70), (0, -205), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=32, anchor=(0.5, 1)),
-        best_runs("loadoutBoard"),
-    ])
+    # The character and what it wears, across the top; the theme and power-up cards down the
+    # left of a wide screen and side by side above the run rules on a phone; "Run!" and the
+    # other screens' buttons along the bottom. The dinosaur turns in the middle (3D, drawn by
+    # the menu camera behind this canvas).
+    character = {"name": "Character", "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (540, 84), (0, 18))], "children": [
+        {"name": "Name", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "offsetMin": [96, 0], "offsetMax": [-96, 0]},
+            dict(text("", 50, shadow="#1d3f70"), bestFit=True, minSize=26, maxSize=50,
+                 horizontalOverflow="Overflow")]},
+        arrows("Character", 80)]}
+    upright(character, (0.5, 0), (0.5, 0), (480, 80), (0, 14))
+    accessory = {"name": "Accessory", "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 64), (0, 110)),
+        {"type": "Image", "color": "#fff8ecdd", "cornerRadius": 32,
+         "shadowColor": "#00000044", "shadowOffset": [0, 4]}], "children": [
+        {"name": "Icon", "components": [
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (84, 0)),
+            {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
+        {"name": "Name", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "offsetMin": [142, 0], "offsetMax": [-72, 0]},
+            dict(text("None", 28, color="#2f4858", align="MiddleLeft", shadow="#00000000"),
+                 bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+        arrows("Accessory", 56, inset=4)]}
+    upright(accessory, (0.5, 0), (0.5, 0), (420, 62), (0, 100))
+    theme = card("Theme", "Theme", (236, 172), [arrows("Theme", 56, inset=8)])
+    for child in theme["children"][-1]["children"]:
+        child["components"][0]["anchoredPosition"][1] = -6
+    upright(theme, (0.5, 1), (1, 1), (236, 172), (-6, -294))
+    theme["components"][0]["anchoredPosition"] = [30, -96]
+    count = {"name": "Count", "components": [
+        rect((0.5, 0), (0.5, 0), (0, 0), (60, 34), (40, 36)),
+        text("", 26, color="#f08a24", align="MiddleLeft", shadow="#00000000")]}
+    powerup = card("Powerup", "Power-up", (236, 172), [
+        count, arrow("PowerupPrev", "<", 56, (0, 0.5), (8, -6)),
+        arrow("PowerupNext", ">", 56, (1, 0.5), (-8, -6))])
+    powerup["children"][1]["components"][1]["color"] = "#2f4858"  # icons are one colour
+    upright(powerup, (0.5, 1), (0, 1), (236, 172), (6, -294))
+    powerup["components"][0]["anchoredPosition"] = [30, 92]
+    run_panel = {"name": "Panel", "components": [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (340, 96), (0, -100))],
+        "children": [button("Run", "Loading...", (320, 88), (0, 0), color=GREEN,
+                            shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]}
+    row = []
+    widths = [("Store", "Store", 100), ("Missions", "Missions", 122),
+              ("Leaderboard", "Best runs", 124), ("Settings", "Settings", 120)]
+    x = -(sum(w for _, _, w in widths) + 6 * (len(widths) - 1)) / 2
+    colours = {"Store": (ORANGE, ORANGE_SHADOW), "Leaderboard": (ORANGE, ORANGE_SHADOW)}
+    for name, label, width in widths:
+        colour, shadow = colours.get(name, (BLUE, BLUE_SHADOW))
+        b = button(name, label, (width, 62), (x + width / 2, -22), color=colour, shadow=shadow,
+                   font_size=24, anchor=(0.5, 1))
+        b["components"][0]["pivot"] = [0.5, 1]
+        b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
+        row.append(b)
+        x += width + 6
+    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
+                  + row + [best_runs("loadoutBoard")])
 
 
 def hud():
