@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the lane runner's content: obstacle, fruit, cloud and light templates, the theme
-packs ("Day" and "Dusk") with their segment templates, and the "Redmond" character pack.
+packs ("Day", "Dusk" and "Frost") with their segment templates, and the "Redmond" character pack
+(tools/gen_dinos.py writes the other characters).
 Everything is built from primitive meshes. Run from the repository root; the output is
 committed, so run it again only after changing this file.
 
@@ -213,6 +214,7 @@ def collectibles():
             "components": [{"type": "Light", "color": color, "intensity": intensity}]})
     light("Light_Day", "#fff4e0", [50, -30, 0], 1.0)
     light("Light_Dusk", "#ffb27a", [20, 40, 0], 0.85)
+    light("Light_Frost", "#eef6ff", [45, 20, 0], 1.05)
 
 
 # ------------------------------------------------------------------ segments
@@ -327,6 +329,21 @@ def swamp_prop(i, pos, rng):
     return mesh("Pond%d" % i, "cylinder", "#2a4d69", (pos[0], -0.02, pos[2]), (2.2, 0.04, 1.6))
 
 
+def snow_pine(i, pos, rng):
+    h = rng.uniform(1.3, 2.4)
+    return {"name": "SnowPine%d" % i, "position": r3(pos), "children": [
+        mesh("Trunk", "cylinder", "#5d4037", (0, h * 0.25, 0), (0.2, h * 0.5, 0.2)),
+        mesh("Cone", "cone", rng.choice(["#2e6b57", "#356f63"]), (0, h * 0.75, 0), (1.0, h, 1.0)),
+        mesh("Cap", "cone", "#f4f9fc", (0, h * 1.1, 0), (0.55, h * 0.4, 0.55)),
+    ]}
+
+
+def ice_prop(i, pos, rng):
+    s = rng.uniform(0.6, 1.4)
+    return mesh("Ice%d" % i, "box", rng.choice(["#bfe6f5", "#a8d8ee", "#dff3fb"]),
+                (pos[0], s * 0.45, pos[2]), (s, s * 0.9, s * 0.8), (0, rng.uniform(0, 90), 10))
+
+
 def themes(obstacle_names):
     looks = {
         "Day": [
@@ -340,6 +357,12 @@ def themes(obstacle_names):
                  props=8, prop=dusk_tree),
             dict(zone="Swamp", track="#7d7a5c", line="#636046", verge="#4b5d3a", kerb="#a89f7d",
                  props=7, prop=swamp_prop),
+        ],
+        "Frost": [
+            dict(zone="Tundra", track="#dfe7ec", line="#b9c7d0", verge="#f4f8fb", kerb="#7fa7c0",
+                 props=8, prop=snow_pine),
+            dict(zone="Glacier", track="#cfe3ee", line="#a9c6d6", verge="#e8f4fa", kerb="#5b8fb0",
+                 props=7, prop=ice_prop),
         ],
     }
     low, high, cactus, rock, beetle, raptor, ptero = obstacle_names
@@ -355,6 +378,23 @@ def themes(obstacle_names):
     rng = random.Random(1234)
     # Redmond first: the one every new profile owns.
     manifest = ["characters/redmond", "characters/trixie", "characters/stego"]
+    records = {
+        "Day": dict(themeName="Day", cost=0, premiumCost=0,
+                    cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Day",
+                    mainSkyMaterial={"skyTop": "#4a90e2", "skyBottom": "#cfe8ff",
+                                     "fogStartDistance": 30, "fogEndDistance": 110},
+                    ambientColor="#9fb4c8", fogColor="#cfe8ff"),
+        "Dusk": dict(themeName="Dusk", cost=2000, premiumCost=5,
+                     cloudTemplates=["Cloud_DuskPuffy", "Cloud_DuskLong"], mainLight="Light_Dusk",
+                     mainSkyMaterial={"skyTop": "#2b2d5c", "skyBottom": "#f28c6b",
+                                      "fogStartDistance": 25, "fogEndDistance": 95},
+                     ambientColor="#7a6a8f", fogColor="#e39a85"),
+        "Frost": dict(themeName="Frost", cost=3000, premiumCost=10,
+                      cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Frost",
+                      mainSkyMaterial={"skyTop": "#7fb8de", "skyBottom": "#eef6fb",
+                                       "fogStartDistance": 28, "fogEndDistance": 100},
+                      ambientColor="#b4c6d6", fogColor="#e6f0f7"),
+    }
     for theme, zones in looks.items():
         pack = "themes/%s" % theme.lower()
         manifest.append(pack)
@@ -368,18 +408,7 @@ def themes(obstacle_names):
                 for plat in PLATFORMS:
                     write("AssetBundles/%s/%s/templates/%s.json" % (plat, pack, name), seg)
             zone_records.append({"length": 300 if zi == 0 else 400, "templateList": names})
-        if theme == "Day":
-            record = dict(themeName="Day", cost=0, premiumCost=0,
-                          cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Day",
-                          mainSkyMaterial={"skyTop": "#4a90e2", "skyBottom": "#cfe8ff",
-                                           "fogStartDistance": 30, "fogEndDistance": 110},
-                          ambientColor="#9fb4c8", fogColor="#cfe8ff")
-        else:
-            record = dict(themeName="Dusk", cost=2000, premiumCost=5,
-                          cloudTemplates=["Cloud_DuskPuffy", "Cloud_DuskLong"], mainLight="Light_Dusk",
-                          mainSkyMaterial={"skyTop": "#2b2d5c", "skyBottom": "#f28c6b",
-                                           "fogStartDistance": 25, "fogEndDistance": 95},
-                          ambientColor="#7a6a8f", fogColor="#e39a85")
+        record = records[theme]
         record.update(zones=zone_records,
                       collectibleTemplates=["Fruit_Apple", "Fruit_Orange", "Fruit_Grapes"],
                       premiumCollectible="Premium_Gem",
