@@ -10,6 +10,8 @@ const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, swipeByFrames, nextF
 
 const buildDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const shotDir = process.argv[3] || '';
+// The desktop build's qmx, whose `profile write` makes the loadout's profile (optional).
+const qmxBin = process.argv[4] || '';
 const log = [];
 
 function step(name) { console.log('step: ' + name); }
@@ -408,6 +410,57 @@ async function offline(browser, server) {
   await context.close();
 }
 
+// The loadout as a phone shows it, on a profile with a second dinosaur and its accessories
+// (written by the game's own writer, stored in the page's persistent folder): the dinosaur
+// wears its accessory, and every control of the screen lies inside it.
+async function loadout(browser, url) {
+  if (!qmxBin || !fs.existsSync(qmxBin)) {
+    skip('loadout at 390x844', 'no desktop qmx to write its profile');
+    return;
+  }
+  const tmp = fs.mkdtempSync(path.join(require('os').tmpdir(), 'qmx-web-loadout-'));
+  fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify({
+    characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
+    characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
+  }));
+  require('child_process').execFileSync(qmxBin, ['profile', 'write', path.join(tmp, 'fixture.json'), '--data-dir', tmp]);
+  const save = fs.readFileSync(path.join(tmp, 'save.bin')).toString('base64');
+  fs.rmSync(tmp, { recursive: true, force: true });
+
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, url, log);
+  const features = (await state(page)).features;
+  if (!(features.includes('render') && features.includes('ui') && features.includes('input'))) {
+    skip('loadout at 390x844', 'no renderer, UI or input in this build');
+    await context.close();
+    return;
+  }
+  step('loadout at 390x844: a stored profile with Trixie and her sunglasses');
+  await page.evaluate((b64) => window.qmx.putDataFile('save.bin', b64), save);
+  await page.reload();
+  await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main');
+  await tapControl(page, 'Start');
+  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 60000);
+  const shown = Date.now();
+  await tapControl(page, 'AccessoryNext');
+  // The preview starts three quarters turned away and turns 45 degrees a second: about six and
+  // a half seconds on it faces the camera, and so do the sunglasses.
+  await page.waitForTimeout(Math.max(500, 6300 - (Date.now() - shown)));
+  const rep = await page.evaluate(() => window.qmx.report());
+  assert.strictEqual(rep.loadout.character, 'Trixie', JSON.stringify(rep.loadout));
+  assert.strictEqual(rep.loadout.accessory, 'Sunglasses', JSON.stringify(rep.loadout));
+  for (const name of ['Run!', 'Store', 'Missions', 'Best runs', 'Settings', 'CharacterPrev', 'CharacterNext',
+    'AccessoryPrev', 'AccessoryNext', 'ThemePrev', 'ThemeNext', 'PowerupPrev', 'PowerupNext', 'Normal',
+    'Seed of the week', 'Single life', '500 m']) {
+    const c = await control(page, name);
+    assert.ok(c && c.x > 0 && c.x < 390 && c.y > 0 && c.y < 844, `${name} is on the screen: ${JSON.stringify(c)}`);
+  }
+  const stats = pictureStats(await shot(page, 'loadout-390x844'));
+  assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `loadout picture looks blank: ${JSON.stringify(stats)}`);
+  await context.close();
+}
+
 async function desktop(browser, url) {
   step('desktop browser 1280x720: loads at 1x pixels');
   const context = await browser.newContext(DESKTOP);
@@ -458,6 +511,7 @@ async function desktop(browser, url) {
     await phone(browser, server.url);
     await jumpAndDuck(browser, server.url);
     await offline(browser, server);
+    await loadout(browser, server.url);
     await desktop(browser, server.url);
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
     assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');
