@@ -1,6 +1,7 @@
 #include "flow/LoadoutState.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "character/Character.h"
 #include "character/CharacterDatabase.h"
@@ -24,6 +25,7 @@
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
 #include "track/ConsumableDatabase.h"
+#include "track/RunProfile.h"
 #include "track/ThemeData.h"
 #include "track/ThemeDatabase.h"
 #include "track/TrackManager.h"
@@ -72,30 +74,6 @@ void SetText(const Ref<Text>& t, const std::string& value) {
     if (Text* x = t.Get(); x && x->text != value) x->text = value;
 }
 
-// Points `used` at an owned name the catalog has. Returns false (after one warning) when it
-// had to change anything.
-template <class Has, class First>
-bool SelectExisting(std::vector<std::string>& owned, int32_t& used, const char* what, Has has,
-                    First first) {
-    const bool inRange = used >= 0 && used < static_cast<int32_t>(owned.size());
-    if (inRange && has(owned[used])) return true;
-    const std::string named = inRange ? "'" + owned[used] + "'" : "number " + std::to_string(used);
-    for (size_t i = 0; i < owned.size(); ++i)
-        if (has(owned[i])) {
-            used = static_cast<int32_t>(i);
-            Log::Warning(std::string("Loadout: the profile's ") + what + " " + named +
-                         " is not in the catalog; showing '" + owned[i] + "'");
-            return false;
-        }
-    const std::string fallback = first();
-    if (fallback.empty()) return true;  // an empty catalog: nothing to show, nothing to fix
-    owned.push_back(fallback);
-    used = static_cast<int32_t>(owned.size()) - 1;
-    Log::Warning(std::string("Loadout: no ") + what + " the profile owns is in the catalog (" +
-                 named + "); showing '" + fallback + "'");
-    return false;
-}
-
 }  // namespace
 
 bool LoadoutState::CatalogsLoaded() {
@@ -104,22 +82,14 @@ bool LoadoutState::CatalogsLoaded() {
 
 bool LoadoutState::SelectExistingCatalogEntries() {
     if (!CatalogsLoaded()) return true;
-    PlayerData& p = PlayerData::Get();
-    bool characterOk = SelectExisting(
-        p.characters, p.usedCharacter, "character",
-        [](const std::string& n) { return CharacterDatabase::GetCharacter(n) != nullptr; },
-        [] {
-            const auto& all = CharacterDatabase::dictionary();
-            return all.empty() ? std::string() : all.front().name;
-        });
-    bool themeOk = SelectExisting(
-        p.themes, p.usedTheme, "theme",
-        [](const std::string& n) { return ThemeDatabase::GetThemeData(n) != nullptr; },
-        [] {
-            const auto& all = ThemeDatabase::dictionnary();
-            return all.empty() ? std::string() : all.front().name;
-        });
-    return characterOk && themeOk;
+    // The run's own choice of what the profile names (RunProfile) fixes the profile and warns
+    // once; the loadout shows what a run would take.
+    const PlayerData& p = PlayerData::Get();
+    const auto before =
+        std::make_tuple(p.usedCharacter, p.characters.size(), p.usedTheme, p.themes.size());
+    RunProfile::Selection();
+    return before ==
+           std::make_tuple(p.usedCharacter, p.characters.size(), p.usedTheme, p.themes.size());
 }
 
 void LoadoutState::FindControls() {

@@ -103,8 +103,8 @@ public:
 
     static bool CatalogsLoaded();
     // Once the catalogs are loaded: points the profile's character and theme at ones the
-    // catalogs have (the first owned one that exists, else the catalog's first, which is then
-    // owned), with one warning for each it had to change. True when nothing was wrong.
+    // catalogs have, as a run would (RunProfile::Selection: the first owned one that exists,
+    // else the catalog's first, then owned; one warning each). True when nothing was wrong.
     static bool SelectExistingCatalogEntries();
 
     // What the screen shows, for the --report summary: character, accessory, theme, power-up

@@ -339,7 +339,8 @@ TEST_P(LoadoutBadDataTest, ShowsTheFirstOwnedOneThatExistsWithOneWarning) {
     int warnings = 0;
     for (const auto& l : log.Lines()) {
         EXPECT_NE(l.level, LogLevel::Error) << l.text;
-        if (l.level == LogLevel::Warning && l.text.find("catalog") != std::string::npos) ++warnings;
+        if (l.level == LogLevel::Warning && l.text.find("cannot be used") != std::string::npos)
+            ++warnings;
     }
     EXPECT_EQ(warnings, c.warnings);
     EXPECT_EQ(TextAt("Character/Name"), c.shownCharacter);
