@@ -363,21 +363,32 @@ def best_runs(prefix):
 
 def game_over():
     score = {"name": "Score", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -190)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -205)),
         text("0", 52, color="#f08a24", shadow="#00000000")]}
     # The short board always shows the run's row: that is where the name is typed.
-    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -40), True, editable=True)
+    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -70), True, editable=True)
     full = best_runs("full")
+    # Shown by the state only while a rewarded advert is ready and the run has not had one.
+    second = button("Second chance", "Second chance", (400, 72), (0, 84), color="#ffd43b",
+                    shadow=ORANGE_SHADOW, font_size=36)
+    second["active"] = False
+    second["components"][2]["color"] = "#5a3a06"
+    second["components"][2]["shadowColor"] = "#00000000"
     results = panel("Game over", [
         score,
         mini,
-        button("Run again", "Run again", (400, 80), (0, 120), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (194, 70), (-103, 218), color=BLUE, shadow=BLUE_SHADOW,
-               font_size=32),
-        button("Leaderboard", "Best runs", (194, 70), (103, 218), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=32),
+        second,
+        button("Run again", "Run again", (400, 72), (0, 172), color=GREEN, shadow=GREEN_SHADOW),
+        button("Loadout", "Loadout", (150, 62), (-160, 264), color=BLUE, shadow=BLUE_SHADOW,
+               font_size=30),
+        button("Leaderboard", "Best runs", (150, 62), (0, 264), color=ORANGE,
+               shadow=ORANGE_SHADOW, font_size=30),
+        button("Store", "Store", (150, 62), (160, 264), color="#8e5bd6", shadow="#4a2a7a",
+               font_size=30),
     ], 700)
-    return canvas("GameOverScreen", 5, [dim(), results, full])
+    # Over the results when a run completed a mission (and on request from the loadout).
+    missions = {"name": "MissionPopup", "template": "MissionPopup", "active": False}
+    return canvas("GameOverScreen", 5, [dim(), results, full, missions])
 
 
 def main():
