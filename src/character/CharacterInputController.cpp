@@ -293,11 +293,19 @@ bool CharacterInputController::SlideHeld() const {
     return Input::GetButton("Slide") || (m_TouchSlide && Input::touchCount() > 0);
 }
 
+void CharacterInputController::SetInputEnabled(bool enabled) {
+    m_InputEnabled = enabled;
+    m_IsSwiping = false;
+    m_StartingTouch = glm::vec2(0.0f);
+}
+
 void CharacterInputController::Update() {
     m_Tap = m_SwipeLeft = m_SwipeRight = m_SwipeUp = m_SwipeDown = false;
     m_SwipeDelta = glm::vec2(0.0f);
-    ReadTouches();
-    ReadKeys();
+    if (m_InputEnabled) {
+        ReadTouches();
+        ReadKeys();
+    }
     if (m_Tap) Jump();
 
     RunState& run = Run();

@@ -73,6 +73,11 @@ class CharacterInputController : public Component {
     void SetPremium(int32_t v) { Run().premium = v; }
     void SetCurrentLife(int32_t v) { Run().lives = v; }
 
+    // Off while the game is paused: swipes, taps and keys then reach nothing here, and a
+    // swipe begun before the pause does not finish after it.
+    void SetInputEnabled(bool enabled);
+    bool inputEnabled() const { return m_InputEnabled; }
+
     // --- power-ups
     // The active ones, in the order they started.
     const std::vector<Ref<Consumable>>& consumables() const { return m_ActiveConsumables; }
@@ -162,6 +167,7 @@ private:
     bool m_IsSwiping = false;
     bool m_SwipeUsed = false;  // this touch has made its swipe: ignored until it lifts
     bool m_TouchSlide = false;  // the touch now down began a slide
+    bool m_InputEnabled = true;
     glm::vec2 m_SwipeDelta{0.0f};
     bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,
          m_SwipeDown = false;

@@ -84,7 +84,11 @@ void GameState::Enter(AState*) {
 
 void GameState::Exit(AState*) {
     m_Running = false;
-    if (m_Paused) Resume();
+    if (m_Paused) {
+        // Left from the pause menu: time and audio go back, the world does not move again.
+        m_WasMoving = false;
+        Resume();
+    }
     hud.Show(false);
     pauseMenu.Show(false);
     for (const Ref<PowerupIcon>& icon : m_PowerupIcons)
@@ -278,24 +282,51 @@ void GameState::UpdateCountdown(float t) {
 }
 
 void GameState::Pause() {
-    if (m_Paused || !m_Running || m_Finished) return;
+    // Not while dying, not twice, and not under something else that holds the audio (an
+    // advert playing).
+    if (m_Paused || !m_Running || m_Finished || AudioListener::pause) return;
     m_Paused = true;
-    Time::timeScale = 0.0f;
     AudioListener::pause = true;
+    Time::timeScale = 0.0f;
     pauseMenu.Show(true);
+    hud.Show(false);  // the display and its pause button
+    TrackManager* track = Track();
+    m_WasMoving = track && track->isMoving();
+    if (track) {
+        track->StopMove();
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetInputEnabled(false);
+    }
 }
 
 void GameState::Resume() {
     if (!m_Paused) return;
     m_Paused = false;
     Time::timeScale = 1.0f;
-    AudioListener::pause = false;
     pauseMenu.Show(false);
+    hud.Show(true);
+    if (TrackManager* track = Track()) {
+        // A pause taken during the countdown leaves the start to the countdown.
+        if (m_WasMoving) track->StartMove(false);
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetInputEnabled(true);
+    }
+    m_WasMoving = false;
+    AudioListener::pause = false;
 }
 
 // Nothing of the run is credited or recorded on this way out.
 void GameState::QuitToLoadout() {
-    Resume();
+    if (m_Paused) {
+        m_Paused = false;
+        pauseMenu.Show(false);
+        if (TrackManager* track = Track())
+            if (CharacterInputController* c = track->characterController.Get())
+                c->SetInputEnabled(true);
+    }
+    m_WasMoving = false;
+    Time::timeScale = 1.0f;
+    AudioListener::pause = false;
     if (TrackManager* track = Track()) {
         track->End();
         track->SetIsRerun(false);

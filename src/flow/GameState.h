@@ -1,7 +1,9 @@
 #pragma once
 // "Game": the run. Entering begins the track, leaving tears it down. The on-screen display
-// shows the score, the distance and the fruit; `Pause` stops game time and opens the pause menu
-// ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
+// shows the score, the distance and the fruit; `Pause` stops game time, the world and the
+// runner's controls, hides the display and opens the pause menu ("Resume" puts back what was
+// moving; "Quit" goes back to the loadout). Losing the application's focus (a hidden browser
+// tab too) pauses; coming back does not resume.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
 // Every frame it has the runner tick its power-ups, shows one icon with a time bar for each
@@ -88,6 +90,7 @@ private:
     bool m_Running = false;
     bool m_Paused = false;
     bool m_Finished = false;
+    bool m_WasMoving = false;  // the world moved when the game was paused
     int m_ShownScore = -1;
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;
