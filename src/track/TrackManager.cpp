@@ -214,6 +214,9 @@ void TrackManager::End() {
 }
 
 void TrackManager::StartMove(bool isRestart) {
+    // During the start countdown only the countdown starts the world: the end of the hit
+    // that ended the run before a second chance must not set it off early.
+    if (m_TimeToStart >= 0.0f) return;
     m_Run.moving = true;
     if (isRestart) SetSpeed(minSpeed);
 }
