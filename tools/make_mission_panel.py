@@ -37,7 +37,7 @@ def entry():
          "progressText": "progress", "background": "row", "notCompletedColor": "#f3ead9",
          "completedColor": "#43b047"}],
         "children": [
-            label("Desc", "", 27, (0, 0), (0, 0), (ROW_W - 130, 60), (20, 10), id_="desc"),
+            label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 124, 64), (18, 8), id_="desc"),
             label("Progress", "", 26, (0, 1), (0, 1), (220, 46), (20, -14), font="regular",
                   id_="progress"),
             {"name": "Reward", "components": [rect((1, 0), (1, 0), (1, 0), (96, 52), (-16, 14))],

@@ -379,12 +379,12 @@ def game_over():
         mini,
         second,
         button("Run again", "Run again", (400, 72), (0, 172), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (150, 62), (-160, 264), color=BLUE, shadow=BLUE_SHADOW,
-               font_size=30),
-        button("Leaderboard", "Best runs", (150, 62), (0, 264), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=30),
-        button("Store", "Store", (150, 62), (160, 264), color="#8e5bd6", shadow="#4a2a7a",
-               font_size=30),
+        button("Loadout", "Loadout", (156, 62), (-164, 264), color=BLUE, shadow=BLUE_SHADOW,
+               font_size=26),
+        button("Leaderboard", "Best runs", (156, 62), (0, 264), color=ORANGE,
+               shadow=ORANGE_SHADOW, font_size=26),
+        button("Store", "Store", (156, 62), (164, 264), color="#8e5bd6", shadow="#4a2a7a",
+               font_size=26),
     ], 700)
     # Over the results when a run completed a mission (and on request from the loadout).
     missions = {"name": "MissionPopup", "template": "MissionPopup", "active": False}
