@@ -266,6 +266,24 @@ async function phone(browser, url) {
       // text input the focus, so a phone keyboard's typing cannot be checked here.
       skip('the name field takes a name through the page\'s text input',
            'the hidden text input does not take the focus from a tap in this browser yet');
+      {
+        step('left alone the run ends; "Second chance" shows our advert, "Close" at its end resumes the run with one life');
+        await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 180000);
+        const ended = await page.evaluate(() => window.qmx.report().run);
+        await tapControl(page, 'Second chance');
+        await waitFor(page, () => window.qmx.control('Close') !== null && window.qmx.topState() === 'GameOver', null, 20000);
+        await shot(page, 'advert-390x844');
+        await tapControl(page, 'Close');
+        await waitFor(page, () => window.qmx.topState() === 'Game', null, 10000);
+        const resumed = await page.evaluate(() => window.qmx.report().run);
+        assert.strictEqual(resumed.lives, 1, 'the second chance has one life');
+        assert.ok(resumed.score >= ended.score && resumed.distance >= ended.distance - 1e-3,
+                  `the same run goes on (${JSON.stringify(ended)} -> ${JSON.stringify(resumed)})`);
+      }
+
+      step('the resumed run ends; back to the loadout');
+      await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
+      await waitFor(page, () => window.qmx.control('Loadout') !== null, null, 20000);
       await tapControl(page, 'Loadout');
       await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
     } else {
