@@ -38,6 +38,23 @@ GAME_START_RUN = [("theme", str), ("character", str), ("accessory", str)]
 seen = set()
 
 
+def checked_events(data):
+    """The events of a run, each checked against the catalogue: keys, order and kinds."""
+    out = []
+    with open(os.path.join(data, "analytics.jsonl")) as f:
+        for line in f:
+            e = dict(json.loads(line, object_pairs_hook=list))
+            name, params = e["event"], e.get("params", [])
+            expected = CATALOGUE[name]
+            if name == "game_start":
+                expected = GAME_START_RUN if params else []
+            got = [(k, type(v)) for k, v in params]
+            assert got == expected, "%s: %r, catalogue %r" % (name, got, expected)
+            seen.add(name)
+            out.append({"event": name, "params": dict(params)})
+    return out
+
+
 def run(d, script, ads=None, seed=SEED, extra=()):
     path = os.path.join(d, "script.txt")
     with open(path, "w") as f:
@@ -51,19 +68,7 @@ def run(d, script, ads=None, seed=SEED, extra=()):
         args += ["--ads", ads]
     r = subprocess.run(args, capture_output=True, text=True, timeout=300)
     assert r.returncode == 0, "exit %d\n%s" % (r.returncode, r.stderr[-3000:])
-    with open(os.path.join(data, "analytics.jsonl")) as f:
-        events = [json.loads(line, object_pairs_hook=list) for line in f if line.strip()]
-    out = []
-    for e in events:
-        e = dict(e)
-        name, params = e["event"], e.get("params", [])
-        expected = CATALOGUE[name]
-        if name == "game_start":
-            expected = GAME_START_RUN if params else []
-        got = [(k, type(v)) for k, v in params]
-        assert got == expected, "%s: %r, catalogue %r" % (name, got, expected)
-        seen.add(name)
-        out.append({"event": name, "params": dict(params)})
+    out = checked_events(data)
     with open(report) as f:
         rep = json.load(f)
     log = open(os.path.join(data, "qmx.log")).read()
@@ -202,6 +207,19 @@ def mission_panel():
         assert "The ad was skipped before reaching the end." in log
 
 
+def from_the_menu():
+    """The bot starts from the main menu on a new profile and runs past 300 m: the first start
+    and the first level are reported too."""
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        r = subprocess.run([QMX, "--headless", "--scene", "Qmx_Main", "--autoplay", "--frames",
+                            "3000", "--track-seed", SEED, "--data-dir", data],
+                           capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stderr[-2000:]
+        checked_events(data)
+        assert {"post_install_action", "level_complete"} <= seen, seen
+
+
 def fresh_profiles():
     firsts = []
     for _ in range(3):
@@ -216,7 +234,9 @@ if __name__ == "__main__":
     no_second_chance()
     mission_panel()
     fresh_profiles()
-    for name in ("game_start", "game_over", "currency_acquired", "ad_offer", "ad_start",
+    from_the_menu()
+    # The store's own events ("store_opened", "currency_spent") come with the store scene.
+    for name in ("post_install_action", "level_complete", "game_start", "game_over", "currency_acquired", "ad_offer", "ad_start",
                  "ad_complete", "ad_skip", "ad_play", "user_end_session"):
         assert name in seen, "no %s in these runs" % name
     print("second chance, adverts and missions: ok")
