@@ -87,11 +87,6 @@ void GameOverState::FindControls() {
     if (root->FindChild("Panel/Store")) screen.Wire("Panel/Store", [this] { GoToStore(); });
 }
 
-bool GameOverState::offerShown() const {
-    Entity* offer = addButton.Get();
-    return offer && offer->ActiveSelf();
-}
-
 void GameOverState::Enter(AState*) {
     m_AdPending = false;
     screen.Show(true);

@@ -59,7 +59,6 @@ public:
     // The second chance: the same run goes on with one life.
     void BackToRun();
     void HandleShowResult(ShowResult result);
-    bool offerShown() const;
 
 private:
     TrackManager* Track() const;
