@@ -271,10 +271,10 @@ async function phone(browser, url) {
         await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 180000);
         const ended = await page.evaluate(() => window.qmx.report().run);
         await tapControl(page, 'Second chance');
-        await waitFor(page, () => window.qmx.control('Close') !== null && window.qmx.topState() === 'GameOver', null, 20000);
+        await waitFor(page, () => window.qmx.control('Close') !== null && window.qmx.topState() === 'GameOver', null, 60000);
         await shot(page, 'advert-390x844');
         await tapControl(page, 'Close');
-        await waitFor(page, () => window.qmx.topState() === 'Game', null, 10000);
+        await waitFor(page, () => window.qmx.topState() === 'Game', null, 30000);
         const resumed = await page.evaluate(() => window.qmx.report().run);
         assert.strictEqual(resumed.lives, 1, 'the second chance has one life');
         assert.ok(resumed.score >= ended.score && resumed.distance >= ended.distance - 1e-3,

@@ -82,6 +82,7 @@ AdvertCard* AdvertCard::Open(Engine& engine, std::function<void(ShowResult)> don
     canvas->sortOrder = 1000;  // over every screen of the game
     AdvertCard* self = root->AddComponent<AdvertCard>();
     self->m_Done = std::move(done);
+    self->m_Started = Time::RealtimeSinceStartup();
 
     // The backdrop takes every touch: nothing under the advert can be pressed.
     Entity* backdrop = Child(engine, root, "Backdrop");
@@ -157,7 +158,9 @@ void AdvertCard::Answer(ShowResult result) {
 }
 
 void AdvertCard::Update() {
-    m_Elapsed += Time::unscaledDeltaTime;
+    // The application's clock, not frame time: the advert lasts its seconds however slowly
+    // frames come (a busy phone), and game time may be frozen under it.
+    m_Elapsed = static_cast<float>(Time::RealtimeSinceStartup() - m_Started);
     Animate();
 }
 

@@ -2,8 +2,9 @@
 // The stand-in's advert on screen: a full-screen card for the jump-and-duck mode (a little
 // dinosaur hopping cacti in a window, a tagline and a countdown) drawn above everything. "Skip"
 // appears after a moment and answers Skipped; when the countdown ends "Close" takes its place
-// and answers Finished. It runs on real time, so it plays on while game time is frozen, and
-// lives in the persistent scene, so a scene change under it does not cut it short.
+// and answers Finished. It runs on the application's clock, so it plays on while game time is
+// frozen and lasts its seconds however slowly frames come; it lives in the persistent scene,
+// so a scene change under it does not cut it short.
 #include <functional>
 
 #include "platform/core/Ref.h"
@@ -36,6 +37,7 @@ private:
     void Animate();
 
     std::function<void(ShowResult)> m_Done;
+    double m_Started = 0.0;
     float m_Elapsed = 0.0f;
     Ref<Entity> m_Skip;
     Ref<Entity> m_Close;
