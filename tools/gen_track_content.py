@@ -214,7 +214,7 @@ def collectibles():
             "components": [{"type": "Light", "color": color, "intensity": intensity}]})
     light("Light_Day", "#fff4e0", [50, -30, 0], 1.0)
     light("Light_Dusk", "#ffb27a", [20, 40, 0], 0.85)
-    light("Light_Frost", "#eef6ff", [45, 20, 0], 1.05)
+    light("Light_Frost", "#eef6ff", [45, 20, 0], 0.9)
 
 
 # ------------------------------------------------------------------ segments
@@ -393,7 +393,7 @@ def themes(obstacle_names):
                       cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Frost",
                       mainSkyMaterial={"skyTop": "#7fb8de", "skyBottom": "#eef6fb",
                                        "fogStartDistance": 28, "fogEndDistance": 100},
-                      ambientColor="#b4c6d6", fogColor="#e6f0f7"),
+                      ambientColor="#9aaabb", fogColor="#e6f0f7"),
     }
     for theme, zones in looks.items():
         pack = "themes/%s" % theme.lower()
