@@ -35,7 +35,8 @@ TO_GAME_OVER = """
 +2 key x
 +2 nav ok           # the name is done
 +5 nav down         # Run again
-+2 nav down         # Loadout
++2 nav down         # the row below: Best runs in its middle
++2 nav left         # Loadout
 +2 nav ok
 +0 wait-state Loadout
 +10 quit
@@ -83,7 +84,8 @@ def run(d, name, script, data, extra=()):
     with open(path, "w") as f:
         f.write(script)
     report = os.path.join(d, name + ".json")
-    r = subprocess.run([QMX, "--headless", "--input", path, "--data-dir", data,
+    # No advert ready: the results show no "Second chance" between the name and the buttons.
+    r = subprocess.run([QMX, "--headless", "--ads", "unavailable", "--input", path, "--data-dir", data,
                         "--track-seed", "7", "--report", report] + list(extra),
                        capture_output=True, text=True, timeout=400)
     assert r.returncode == 0, "%s: exit %d\n%s" % (name, r.returncode, r.stderr[-3000:])
