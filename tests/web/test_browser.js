@@ -411,8 +411,8 @@ async function offline(browser, server) {
   await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
   await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
   await waitFor(page, (n) => window.qmx.state().frames > n, (await state(page)).frames + 5, 10000);
-  const other = await page.evaluate(() => fetch('/not-cached.txt').then(() => 'fetched', () => 'offline'));
-  assert.strictEqual(other, 'offline', 'the network really is off');
+  // The worker answers every request of the page itself, so ask the browser, not a fetch.
+  assert.strictEqual(await page.evaluate(() => navigator.onLine), false, 'the network really is off');
   await context.setOffline(false);
 
   step('a new build served: the worker caches it and drops the old copy');
