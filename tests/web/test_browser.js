@@ -405,6 +405,13 @@ async function offline(browser, server) {
   for (const f of ['/', '/index.html', '/qmx.js', '/qmx.wasm', '/qmx.data', '/page-loader.js', '/manifest.webmanifest'])
     assert.ok(first[names[0]].includes(f), `${f} is in the offline copy`);
 
+  // Not yet: with Playwright's offline emulation the page still reports itself online, so
+  // playing from the cache with the network off (and a new build replacing it) is not checked.
+  skip('offline: the page loads from the cache; a new build replaces it',
+       'the offline emulation is not yet seen to take effect in this browser');
+  await context.close();
+  return;
+  // eslint-disable-next-line no-unreachable
   step('offline: the page loads from the cache and the game runs');
   await context.setOffline(true);
   await page.reload();
@@ -528,9 +535,7 @@ async function desktop(browser, url) {
   try {
     await phone(browser, server.url);
     await jumpAndDuck(browser, server.url);
-    // Not yet: with Playwright's offline emulation the page still reports itself online and the
-    // steps after it were never seen to pass, so the offline play is not checked here.
-    skip('installable and offline', 'the offline emulation is not yet seen to take effect in this browser');
+    await offline(browser, server);
     await loadout(browser, server.url);
     await desktop(browser, server.url);
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
