@@ -11,10 +11,10 @@ import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 CONTENT = os.path.join(ROOT, "content")
-spec = importlib.util.spec_from_file_location("colour_vision",
+loader_info = importlib.util.spec_from_file_location("colour_vision",
                                               os.path.join(ROOT, "tools", "colour_vision.py"))
-cv = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cv)
+cv = importlib.util.module_from_spec(loader_info)
+loader_info.loader.exec_module(cv)
 
 
 def main():
