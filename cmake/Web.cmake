@@ -19,7 +19,9 @@ target_compile_options(qmx_platform PUBLIC -fexceptions)
 
 set(QMX_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 file(GLOB_RECURSE QMX_WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-file(GLOB QMX_WEB_PAGE CONFIGURE_DEPENDS ${QMX_WEB_DIR}/*.html ${QMX_WEB_DIR}/*.css ${QMX_WEB_DIR}/page-*.js)
+file(GLOB QMX_WEB_PAGE CONFIGURE_DEPENDS ${QMX_WEB_DIR}/*.html ${QMX_WEB_DIR}/*.css ${QMX_WEB_DIR}/page-*.js
+     ${QMX_WEB_DIR}/*.webmanifest)
+file(GLOB QMX_WEB_ICONS CONFIGURE_DEPENDS ${QMX_WEB_DIR}/icons/*.png)
 
 # The browser has no system fonts folder: the DejaVu faces the UI asks for go into the data
 # package at /data/fonts (unless content/ brings its own).
@@ -44,8 +46,11 @@ target_link_options(qmx PRIVATE
 # Relink (repackage qmx.data) when content or the glue changes.
 set_property(TARGET qmx APPEND PROPERTY LINK_DEPENDS ${QMX_WEB_CONTENT} ${QMX_WEB_DIR}/pre.js)
 
-# The page itself: copied beside qmx.js.
+# The page itself: copied beside qmx.js. sw.js is written by scripts/build-web (it names the
+# build's files and their hash).
 add_custom_target(qmx_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QMX_WEB_PAGE} ${CMAKE_BINARY_DIR}
-  DEPENDS ${QMX_WEB_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QMX_WEB_ICONS} ${CMAKE_BINARY_DIR}/icons
+  DEPENDS ${QMX_WEB_PAGE} ${QMX_WEB_ICONS}
   COMMENT "Copying the web page")

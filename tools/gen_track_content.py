@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the lane runner's content: obstacle, fruit, cloud and light templates, the theme
-packs ("Day" and "Dusk") with their segment templates, and the "Redmond" character pack.
+packs ("Day", "Dusk" and "Frost") with their segment templates, and the "Redmond" character pack
+(tools/gen_dinos.py writes the other characters).
 Everything is built from primitive meshes. Run from the repository root; the output is
 committed, so run it again only after changing this file.
 
@@ -79,6 +80,8 @@ def obstacle(name, kind, parts, collider_center, collider_size, extra=None):
 
 
 def obstacles():
+    # Hazards stay darker than the glowing fruit, so that players with a colour-vision
+    # deficiency can tell them apart (tools/colour_vision.py checks it).
     out = {}
     # A low log fence across every lane: jump over it.
     out["Obstacle_LowBarrier"] = obstacle("Obstacle_LowBarrier", "AllLaneObstacle", [
@@ -92,18 +95,18 @@ def obstacles():
     out["Obstacle_HighBarrier"] = obstacle("Obstacle_HighBarrier", "AllLaneObstacle", [
         mesh("PostL", "box", "#7a4a22", (-1.85, 0.8, 0), (0.2, 1.6, 0.2)),
         mesh("PostR", "box", "#7a4a22", (1.85, 0.8, 0), (0.2, 1.6, 0.2)),
-        mesh("Bar", "box", "#c0392b", (0, 1.3, 0), (3.8, 0.45, 0.2)),
-        mesh("StripeA", "box", "#f5f5f5", (-0.9, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeB", "box", "#f5f5f5", (0.3, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeC", "box", "#f5f5f5", (1.5, 1.3, -0.11), (0.3, 0.46, 0.02)),
+        mesh("Bar", "box", "#2f3640", (0, 1.3, 0), (3.8, 0.45, 0.2)),
+        mesh("StripeA", "box", "#ffd400", (-0.9, 1.3, -0.11), (0.5, 0.46, 0.02)),
+        mesh("StripeB", "box", "#ffd400", (0.3, 1.3, -0.11), (0.5, 0.46, 0.02)),
+        mesh("StripeC", "box", "#ffd400", (1.5, 1.3, -0.11), (0.3, 0.46, 0.02)),
     ], (0, 1.3, 0), (3.4, 0.9, 0.25))
     # One lane each: a saguaro cactus and a boulder.
     out["Obstacle_Cactus"] = obstacle("Obstacle_Cactus", "SimpleBarricade", [
-        mesh("Trunk", "capsule", "#3f8f3a", (0, 0.75, 0), (0.42, 1.5, 0.42)),
-        mesh("ArmL", "capsule", "#3f8f3a", (-0.3, 0.9, 0), (0.2, 0.55, 0.2)),
-        mesh("ArmLJoin", "cylinder", "#3f8f3a", (-0.18, 0.68, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
-        mesh("ArmR", "capsule", "#3f8f3a", (0.3, 1.1, 0), (0.2, 0.5, 0.2)),
-        mesh("ArmRJoin", "cylinder", "#3f8f3a", (0.18, 0.9, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
+        mesh("Trunk", "capsule", "#2a6e2a", (0, 0.75, 0), (0.42, 1.5, 0.42)),
+        mesh("ArmL", "capsule", "#2a6e2a", (-0.3, 0.9, 0), (0.2, 0.55, 0.2)),
+        mesh("ArmLJoin", "cylinder", "#2a6e2a", (-0.18, 0.68, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
+        mesh("ArmR", "capsule", "#2a6e2a", (0.3, 1.1, 0), (0.2, 0.5, 0.2)),
+        mesh("ArmRJoin", "cylinder", "#2a6e2a", (0.18, 0.9, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
         mesh("Flower", "sphere", "#ff6fa5", (0, 1.52, 0), (0.16, 0.1, 0.16)),
         mesh("Pot", "cylinder", "#c98a4b", (0, 0.08, 0), (0.55, 0.16, 0.55)),
     ], (0, 0.75, 0), (0.6, 1.5, 0.5))
@@ -125,13 +128,13 @@ def obstacles():
         {"minTime": 2.5, "maxTime": 4.5, "patrollingSound": ["sounds/track/buzz"]})
     # A charging raptor (runs along its lane at the character).
     raptor = [
-        mesh("Body", "capsule", "#b5651d", (0, 0.65, 0), (0.4, 0.45, 0.8), (90, 0, 0)),
-        mesh("Neck", "box", "#b5651d", (0, 0.95, 0.35), (0.2, 0.4, 0.2), (-30, 0, 0)),
+        mesh("Body", "capsule", "#a55a18", (0, 0.65, 0), (0.4, 0.45, 0.8), (90, 0, 0)),
+        mesh("Neck", "box", "#a55a18", (0, 0.95, 0.35), (0.2, 0.4, 0.2), (-30, 0, 0)),
         mesh("Head", "box", "#c97a2e", (0, 1.15, 0.5), (0.26, 0.24, 0.42)),
         mesh("Jaw", "box", "#8c4a12", (0, 1.05, 0.6), (0.22, 0.06, 0.3)),
         mesh("EyeL", "sphere", "#111111", (-0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
         mesh("EyeR", "sphere", "#111111", (0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
-        mesh("Tail", "cone", "#b5651d", (0, 0.72, -0.7), (0.25, 0.9, 0.25), (-80, 0, 0)),
+        mesh("Tail", "cone", "#a55a18", (0, 0.72, -0.7), (0.25, 0.9, 0.25), (-80, 0, 0)),
         mesh("LegL", "box", "#8c4a12", (-0.15, 0.25, -0.05), (0.12, 0.5, 0.14)),
         mesh("LegR", "box", "#8c4a12", (0.15, 0.25, 0.05), (0.12, 0.5, 0.14)),
         mesh("Stripes", "box", "#6e3b0e", (0, 0.9, -0.05), (0.42, 0.05, 0.5)),
@@ -141,7 +144,7 @@ def obstacles():
                                       {"k_Speed": 5.0, "movingSound": ["sounds/track/stomp"]})
     # The flying pterodactyl, announced by the warning arrow.
     ptero = [
-        mesh("Body", "capsule", "#7d5ba6", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0)),
+        mesh("Body", "capsule", "#4e3d70", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0)),
         mesh("Head", "box", "#8e6cb8", (0, 1.0, 0.45), (0.22, 0.2, 0.3)),
         mesh("Beak", "cone", "#f2b134", (0, 1.0, 0.75), (0.12, 0.4, 0.1), (90, 0, 0)),
         mesh("Crest", "cone", "#5b3d80", (0, 1.1, 0.2), (0.08, 0.4, 0.08), (-60, 0, 0)),
@@ -173,7 +176,7 @@ def pickup(name, parts, premium=False):
 
 def collectibles():
     write("templates/track/pickups/Fruit_Apple.json", pickup("Fruit_Apple", [
-        mesh("Apple", "sphere", "#e03131", (0, 0.5, 0), (0.42, 0.4, 0.42)),
+        mesh("Apple", "sphere", "#e83a3a", (0, 0.5, 0), (0.42, 0.4, 0.42), emission="#5a1818"),
         mesh("Stem", "cylinder", "#6b4420", (0, 0.74, 0), (0.04, 0.12, 0.04)),
         mesh("Leaf", "sphere", "#4caf50", (0.07, 0.76, 0), (0.14, 0.04, 0.08), (0, 0, 20)),
     ]))
@@ -185,7 +188,8 @@ def collectibles():
     for i, (x, y, z) in enumerate([(0, 0.62, 0), (-0.1, 0.55, 0.05), (0.1, 0.55, -0.04),
                                    (0, 0.47, 0.08), (-0.06, 0.4, -0.04), (0.07, 0.4, 0.04),
                                    (0, 0.32, 0)]):
-        grapes.append(mesh("Grape%d" % i, "sphere", "#8e44ad", (x, y, z), (0.15, 0.15, 0.15)))
+        grapes.append(mesh("Grape%d" % i, "sphere", "#a050c8", (x, y, z), (0.15, 0.15, 0.15),
+                           emission="#3c1c50"))
     write("templates/track/pickups/Fruit_Grapes.json", pickup("Fruit_Grapes", grapes))
     write("templates/track/pickups/Premium_Gem.json", pickup("Premium_Gem", [
         mesh("Gem", "box", "#38d9f5", (0, 0.55, 0), (0.32, 0.32, 0.32), (45, 0, 45),
@@ -210,6 +214,7 @@ def collectibles():
             "components": [{"type": "Light", "color": color, "intensity": intensity}]})
     light("Light_Day", "#fff4e0", [50, -30, 0], 1.0)
     light("Light_Dusk", "#ffb27a", [20, 40, 0], 0.85)
+    light("Light_Frost", "#eef6ff", [45, 20, 0], 0.9)
 
 
 # ------------------------------------------------------------------ segments
@@ -324,6 +329,21 @@ def swamp_prop(i, pos, rng):
     return mesh("Pond%d" % i, "cylinder", "#2a4d69", (pos[0], -0.02, pos[2]), (2.2, 0.04, 1.6))
 
 
+def snow_pine(i, pos, rng):
+    h = rng.uniform(1.3, 2.4)
+    return {"name": "SnowPine%d" % i, "position": r3(pos), "children": [
+        mesh("Trunk", "cylinder", "#5d4037", (0, h * 0.25, 0), (0.2, h * 0.5, 0.2)),
+        mesh("Cone", "cone", rng.choice(["#2e6b57", "#356f63"]), (0, h * 0.75, 0), (1.0, h, 1.0)),
+        mesh("Cap", "cone", "#f4f9fc", (0, h * 1.1, 0), (0.55, h * 0.4, 0.55)),
+    ]}
+
+
+def ice_prop(i, pos, rng):
+    s = rng.uniform(0.6, 1.4)
+    return mesh("Ice%d" % i, "box", rng.choice(["#bfe6f5", "#a8d8ee", "#dff3fb"]),
+                (pos[0], s * 0.45, pos[2]), (s, s * 0.9, s * 0.8), (0, rng.uniform(0, 90), 10))
+
+
 def themes(obstacle_names):
     looks = {
         "Day": [
@@ -338,6 +358,12 @@ def themes(obstacle_names):
             dict(zone="Swamp", track="#7d7a5c", line="#636046", verge="#4b5d3a", kerb="#a89f7d",
                  props=7, prop=swamp_prop),
         ],
+        "Frost": [
+            dict(zone="Tundra", track="#dfe7ec", line="#b9c7d0", verge="#f4f8fb", kerb="#7fa7c0",
+                 props=8, prop=snow_pine),
+            dict(zone="Glacier", track="#cfe3ee", line="#a9c6d6", verge="#e8f4fa", kerb="#5b8fb0",
+                 props=7, prop=ice_prop),
+        ],
     }
     low, high, cactus, rock, beetle, raptor, ptero = obstacle_names
     # Per zone: (suffix, path kind, length, obstacle kinds, positions, has coins)
@@ -350,7 +376,25 @@ def themes(obstacle_names):
          ("Quiet", "straight", 20, [rock, high], [0.5], False)],
     ]
     rng = random.Random(1234)
-    manifest = ["characters/redmond"]
+    # Redmond first: the one every new profile owns.
+    manifest = ["characters/redmond", "characters/trixie", "characters/stego"]
+    records = {
+        "Day": dict(themeName="Day", cost=0, premiumCost=0,
+                    cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Day",
+                    mainSkyMaterial={"skyTop": "#4a90e2", "skyBottom": "#cfe8ff",
+                                     "fogStartDistance": 30, "fogEndDistance": 110},
+                    ambientColor="#9fb4c8", fogColor="#cfe8ff"),
+        "Dusk": dict(themeName="Dusk", cost=2000, premiumCost=5,
+                     cloudTemplates=["Cloud_DuskPuffy", "Cloud_DuskLong"], mainLight="Light_Dusk",
+                     mainSkyMaterial={"skyTop": "#2b2d5c", "skyBottom": "#f28c6b",
+                                      "fogStartDistance": 25, "fogEndDistance": 95},
+                     ambientColor="#7a6a8f", fogColor="#e39a85"),
+        "Frost": dict(themeName="Frost", cost=3000, premiumCost=10,
+                      cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Frost",
+                      mainSkyMaterial={"skyTop": "#7fb8de", "skyBottom": "#eef6fb",
+                                       "fogStartDistance": 28, "fogEndDistance": 100},
+                      ambientColor="#9aaabb", fogColor="#e6f0f7"),
+    }
     for theme, zones in looks.items():
         pack = "themes/%s" % theme.lower()
         manifest.append(pack)
@@ -364,23 +408,13 @@ def themes(obstacle_names):
                 for plat in PLATFORMS:
                     write("AssetBundles/%s/%s/templates/%s.json" % (plat, pack, name), seg)
             zone_records.append({"length": 300 if zi == 0 else 400, "templateList": names})
-        if theme == "Day":
-            record = dict(themeName="Day", cost=0, premiumCost=0,
-                          cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Day",
-                          mainSkyMaterial={"skyTop": "#4a90e2", "skyBottom": "#cfe8ff",
-                                           "fogStartDistance": 30, "fogEndDistance": 110},
-                          ambientColor="#9fb4c8", fogColor="#cfe8ff")
-        else:
-            record = dict(themeName="Dusk", cost=2000, premiumCost=5,
-                          cloudTemplates=["Cloud_DuskPuffy", "Cloud_DuskLong"], mainLight="Light_Dusk",
-                          mainSkyMaterial={"skyTop": "#2b2d5c", "skyBottom": "#f28c6b",
-                                           "fogStartDistance": 25, "fogEndDistance": 95},
-                          ambientColor="#7a6a8f", fogColor="#e39a85")
+        record = records[theme]
         record.update(zones=zone_records,
                       collectibleTemplates=["Fruit_Apple", "Fruit_Orange", "Fruit_Grapes"],
                       premiumCollectible="Premium_Gem",
                       cloudMinimumDistance=[0, 16, 15], cloudSpread=[30, 6, 4], cloudNumber=10,
-                      skyMesh="sphere", mountainMesh="cone", themeIcon="")
+                      skyMesh="sphere", mountainMesh="cone",
+                      themeIcon="sprites/loadout/theme_%s.png" % theme.lower())
         for plat in PLATFORMS:
             write("AssetBundles/%s/%s/pack.json" % (plat, pack), {"assets": {"themeData": record}})
     for plat in PLATFORMS:
@@ -433,11 +467,13 @@ def eye(side, x):
 def redmond_rig():
     g, dark = CHAR_GREEN, CHAR_DARK
     hat = {"name": "PartyHat", "id": "hat", "active": False,
-           "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500}],
+           "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500,
+                           "accessoryIcon": "sprites/loadout/party_hat.png"}],
            "children": [part("Cone", "cone", "#e64980", (0, 1.48, 0.4), (0.26, 0.36, 0.26), pivot=HEAD_PIVOT),
                         part("Pompom", "sphere", "#ffd43b", (0, 1.68, 0.4), (0.1, 0.1, 0.1), pivot=HEAD_PIVOT)]}
     scarf = {"name": "Scarf", "id": "scarf", "active": False,
-             "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750}],
+             "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750,
+                             "accessoryIcon": "sprites/loadout/red_scarf.png"}],
              "children": [part("Wrap", "cylinder", "#d6336c", (0, 0.9, 0.28), (0.38, 0.1, 0.38), pivot=HIPS),
                           part("Tail", "box", "#d6336c", (0.1, 0.8, 0.08), (0.1, 0.3, 0.04), pivot=HIPS)]}
     head = {"name": "HeadRig", "position": r3(sub(HEAD_PIVOT, HIPS)), "children": [
@@ -504,19 +540,23 @@ def hips_at(y=0.0, x=0.0):
 
 RUN_LENGTH = 0.4  # one stride: both legs
 RUN_LEAN = 8
+# How a character runs and idles; other characters pass their own (tools/gen_dinos.py).
+REDMOND_GAIT = dict(stride=RUN_LENGTH, leg=30, arm=25, lean=RUN_LEAN, bob=0.03, twist=4,
+                    head=3, tail=15, idle_tail=8, idle_breath=0.03)
 
 
-def run_pose(p):
+def run_pose(p, g=REDMOND_GAIT):
     """The running pose at stride phase p (0..1)."""
     s, c = math.sin(2 * math.pi * p), math.cos(2 * math.pi * p)
-    leg = 30 * c  # degrees; negative swings the foot forward
+    leg = g["leg"] * c  # degrees; negative swings the foot forward
+    lean = g["lean"]
     return {
-        ("Model/Hips", "position"): hips_at(0.03 * abs(math.sin(2 * math.pi * p + math.pi / 2))),
-        ("Model/Hips", "rotation"): (RUN_LEAN + 2 * math.sin(4 * math.pi * p), 4 * s, 0),
-        ("Model/Hips/HeadRig", "rotation"): (-RUN_LEAN - 3 * math.sin(4 * math.pi * p), -3 * s, 0),
-        ("Model/Hips/TailRig", "rotation"): (6 + 4 * math.sin(4 * math.pi * p), -15 * s, 0),
-        ("Model/Hips/ArmL", "rotation"): (30 + 25 * c, 0, 0),
-        ("Model/Hips/ArmR", "rotation"): (30 - 25 * c, 0, 0),
+        ("Model/Hips", "position"): hips_at(g["bob"] * abs(math.sin(2 * math.pi * p + math.pi / 2))),
+        ("Model/Hips", "rotation"): (lean + 2 * math.sin(4 * math.pi * p), g["twist"] * s, 0),
+        ("Model/Hips/HeadRig", "rotation"): (-lean - g["head"] * math.sin(4 * math.pi * p), -3 * s, 0),
+        ("Model/Hips/TailRig", "rotation"): (6 + 4 * math.sin(4 * math.pi * p), -g["tail"] * s, 0),
+        ("Model/Hips/ArmL", "rotation"): (30 + g["arm"] * c, 0, 0),
+        ("Model/Hips/ArmR", "rotation"): (30 - g["arm"] * c, 0, 0),
         ("Model/LegL", "rotation"): (-leg, 0, 0), ("Model/LegR", "rotation"): (leg, 0, 0),
         # Feet stay flat on the ground.
         ("Model/LegL/Foot", "rotation"): (leg, 0, 0), ("Model/LegR/Foot", "rotation"): (-leg, 0, 0),
@@ -532,14 +572,15 @@ def keyed(poses):
     return {ch: [(t, pose.get(ch, REST[ch])) for t, pose in poses] for ch in chans}
 
 
-def redmond_clips():
+def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
     clips = {}
     n = 16
     run = {}
+    stride = g["stride"]
     for i in range(n + 1):
-        for ch, v in run_pose(i / n).items():
-            run.setdefault(ch, []).append((RUN_LENGTH * i / n, v))
-    clips["Redmond_Run"] = clip(RUN_LENGTH, True, run)
+        for ch, v in run_pose(i / n, g).items():
+            run.setdefault(ch, []).append((stride * i / n, v))
+    clips[prefix + "_Run"] = clip(stride, True, run)
 
     # Crouch, then spring into the first stride of the run.
     crouch = {("Model/Hips", "position"): hips_at(-0.05), ("Model/Hips", "rotation"): (22, 0, 0),
@@ -547,17 +588,18 @@ def redmond_clips():
               ("Model/Hips/ArmL", "rotation"): (70, 0, 0), ("Model/Hips/ArmR", "rotation"): (70, 0, 0),
               ("Model/LegL", "rotation"): (-20, 0, 0), ("Model/LegR", "rotation"): (20, 0, 0),
               ("Model/LegL/Foot", "rotation"): (20, 0, 0), ("Model/LegR/Foot", "rotation"): (-20, 0, 0)}
-    clips["Redmond_RunStart"] = clip(0.35, False, keyed([(0, {}), (0.15, crouch), (0.35, run_pose(0))]))
+    clips[prefix + "_RunStart"] = clip(0.35, False, keyed([(0, {}), (0.15, crouch), (0.35, run_pose(0, g))]))
 
     def blink(at):
         return [(0, EYE_SCALE), (at, EYE_SCALE), (at + 0.06, EYE_SHUT), (at + 0.14, EYE_SCALE)]
 
-    idle = {("Model/Hips", "scale"): sampled(2.0, 8, lambda p: (1, 1 + 0.03 * math.sin(math.pi * p) ** 2, 1)),
+    breath, sway = g["idle_breath"], g["idle_tail"]
+    idle = {("Model/Hips", "scale"): sampled(2.0, 8, lambda p: (1, 1 + breath * math.sin(math.pi * p) ** 2, 1)),
             ("Model/Hips/HeadRig", "rotation"): sampled(2.0, 8, lambda p: (-4 * math.sin(math.pi * p) ** 2, 0, 0)),
-            ("Model/Hips/TailRig", "rotation"): sampled(2.0, 8, lambda p: (0, 8 * math.sin(2 * math.pi * p), 0)),
+            ("Model/Hips/TailRig", "rotation"): sampled(2.0, 8, lambda p: (0, sway * math.sin(2 * math.pi * p), 0)),
             ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.4) + [(2.0, EYE_SCALE)],
             ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.4) + [(2.0, EYE_SCALE)]}
-    clips["Redmond_Idle"] = clip(2.0, False, idle)
+    clips[prefix + "_Idle"] = clip(2.0, False, idle)
 
     look = {("Model/Hips/HeadRig", "rotation"): [(0, (0, 0, 0)), (0.4, (0, 35, 0)), (0.9, (0, 35, 0)),
                                                  (1.4, (0, -35, 0)), (1.9, (0, -35, 0)), (2.4, (0, 0, 0))],
@@ -566,7 +608,7 @@ def redmond_clips():
             ("Model/Hips/TailRig", "rotation"): sampled(2.4, 12, lambda p: (10 * math.sin(math.pi * p), 20 * math.sin(6 * math.pi * p), 0)),
             ("Model/Hips/HeadRig/EyeL", "scale"): blink(1.1) + [(2.4, EYE_SCALE)],
             ("Model/Hips/HeadRig/EyeR", "scale"): blink(1.1) + [(2.4, EYE_SCALE)]}
-    clips["Redmond_IdleLook"] = clip(2.4, False, look)
+    clips[prefix + "_IdleLook"] = clip(2.4, False, look)
 
     # One pass is one jump (1 s at the jump's own speed): take-off, tuck, land back in the run.
     tuck = {("Model/Hips", "rotation"): (-4, 0, 0), ("Model/Hips/HeadRig", "rotation"): (-6, 0, 0),
@@ -579,8 +621,8 @@ def redmond_clips():
     reach.update({("Model/LegL", "rotation"): (-25, 0, 0), ("Model/LegR", "rotation"): (-15, 0, 0),
                   ("Model/LegL/Foot", "rotation"): (10, 0, 0), ("Model/LegR/Foot", "rotation"): (5, 0, 0),
                   ("Model/Hips", "rotation"): (14, 0, 0)})
-    clips["Redmond_Jump"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.15, tuck), (0.7, tuck),
-                                                    (0.88, reach), (1.0, run_pose(0))]))
+    clips[prefix + "_Jump"] = clip(1.0, False, keyed([(0, run_pose(0, g)), (0.15, tuck), (0.7, tuck),
+                                                      (0.88, reach), (1.0, run_pose(0, g))]))
 
     # One pass is one slide: down low (under half the standing height: the collision box is
     # halved while sliding), then back up into the run.
@@ -589,8 +631,8 @@ def redmond_clips():
            ("Model/Hips/ArmL", "rotation"): (-20, 0, 0), ("Model/Hips/ArmR", "rotation"): (-20, 0, 0),
            ("Model/LegL", "rotation"): (60, 0, 0), ("Model/LegR", "rotation"): (60, 0, 0),
            ("Model/LegL/Foot", "rotation"): (-30, 0, 0), ("Model/LegR/Foot", "rotation"): (-30, 0, 0)}
-    clips["Redmond_Slide"] = clip(1.0, False, keyed([(0, run_pose(0)), (0.1, low), (0.86, low),
-                                                     (1.0, run_pose(0))]))
+    clips[prefix + "_Slide"] = clip(1.0, False, keyed([(0, run_pose(0, g)), (0.1, low), (0.86, low),
+                                                       (1.0, run_pose(0, g))]))
 
     # Knocked back by the obstacle, a wobble, then upright again (0.8 s).
     knock = {("Model", "position"): (0, 0, -0.15), ("Model", "rotation"): (-12, 0, 8),
@@ -603,8 +645,8 @@ def redmond_clips():
               ("Model/Hips/HeadRig", "rotation"): (10, 0, -10), ("Model/Hips/TailRig", "rotation"): (0, -20, 0),
               ("Model/LegL", "rotation"): (10, 0, 0), ("Model/LegR", "rotation"): (-10, 0, 0),
               ("Model/LegL/Foot", "rotation"): (-10, 0, 0), ("Model/LegR/Foot", "rotation"): (10, 0, 0)}
-    clips["Redmond_Hit"] = clip(0.8, False, keyed([(0, {}), (0.12, knock), (0.35, knock), (0.55, wobble),
-                                                   (0.8, run_pose(0))]))
+    clips[prefix + "_Hit"] = clip(0.8, False, keyed([(0, {}), (0.12, knock), (0.35, knock), (0.55, wobble),
+                                                     (0.8, run_pose(0, g))]))
 
     # Falls on its side and stays there, eyes shut.
     def fallen(roll, lift):
@@ -617,7 +659,7 @@ def redmond_clips():
     shut = {("Model/Hips/HeadRig/EyeL", "scale"): EYE_SHUT, ("Model/Hips/HeadRig/EyeR", "scale"): EYE_SHUT}
     dead = keyed([(0, {}), (0.25, fallen(45, 0.12)), (0.45, {**fallen(98, 0.3), **shut}),
                   (0.6, {**fallen(86, 0.29), **shut}), (0.75, {**fallen(90, 0.3), **shut})])
-    clips["Redmond_Dead"] = clip(0.75, False, dead)
+    clips[prefix + "_Dead"] = clip(0.75, False, dead)
     return clips
 
 
@@ -633,18 +675,18 @@ def cond(parameter, mode="if", value=None):
     return c
 
 
-def redmond_controller():
+def redmond_controller(prefix="Redmond"):
     states = [
-        {"name": "Start", "clip": "Redmond_Idle",
+        {"name": "Start", "clip": prefix + "_Idle",
          "behaviours": [{"type": "RandomAnimation", "parameter": "RandomIdle", "count": 2}]},
-        {"name": "Idle", "clip": "Redmond_Idle"},
-        {"name": "IdleLook", "clip": "Redmond_IdleLook"},
-        {"name": "runStart", "clip": "Redmond_RunStart"},
-        {"name": "Running", "clip": "Redmond_Run"},
-        {"name": "Jumping", "clip": "Redmond_Jump", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
-        {"name": "Sliding", "clip": "Redmond_Slide", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
-        {"name": "Hit", "clip": "Redmond_Hit", "behaviours": [{"type": "RestartRunning"}]},
-        {"name": "Dead", "clip": "Redmond_Dead"},
+        {"name": "Idle", "clip": prefix + "_Idle"},
+        {"name": "IdleLook", "clip": prefix + "_IdleLook"},
+        {"name": "runStart", "clip": prefix + "_RunStart"},
+        {"name": "Running", "clip": prefix + "_Run"},
+        {"name": "Jumping", "clip": prefix + "_Jump", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Sliding", "clip": prefix + "_Slide", "speed": JUMP_STATE_SPEED, "speedParameter": "JumpSpeed"},
+        {"name": "Hit", "clip": prefix + "_Hit", "behaviours": [{"type": "RestartRunning"}]},
+        {"name": "Dead", "clip": prefix + "_Dead"},
     ]
     t = [
         # "Dead" first: on a fatal hit it wins over everything, and it is never left by itself.

@@ -30,13 +30,15 @@ def call(target, method, argument=None):
         c["argument"] = argument
     return c
 
-def button(name, label, y, color, shadow, calls, extra=(), width=400, height=78, size=36, id=None):
+def button(name, label, y, color, shadow, calls, extra=(), width=400, height=78, size=36, id=None,
+           **settings):
+    """settings: the Button's own, e.g. autoFocus=True (the keyboard focus starts there)."""
     e = {"name": name, "components": [
         rect((0.5, 0), size=(width, height), pos=(0, y), pivot=(0.5, 0)),
         image(color, cornerRadius=24, shadowColor=shadow, shadowOffset=[0, 7]),
         text(label, size, font="bold", shadowColor="#00000055", shadowOffset=[0, 2]),
-        {"type": "Button", "onClick": calls,
-         "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}},
+        dict({"type": "Button", "onClick": calls,
+              "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}, **settings),
     ] + list(extra)}
     if id:
         e["id"] = id
@@ -55,8 +57,42 @@ def row_label(label, y):
         rect((0, 0), size=(170, 56), pos=(30, y), pivot=(0, 0)),
         text(label, 28, "#3b2f2f", alignment="MiddleLeft")]}
 
+def small_button(name, label, pos, color, shadow, calls, width=200, height=62, size=26, **settings):
+    return {"name": name, "components": [
+        rect((0.5, 0), size=(width, height), pos=pos, pivot=(0.5, 0)),
+        image(color, cornerRadius=20, shadowColor=shadow, shadowOffset=[0, 5]),
+        text(label, size, font="bold", bestFit=True, minSize=14, maxSize=size),
+        dict({"type": "Button", "onClick": calls, "colors": {"pressedColor": "#b8b8b8"}},
+             **settings)]}
+
+def close_button(panel):
+    """A dialog's "Close": Escape (the pad's B) presses it."""
+    return {"name": "Close", "components": [
+        rect((0.5, 1), size=(220, 70), pos=(0, -30), pivot=(0.5, 1)),
+        image("#3d8fd6", cornerRadius=22, shadowColor="#1d4f7a", shadowOffset=[0, 6]),
+        text("Close", 32, font="bold"),
+        {"type": "Button", "onClick": [call(panel, "Entity.SetActive", "false")], "cancel": True,
+         "colors": {"pressedColor": "#b8b8b8"}}], "id": panel + "close"}
+
+def toggle(name, id_check, calls=None):
+    t = {"type": "Toggle", "graphic": id_check}
+    if calls:
+        t["onValueChanged"] = calls
+    return {"name": name, "components": [
+        rect((1, 0), size=(56, 56), pos=(-30, 0), pivot=(1, 0)),
+        image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]), t],
+        "children": [{"name": "Check", "id": id_check, "components": [
+            stretch(12), image("#43b047", cornerRadius=8, raycastTarget=False)]}]}
+
 INK = "#3b2f2f"
 PANEL = "#fdf6e3"
+
+# Laid out against the whole screen, not its safe area: the scenery reaches under a notch.
+def full_screen(entity):
+    for c in entity["components"]:
+        if c["type"] == "RectTransform":
+            c["ignoreSafeArea"] = True
+    return entity
 
 background = [
     {"name": "Sky", "components": [stretch(), image("#4f8fe0", gradient=True, gradientColor="#ffd9a0",
@@ -89,6 +125,7 @@ background = [
                                     image("#3c5a3e", sprite="shape:dino", preserveAspect=True,
                                           raycastTarget=False)]},
 ]
+background = [full_screen(e) for e in background]
 
 title = [
     {"name": "Title", "components": [
@@ -105,7 +142,8 @@ title = [
 
 buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))], "children": [
     button("Start", "Start", 0, "#43b047", "#1e5a22", [call("start", "StartButton.StartGame")],
-           extra=[{"type": "StartButton", "sceneToLoad": "Qmx_Runner"}], id="start", size=40),
+           extra=[{"type": "StartButton", "sceneToLoad": "Qmx_Runner"}], id="start", size=40,
+           autoFocus=True),
     button("JumpDuck", "Jump & Duck", 88, "#f08a24", "#8a4a0e",
            [call("loading", "LevelLoading.LoadLevel", "Qmx_Game")]),
     button("SettingsButton", "Settings", 176, "#3d8fd6", "#1d4f7a",
@@ -121,11 +159,11 @@ weblink = {"name": "WebLink", "components": [
     {"type": "Wexlor.ButtonOpenURL"}], "id": "weblink"}
 
 def blocker(name, id, window):
-    return {"name": name, "id": id, "active": False,
-            "components": [stretch(), image("#10182899")], "children": [window]}
+    return full_screen({"name": name, "id": id, "active": False,
+                        "components": [stretch(), image("#10182899")], "children": [window]})
 
 settings_window = {"name": "SettingsWindow", "components": [
-    rect((0.5, 0.5), size=(480, 560)),
+    rect((0.5, 0.5), size=(480, 640)),
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
     {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(500, 70), pos=(0, 24), pivot=(0.5, 0)),
                                              text("Settings", 44, INK, font="bold")]},
@@ -174,12 +212,77 @@ settings_window = {"name": "SettingsWindow", "components": [
         {"type": "Toggle", "graphic": "check", "onValueChanged": [call("menu", "SettingsMenu.SetFullscreen")]}],
      "children": [{"name": "Check", "id": "check", "components": [
          stretch(12), image("#43b047", cornerRadius=8, raycastTarget=False)]}]},
-    {"name": "Close", "components": [
-        rect((0.5, 1), size=(220, 70), pos=(0, -30), pivot=(0.5, 1)),
-        image("#3d8fd6", cornerRadius=22, shadowColor="#1d4f7a", shadowOffset=[0, 6]),
-        text("Close", 32, font="bold"),
-        {"type": "Button", "onClick": [call("settings", "Entity.SetActive", "false")],
-         "colors": {"pressedColor": "#b8b8b8"}}]},
+    small_button("Controls", "Controls", (-105, 440), "#f08a24", "#8a4a0e",
+                 [call("controls", "Entity.SetActive", "true")]),
+    small_button("Accessibility", "Accessibility", (105, 440), "#f08a24", "#8a4a0e",
+                 [call("access", "Entity.SetActive", "true")]),
+    close_button("settings"),
+]}
+
+# The runner's actions, as profile/ControlActions lists them: (action, label).
+ACTIONS = [("Left", "Left"), ("Right", "Right"), ("Jump", "Jump"), ("Slide", "Slide"),
+           ("Pause", "Pause"), ("UsePowerup", "Power-up")]
+
+def control_row(action, label, i):
+    y = 92 + i * 64
+    return {"name": action, "components": [
+        rect((0, 0), size=(520, 60), pos=(0, y), pivot=(0, 0))], "children": [
+        {"name": "Label", "components": [rect((0, 0), size=(120, 48), pos=(20, 0), pivot=(0, 0)),
+                                         text(label, 24, INK, alignment="MiddleLeft")]},
+        {"name": "Key" + action, "components": [
+            rect((0, 0), size=(170, 48), pos=(140, 0), pivot=(0, 0)),
+            image("#ffffff", cornerRadius=12, shadowColor="#00000022", shadowOffset=[0, 3]),
+            {"type": "Button", "onClick": [call("controlspage", "ControlsPage.Rebind", action)],
+             "colors": {"pressedColor": "#b8b8b8"}}],
+         "children": [{"name": "Keys", "components": [
+             stretch(6), text("", 22, INK, bestFit=True, minSize=12, maxSize=22)]}]},
+        {"name": "Pad", "components": [rect((0, 0), size=(190, 30), pos=(320, 0), pivot=(0, 0)),
+                                       text("", 18, "#5a6b78", alignment="MiddleLeft",
+                                            bestFit=True, minSize=10, maxSize=18)]},
+        {"name": "Conflict", "components": [rect((0, 0), size=(190, 26), pos=(320, 28), pivot=(0, 0)),
+                                            text("", 18, "#c0392b", font="bold",
+                                                 alignment="MiddleLeft", bestFit=True,
+                                                 minSize=10, maxSize=18)]}]}
+
+controls_window = {"name": "ControlsWindow", "components": [
+    rect((0.5, 0.5), size=(520, 690)),
+    image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
+    {"type": "ControlsPage", "rows": "controlrows", "touchLayoutLabel": "touchlabel",
+     "closeButton": "controlsclose"}], "id": "controlspage", "children": [
+    {"name": "ControlsTitle", "components": [rect((0.5, 0), size=(500, 64), pos=(0, 18), pivot=(0.5, 0)),
+                                             text("Controls", 40, INK, font="bold")]},
+    {"name": "Rows", "id": "controlrows", "components": [stretch()],
+     "children": [control_row(a, l, i) for i, (a, l) in enumerate(ACTIONS)]},
+    {"name": "TouchLayout", "components": [
+        rect((0.5, 0), size=(440, 56), pos=(0, 486), pivot=(0.5, 0)),
+        image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
+        {"type": "Button", "onClick": [call("controlspage", "ControlsPage.ToggleTouchLayout")],
+         "colors": {"pressedColor": "#b8b8b8"}}],
+     "children": [{"name": "TouchLabel", "id": "touchlabel", "components": [
+         stretch(6), text("Swipes: standard", 24, INK)]}]},
+    small_button("Reset", "Reset", (-120, 560), "#d9534f", "#7a2422",
+                 [call("controlspage", "ControlsPage.Reset")], width=200, height=70, size=30),
+    dict(close_button("controls"), components=[
+        rect((0.5, 0), size=(200, 70), pos=(120, 560), pivot=(0.5, 0))] +
+        close_button("controls")["components"][1:]),
+]}
+
+ACCESS = ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]
+
+access_window = {"name": "AccessibilityWindow", "components": [
+    rect((0.5, 0.5), size=(480, 560)),
+    image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
+    {"type": "AccessibilityPage", "toggles": "accessrows"}], "children": [
+    {"name": "AccessibilityTitle", "components": [rect((0.5, 0), size=(460, 64), pos=(0, 20), pivot=(0.5, 0)),
+                                                  text("Accessibility", 40, INK, font="bold")]},
+    {"name": "Rows", "id": "accessrows", "components": [stretch()], "children": sum([[
+        {"name": name + "Label", "components": [
+            rect((0, 0), size=(330, 56), pos=(30, 100 + i * 68), pivot=(0, 0)),
+            text(name, 28, INK, alignment="MiddleLeft")]},
+        dict(toggle(name, "accesscheck%d" % i), components=[
+            rect((1, 0), size=(56, 56), pos=(-30, 100 + i * 68), pivot=(1, 0))] +
+            toggle(name, "accesscheck%d" % i)["components"][1:])] for i, name in enumerate(ACCESS)], [])},
+    close_button("access"),
 ]}
 
 exit_window = {"name": "ExitWindow", "components": [
@@ -199,6 +302,8 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "SettingsMenu", "mixer": "Menu", "resDropdown": "resdd"}],
     "children": background + title + [buttons, weblink,
                                       blocker("SettingsPanel", "settings", settings_window),
+                                      blocker("ControlsPanel", "controls", controls_window),
+                                      blocker("AccessibilityPanel", "access", access_window),
                                       blocker("ExitDialog", "exit", exit_window)]}
 
 loading = {"name": "LoadingScreen", "id": "loading", "components": [
@@ -228,8 +333,10 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
              "offsetMin": [0, 0], "offsetMax": [0, 0]},
             text("", 26, "#e0e6ff")]}]}]}
 
+full_screen(loading["children"][0])
+
 # The music starts with the menu and plays on through every scene after it.
-scene = {"entities": [{"template": "MusicPlayer"}, menu, loading]}
+scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu, loading]}
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
 with open(out, "w") as f:
     f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")

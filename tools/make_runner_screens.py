@@ -28,14 +28,16 @@ def text(value, size, color="#ffffff", font="bold", align="MiddleCenter", shadow
 
 
 def button(name, label, size, pos, color=GREEN, shadow=BLUE_SHADOW, font_size=40,
-           anchor=(0.5, 0.5)):
+           anchor=(0.5, 0.5), **settings):
+    """settings: the Button's own, e.g. cancel=True (Escape presses it), autoFocus=True (the
+    keyboard focus starts there), navigable=False (the arrows steer the runner instead)."""
     return {"name": name, "components": [
         rect(anchor, anchor, (0.5, 0.5), size, pos),
         {"type": "Image", "color": color, "cornerRadius": 24, "shadowColor": shadow,
          "shadowOffset": [0, 7]},
         text(label, font_size, shadow="#00000055"),
-        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
-                                      "disabledColor": "#9a9a9acc"}}]}
+        dict({"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
+                                           "disabledColor": "#9a9a9acc"}}, **settings)]}
 
 
 def canvas(name, sort, children):
@@ -45,7 +47,10 @@ def canvas(name, sort, children):
 
 
 def dim():
-    return {"name": "Dim", "components": [stretch(), {"type": "Image", "color": "#0b1a2ab0"}]}
+    # Shades the whole screen, under a phone's notch too (not only the canvas's safe area).
+    r = stretch()
+    r["ignoreSafeArea"] = True
+    return {"name": "Dim", "components": [r, {"type": "Image", "color": "#0b1a2ab0"}]}
 
 
 def panel(title, buttons, height):
@@ -58,29 +63,149 @@ def panel(title, buttons, height):
             text(title, 54, color="#2f4858", shadow="#00000000")]}] + buttons}
 
 
+def upright(node, anchor, pivot, size, pos=(0, 0)):
+    """The place of `node` on a screen taller than wide (a phone held upright)."""
+    node["components"].insert(1, {"type": "PortraitRect", "anchorMin": list(anchor),
+                                  "anchorMax": list(anchor), "pivot": list(pivot),
+                                  "sizeDelta": list(size), "anchoredPosition": list(pos)})
+    return node
+
+
+def arrow(name, glyph, size, anchor, pos):
+    b = button(name, glyph, (size, size), pos, color="#ffffff", shadow="#00000044",
+               font_size=int(size * 0.55), anchor=anchor)
+    b["components"][0]["pivot"] = [anchor[0], 0.5]
+    b["components"][1]["cornerRadius"] = size // 2
+    b["components"][2]["color"] = "#2f4858"
+    b["components"][2]["shadowColor"] = "#00000000"
+    return b
+
+
+def arrows(prefix, size, inset=0):
+    """The two arrows of a selector, on its left and right edges (the entity the loadout shows
+    only when there is something to choose)."""
+    return {"name": "Select", "components": [stretch()], "children": [
+        arrow(prefix + "Prev", "<", size, (0, 0.5), (inset, 0)),
+        arrow(prefix + "Next", ">", size, (1, 0.5), (-inset, 0))]}
+
+
+def card(name, caption, size, extra):
+    """A choice with a picture: caption, icon, name, the arrows at the icon's sides."""
+    children = [
+        {"name": "Caption", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 30), (0, 8)),
+                                           text(caption, 22, color="#5c6f7c", font="regular",
+                                                shadow="#00000000")]},
+        {"name": "Icon", "components": [
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (76, 76), (0, 42)),
+            {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
+        {"name": "Name", "components": [rect((0, 1), (1, 1), (0.5, 1), (-24, 40), (0, -8)),
+                                        dict(text("", 28, color="#2f4858", shadow="#00000000"),
+                                             bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+    ] + extra
+    return {"name": name, "components": [
+        rect((0, 0.5), (0, 0.5), (0, 0.5), size),
+        {"type": "Image", "color": "#fff8ecee", "cornerRadius": 26, "shadowColor": "#00000055",
+         "shadowOffset": [0, 6]}], "children": children}
+
+
+RULES = [("Normal", 94), ("Seed of the week", 172), ("Single life", 114), ("500 m", 76)]
+
+
+def rules():
+    """The run rules: one button each (the chosen one stands out) and a line saying what it
+    does. Down the right side of a wide screen, in a row on a phone."""
+    children = []
+    x = -(sum(w for _, w in RULES) + 6 * (len(RULES) - 1)) / 2
+    for i, (label, width) in enumerate(RULES):
+        b = button(label, label, (250, 50), (0, 10 + i * 58), color="#fff8ec",
+                   shadow="#00000044", font_size=22, anchor=(0.5, 0))
+        b["components"][0]["pivot"] = [0.5, 0]
+        b["components"][1]["cornerRadius"] = 16
+        b["components"][2]["color"] = "#2f4858"
+        b["components"][2]["shadowColor"] = "#00000000"
+        b["components"][2].update(font="bold", bestFit=True, minSize=14, maxSize=22,
+                                  horizontalOverflow="Overflow")
+        children.append(upright(b, (0.5, 0), (0, 0), (width, 48), (x, 0)))
+        x += width + 6
+    about = {"name": "About", "components": [
+        rect((0, 1), (1, 1), (0.5, 1), (-20, 64), (0, -6)),
+        dict(text("", 22, font="regular", shadow="#1d3f70"), horizontalOverflow="Wrap")]}
+    upright(about, (0.5, 1), (0.5, 1), (500, 30), (0, 0))
+    about["components"][2]["fontSize"] = 20
+    node = {"name": "Rules", "components": [rect((1, 0.5), (1, 0.5), (1, 0.5), (290, 310),
+                                                 (-30, -10))],
+            "children": children + [about]}
+    return upright(node, (0.5, 1), (0.5, 1), (480, 84), (0, -198))
+
+
 def loadout():
-    return canvas("LoadoutScreen", 1, [
-        {"name": "Title", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 100), (0, 40)),
-            text("Qmx Run", 72, shadow="#1d3f70")]},
-        {"name": "Hint", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (900, 50), (0, 135)),
-            text("Swipe to change lane, tap to jump", 28, font="regular")]},
-        {"name": "Panel", "components": [
-            rect((0.5, 1), (0.5, 1), (0.5, 1), (420, 110), (0, -50))],
-         "children": [button("Run", "Loading...", (400, 96), (0, 0), color=GREEN,
-                             shadow=GREEN_SHADOW, font_size=46)]},
-        button("Leaderboard", "Best runs", (260, 70), (0, -205), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=32, anchor=(0.5, 1)),
-        best_runs("loadoutBoard"),
-    ])
+    # The character and what it wears, across the top; the theme and power-up cards down the
+    # left of a wide screen and side by side above the run rules on a phone; "Run!" and the
+    # other screens' buttons along the bottom. The dinosaur turns in the middle (3D, drawn by
+    # the menu camera behind this canvas).
+    character = {"name": "Character", "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (540, 84), (0, 18))], "children": [
+        {"name": "Name", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "offsetMin": [96, 0], "offsetMax": [-96, 0]},
+            dict(text("", 50, shadow="#1d3f70"), bestFit=True, minSize=26, maxSize=50,
+                 horizontalOverflow="Overflow")]},
+        arrows("Character", 80)]}
+    upright(character, (0.5, 0), (0.5, 0), (480, 80), (0, 14))
+    accessory = {"name": "Accessory", "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 64), (0, 110)),
+        {"type": "Image", "color": "#fff8ecdd", "cornerRadius": 32,
+         "shadowColor": "#00000044", "shadowOffset": [0, 4]}], "children": [
+        {"name": "Icon", "components": [
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (84, 0)),
+            {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
+        {"name": "Name", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "offsetMin": [142, 0], "offsetMax": [-72, 0]},
+            dict(text("None", 28, color="#2f4858", align="MiddleLeft", shadow="#00000000"),
+                 bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+        arrows("Accessory", 56, inset=4)]}
+    upright(accessory, (0.5, 0), (0.5, 0), (420, 62), (0, 100))
+    theme = card("Theme", "Theme", (236, 172), [arrows("Theme", 56, inset=8)])
+    for child in theme["children"][-1]["children"]:
+        child["components"][0]["anchoredPosition"][1] = -6
+    upright(theme, (0.5, 1), (1, 1), (236, 172), (-6, -294))
+    theme["components"][0]["anchoredPosition"] = [30, -96]
+    count = {"name": "Count", "components": [
+        rect((0.5, 0), (0.5, 0), (0, 0), (60, 34), (40, 36)),
+        text("", 26, color="#f08a24", align="MiddleLeft", shadow="#00000000")]}
+    powerup = card("Powerup", "Power-up", (236, 172), [
+        count, arrow("PowerupPrev", "<", 56, (0, 0.5), (8, -6)),
+        arrow("PowerupNext", ">", 56, (1, 0.5), (-8, -6))])
+    powerup["children"][1]["components"][1]["color"] = "#2f4858"  # icons are one colour
+    upright(powerup, (0.5, 1), (0, 1), (236, 172), (6, -294))
+    powerup["components"][0]["anchoredPosition"] = [30, 92]
+    run_panel = {"name": "Panel", "components": [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (340, 96), (0, -100))],
+        "children": [button("Run", "Loading...", (320, 88), (0, 0), color=GREEN,
+                            shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]}
+    row = []
+    widths = [("Store", "Store", 100), ("Missions", "Missions", 122),
+              ("Leaderboard", "Best runs", 124), ("Settings", "Settings", 120)]
+    x = -(sum(w for _, _, w in widths) + 6 * (len(widths) - 1)) / 2
+    colours = {"Store": (ORANGE, ORANGE_SHADOW), "Leaderboard": (ORANGE, ORANGE_SHADOW)}
+    for name, label, width in widths:
+        colour, shadow = colours.get(name, (BLUE, BLUE_SHADOW))
+        b = button(name, label, (width, 62), (x + width / 2, -22), color=colour, shadow=shadow,
+                   font_size=24, anchor=(0.5, 1))
+        b["components"][0]["pivot"] = [0.5, 1]
+        b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
+        row.append(b)
+        x += width + 6
+    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
+                  + row + [best_runs("loadoutBoard")])
 
 
 def hud():
-    def counter(name, value, anchor, pivot, pos, align, icon=None):
+    def counter(name, value, anchor, pivot, pos, align, icon=None, width=260):
         if not icon:
             return {"name": name, "components": [
-                rect(anchor, anchor, pivot, (260, 60), pos), text(value, 40, align=align)]}
+                rect(anchor, anchor, pivot, (width, 60), pos), text(value, 40, align=align)]}
         # A coloured token before the number tells fruit from premium at a glance.
         return {"name": name, "components": [rect(anchor, anchor, pivot, (260, 60), pos)],
                 "children": [
@@ -93,7 +218,7 @@ def hud():
                          "offsetMin": [46, 0], "offsetMax": [0, 0]},
                         text(value, 40, align=align)]}]}
     pause = button("Pause", "II", (84, 84), (-60, 60), color="#ffffffcc", shadow="#00000044",
-                   font_size=38, anchor=(1, 0))
+                   font_size=38, anchor=(1, 0), navigable=False, cancel=True)
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
     # Three hearts, top centre: white for each life left, dark and faint for each one lost.
@@ -109,7 +234,8 @@ def hud():
         rect((1, 1), (1, 1), (0.5, 0.5), (124, 124), (-96, -96)),
         {"type": "Image", "color": "#fff8ec", "cornerRadius": 62, "shadowColor": "#00000066",
          "shadowOffset": [0, 6]},
-        {"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}],
+        {"type": "Button", "navigable": False,
+         "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}],
         "children": [{"name": "Icon", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
             {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
@@ -118,7 +244,9 @@ def hud():
         counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
         counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft", icon="#ff5a4e"),
         counter("Premium", "0", (0, 0), (0, 0), (30, 144), "MiddleLeft", icon="#b36bff"),
-        counter("Multiplier", "x 1", (1, 0), (1, 0), (-130, 24), "MiddleRight"),
+        # Under the pause button, right-aligned: beside the centred distance it would run into
+        # it on a phone held upright.
+        counter("Multiplier", "x 1", (1, 0), (1, 0), (-18, 110), "MiddleRight", width=120),
         # The start countdown: each second's digit grows from nothing to full size.
         {"name": "Countdown", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 240), (0, -60)),
@@ -159,7 +287,8 @@ def powerup_icon():
 
 def pause_menu():
     return canvas("PauseMenu", 5, [dim(), panel("Paused", [
-        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW),
+        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW,
+               cancel=True, autoFocus=True),
         button("Quit", "Quit", (400, 86), (0, 100), color=ORANGE, shadow=ORANGE_SHADOW),
     ], 380)])
 
@@ -186,6 +315,7 @@ def board_row(prefix, i, player=False, editable=False):
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
             {"type": "InputField", "characterLimit": 16, "textComponent": tag + "_text",
+             "autoFocus": True,
              "placeholder": tag + "_placeholder", "caretColor": "#2f4858"}],
             "children": [
                 cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((12, 0), (-12, 0)),
@@ -228,26 +358,37 @@ def best_runs(prefix):
                                                   shadow="#00000000")]},
             board("Board", prefix, 10, (500, 530), (0, 10), False, editable=False),
             button("Close", "Close", (300, 70), (0, 310), color=BLUE, shadow=BLUE_SHADOW,
-                   font_size=34)]}
+                   font_size=34, cancel=True)]}
 
 
 def game_over():
     score = {"name": "Score", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -190)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -205)),
         text("0", 52, color="#f08a24", shadow="#00000000")]}
     # The short board always shows the run's row: that is where the name is typed.
-    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -40), True, editable=True)
+    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -70), True, editable=True)
     full = best_runs("full")
+    # Shown by the state only while a rewarded advert is ready and the run has not had one.
+    second = button("Second chance", "Second chance", (400, 72), (0, 84), color="#ffd43b",
+                    shadow=ORANGE_SHADOW, font_size=36)
+    second["active"] = False
+    second["components"][2]["color"] = "#5a3a06"
+    second["components"][2]["shadowColor"] = "#00000000"
     results = panel("Game over", [
         score,
         mini,
-        button("Run again", "Run again", (400, 80), (0, 120), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (194, 70), (-103, 218), color=BLUE, shadow=BLUE_SHADOW,
-               font_size=32),
-        button("Leaderboard", "Best runs", (194, 70), (103, 218), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=32),
+        second,
+        button("Run again", "Run again", (400, 72), (0, 172), color=GREEN, shadow=GREEN_SHADOW),
+        button("Loadout", "Loadout", (156, 62), (-164, 264), color=BLUE, shadow=BLUE_SHADOW,
+               font_size=26),
+        button("Leaderboard", "Best runs", (156, 62), (0, 264), color=ORANGE,
+               shadow=ORANGE_SHADOW, font_size=26),
+        button("Store", "Store", (156, 62), (164, 264), color="#8e5bd6", shadow="#4a2a7a",
+               font_size=26),
     ], 700)
-    return canvas("GameOverScreen", 5, [dim(), results, full])
+    # Over the results when a run completed a mission (and on request from the loadout).
+    missions = {"name": "MissionPopup", "template": "MissionPopup", "active": False}
+    return canvas("GameOverScreen", 5, [dim(), results, full, missions])
 
 
 def main():

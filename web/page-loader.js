@@ -20,6 +20,15 @@
   window.addEventListener('orientationchange', fitCanvas);
   fitCanvas();
 
+  // The safe-area insets in CSS pixels: top, right, bottom, left.
+  var safeArea = document.getElementById('safe-area');
+  function safeInsets() {
+    var st = getComputedStyle(safeArea);
+    return [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
+      return parseFloat(v) || 0;
+    });
+  }
+
   function showError(text) {
     loading.style.display = '';
     loading.className = 'error';
@@ -52,6 +61,12 @@
     onFirstFrame: function () {
       loading.style.display = 'none';
       window.qmxFirstFrameTime = performance.now();
+      // The offline copy (sw.js), once the game runs, so it does not slow the first load.
+      if ('serviceWorker' in navigator && window.isSecureContext) {
+        window.qmxServiceWorker = navigator.serviceWorker.register('sw.js').catch(function (e) {
+          console.log('[warning] No offline copy: ' + e);
+        });
+      }
     },
     // main returns at once in the browser; without a running game it could not start.
     postRun: [function () {
@@ -60,7 +75,62 @@
     onQuit: function () { showError('Thanks for playing. Reload the page to play again.'); },
     onAbort: function (what) { showError('The game stopped: ' + what); },
     fitCanvas: fitCanvas,
+    qmxTextInput: textApi,
+    qmxSafeInsets: safeInsets,
   };
+  // The hidden text input: the game calls begin() when a text field's edit starts (and when
+  // the game changed its text), end() when it ends. Its keys stay its own (the game's window
+  // listeners would type them a second time); the value goes to the game whole, with the caret.
+  var textInput = document.getElementById('text-input');
+  var editing = false;
+  var encoder = new TextEncoder();
+  function utf8Length(s) { return encoder.encode(s).length; }
+  function sendText() {
+    var v = textInput.value;
+    var caret = textInput.selectionStart == null ? v.length : textInput.selectionStart;
+    Module.ccall('qmx_text_changed', null, ['string', 'number'], [v, utf8Length(v.slice(0, caret))]);
+  }
+  function finish(keep) {
+    if (!editing) return;
+    editing = false;
+    sendText();
+    Module.ccall('qmx_text_done', null, ['number'], [keep ? 1 : 0]);
+    textInput.blur();
+  }
+  textInput.addEventListener('input', function () { if (editing) sendText(); });
+  textInput.addEventListener('keydown', function (e) {
+    e.stopPropagation();
+    if (!editing || e.isComposing) return;  // Enter while composing commits the composition
+    if (e.key === 'Enter') { e.preventDefault(); finish(true); }
+    else if (e.key === 'Escape') { e.preventDefault(); finish(false); }
+  });
+  // Caret moves (arrows, a tap in the text) change no value: send them as they settle.
+  textInput.addEventListener('keyup', function (e) { e.stopPropagation(); if (editing) sendText(); });
+  textInput.addEventListener('keypress', function (e) { e.stopPropagation(); });
+  // The keyboard closed ("Done" on some phones, the back button): the edit ends, text kept.
+  textInput.addEventListener('blur', function () { finish(true); });
+  var textApi = {
+    begin: function (text, limit, caretBytes, x, y, w, h) {
+      editing = true;
+      textInput.maxLength = limit > 0 ? limit : 524288;
+      if (textInput.value !== text) textInput.value = text;
+      textInput.style.left = x + 'px';
+      textInput.style.top = y + 'px';
+      textInput.style.width = Math.max(10, w) + 'px';
+      textInput.style.height = Math.max(10, h) + 'px';
+      if (document.activeElement !== textInput) textInput.focus({ preventScroll: true });
+      // Byte offset -> UTF-16 index.
+      var i = 0;
+      while (i < text.length && utf8Length(text.slice(0, i)) < caretBytes) i++;
+      textInput.setSelectionRange(i, i);
+    },
+    end: function () {
+      editing = false;
+      if (document.activeElement === textInput) textInput.blur();
+    },
+    active: function () { return editing && document.activeElement === textInput; },
+  };
+
   window.addEventListener('error', function (e) {
     if (loading.style.display !== 'none') showError('Error: ' + e.message);
   });

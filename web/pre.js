@@ -98,5 +98,16 @@ if (typeof window !== 'undefined') {
       return out;
     },
     synced: function () { return Module['qmxSyncIdle'](); },
+    // Tests: puts a file (base64) into the persistent folder and stores it; the game reads it
+    // on the next page load. Resolves once stored.
+    putDataFile: function (name, base64) {
+      var text = atob(base64);
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile('/save/' + name, bytes);
+      return new Promise(function (resolve, reject) {
+        FS.syncfs(false, function (err) { if (err) reject(err); else resolve(); });
+      });
+    },
   };
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/Pooler.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/services/Comfort.h"
 
 namespace qmx {
 
@@ -27,6 +28,9 @@ void CharacterCollider::DeclareSettings(Settings<CharacterCollider>& s) {
 namespace {
 const int s_HitHash = Animator::StringToHash("Hit");
 int s_BlinkingValueId = -1;
+
+constexpr float k_SteadyInvincibleTint = 0.4f;
+constexpr int k_HitVibration = 80;  // milliseconds
 
 void SetBlink(float value) {
     if (s_BlinkingValueId >= 0) RenderSettings::SetGlobalFloat(s_BlinkingValueId, value);
@@ -65,7 +69,8 @@ Routine CharacterCollider::InvincibleTimer(float timer) {
     m_Invincible = true;
     float elapsed = 0.0f, sinceToggle = 0.0f, blink = 1.0f;
     while (elapsed < timer && m_Invincible) {
-        SetBlink(blink);
+        // With reduced motion the runner shows a steady pale tint instead of blinking.
+        SetBlink(Comfort::reduceMotion ? k_SteadyInvincibleTint : blink);
         co_await NextFrame();
         elapsed += Time::deltaTime;
         sinceToggle += Time::deltaTime;
@@ -153,6 +158,7 @@ void CharacterCollider::Hit(Collider& c) {
     if (!ctrl) return;
 
     ctrl->SetCurrentLife(ctrl->currentLife() - 1);
+    Comfort::Vibrate(k_HitVibration);
     Character* character = ctrl->character.Get();
     if (Animator* a = ctrl->CharacterAnimator()) a->SetTrigger(s_HitHash);
     AudioSource* audio = m_Audio.Get();

@@ -1,5 +1,6 @@
 #include "character/CharacterInputController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -9,10 +10,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "profile/PlayerOptions.h"
 
 namespace qmx {
 
@@ -210,63 +213,107 @@ void CharacterInputController::StopSliding() {
 
 // ---------------------------------------------------------------- per frame
 
+// 150 pixels of the 1280 x 720 screen the game was laid out on, scaled by the screen's shorter
+// side: the same length of finger travel on a phone at 3 pixels a point as on a desktop.
+float CharacterInputController::SwipeThreshold() {
+    int shorter = std::min(Screen::width, Screen::height);
+    return k_SwipeThreshold * (shorter > 0 ? static_cast<float>(shorter) / 720.0f : 1.0f);
+}
+
 void CharacterInputController::ReadTouches() {
     if (Input::touchCount() < 1) return;
     Touch touch = Input::GetTouch(0);
     if (m_IsSwiping) {
         m_SwipeDelta = touch.position - m_StartingTouch;
-        if (glm::length(m_SwipeDelta) > k_SwipeThreshold) {
+        if (glm::length(m_SwipeDelta) > SwipeThreshold()) {
+            bool sideways = PlayerOptions::Get().touchLayout == TouchLayout::Sideways;
             if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
-                if (m_SwipeDelta.y >= 0.0f) {
-                    m_SwipeUp = true;
-                    ChangeLane(-1);
+                (m_SwipeDelta.y >= 0.0f ? m_SwipeUp : m_SwipeDown) = true;
+                if (!sideways) {
+                    ChangeLane(m_SwipeUp ? -1 : 1);
+                } else if (m_SwipeUp) {
+                    m_Tap = true;  // jumps below, as a tap would
                 } else {
-                    m_SwipeDown = true;
-                    ChangeLane(1);
+                    Slide();
+                    m_TouchSlide = true;
                 }
             } else {
                 (m_SwipeDelta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
-                Slide();
+                if (sideways) {
+                    ChangeLane(m_SwipeRight ? 1 : -1);
+                } else {
+                    Slide();
+                    m_TouchSlide = true;
+                }
             }
             m_SwipeDelta = glm::vec2(0.0f);
-            m_StartingTouch = glm::vec2(0.0f);
             m_IsSwiping = false;
+            // The finger is still moving: read on, the rest of this touch would be taken for a
+            // new swipe (from wherever the start was put) and act a second time.
+            m_SwipeUsed = true;
         }
     }
     switch (touch.phase) {
         case TouchPhase::Began:
             m_StartingTouch = touch.position;
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
             break;
         case TouchPhase::Moved:
-            m_IsSwiping = true;
+            if (!m_SwipeUsed) m_IsSwiping = true;
             break;
         case TouchPhase::Ended:
             m_EndingTouch = touch.position;
-            m_Tap = m_EndingTouch == m_StartingTouch;
+            // A sideways-layout swipe up may have asked for the jump already.
+            m_Tap = m_Tap || (!m_SwipeUsed && m_EndingTouch == m_StartingTouch);
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
+            m_TouchSlide = false;
+            break;
+        case TouchPhase::Canceled:
+            m_SwipeUsed = false;
+            m_IsSwiping = false;
+            m_TouchSlide = false;
             break;
         default:
             break;
     }
 }
 
+// The runner's actions: the player's keys from the options, and the gamepad.
 void CharacterInputController::ReadKeys() {
-    if (Input::GetKeyDown(Key::Left)) ChangeLane(-1);
-    if (Input::GetKeyDown(Key::Right)) ChangeLane(1);
-    if (Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Space)) m_Tap = true;
-    if (Input::GetKeyDown(Key::Down)) Slide();
+    if (Input::GetButtonDown("Left")) ChangeLane(-1);
+    if (Input::GetButtonDown("Right")) ChangeLane(1);
+    if (Input::GetButtonDown("Jump")) m_Tap = true;
+    if (Input::GetButtonDown("Slide")) Slide();
+}
+
+bool CharacterInputController::SlideHeld() const {
+    if (!PlayerOptions::Get().holdToSlide) return false;
+    return Input::GetButton("Slide") || (m_TouchSlide && Input::touchCount() > 0);
+}
+
+void CharacterInputController::SetInputEnabled(bool enabled) {
+    m_InputEnabled = enabled;
+    m_IsSwiping = false;
+    m_StartingTouch = glm::vec2(0.0f);
 }
 
 void CharacterInputController::Update() {
     m_Tap = m_SwipeLeft = m_SwipeRight = m_SwipeUp = m_SwipeDown = false;
     m_SwipeDelta = glm::vec2(0.0f);
-    ReadTouches();
-    ReadKeys();
+    if (m_InputEnabled) {
+        ReadTouches();
+        ReadKeys();
+    }
     if (m_Tap) Jump();
 
     RunState& run = Run();
     const float ratio = run.speedRatio;
     const float distance = run.distance;
-    if (run.sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f)
+    // With "Hold to slide" a slide lasts at least its length and for as long as it is held.
+    if (run.sliding && (distance - m_SlideStart) / (slideLength * (1.0f + ratio)) >= 1.0f &&
+        !SlideHeld())
         StopSliding();
 
     float height = 0.0f;

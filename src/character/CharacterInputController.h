@@ -8,9 +8,14 @@
 // The track binds it to its run record and its controls when a run begins (Bind); it never
 // names the track. Unbound (tests of the runner alone) it keeps a record of its own.
 //
-// Gestures: a swipe longer than 150 pixels acts as soon as it is that long (vertical: lane
-// up = -1 / down = +1; horizontal, ties included: slide); a touch that ends where it began is
-// a tap (jump). On a keyboard, left/right change lane, up or space jump, down slides.
+// Gestures: a swipe longer than the threshold (150 pixels on a 1280 x 720 screen, scaled by
+// the screen's shorter side) acts as soon as it is that long (vertical: lane up = -1 / down =
+// +1; horizontal, ties included: slide), and the rest of that touch does nothing until the
+// finger lifts; a touch that ends where it began is a tap (jump). With the options' sideways
+// touch layout, sideways swipes change lane, up jumps and down slides. Keys and the gamepad
+// act through the actions "Left", "Right", "Jump" and "Slide" (profile/ControlActions: the
+// player's keys). With "Hold to slide" a slide lasts as long as the key, pad button or finger
+// that began it stays down.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -34,7 +39,9 @@ class CharacterInputController : public Component {
     static constexpr float k_TrackSpeedToJumpAnimSpeedRatio = 0.6f;
     static constexpr float k_ShadowRaycastDistance = 100.0f;
     static constexpr float k_ShadowGroundOffset = 0.01f;
-    static constexpr float k_SwipeThreshold = 150.0f;  // pixels
+    static constexpr float k_SwipeThreshold = 150.0f;  // pixels of a 1280 x 720 screen
+    // The threshold in this screen's pixels.
+    static float SwipeThreshold();
 
     Ref<Character> character;  // this run's model
     Ref<CharacterCollider> characterCollider;
@@ -65,6 +72,11 @@ class CharacterInputController : public Component {
     void SetCoins(int32_t v) { Run().fruit = v; }
     void SetPremium(int32_t v) { Run().premium = v; }
     void SetCurrentLife(int32_t v) { Run().lives = v; }
+
+    // Off while the game is paused: swipes, taps and keys then reach nothing here, and a
+    // swipe begun before the pause does not finish after it.
+    void SetInputEnabled(bool enabled);
+    bool inputEnabled() const { return m_InputEnabled; }
 
     // --- power-ups
     // The active ones, in the order they started.
@@ -132,6 +144,7 @@ protected:
 private:
     void ReadTouches();
     void ReadKeys();
+    bool SlideHeld() const;
     void PlaceShadow(Entity& collider);
     void BeginMove(float baseLength, float& start, int animatorFlag);
     void PlayOnce(const AudioClipPtr& clip);
@@ -152,6 +165,9 @@ private:
     glm::vec2 m_StartingTouch{0.0f};
     glm::vec2 m_EndingTouch{0.0f};
     bool m_IsSwiping = false;
+    bool m_SwipeUsed = false;  // this touch has made its swipe: ignored until it lifts
+    bool m_TouchSlide = false;  // the touch now down began a slide
+    bool m_InputEnabled = true;
     glm::vec2 m_SwipeDelta{0.0f};
     bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,
          m_SwipeDown = false;

@@ -34,12 +34,13 @@ void JumpAndDuck::Start() {
 }
 
 void JumpAndDuck::Update() {
+    // Read in the air too: a touch that begins mid-jump is followed from its start.
+    DashControls in = DashInput::Read();
     if (grounded) {
-        DashControls in = DashInput::Read();
-        if (in.jumpHeld || in.vertical > 0.0f || in.pointerDown) {
+        if (in.jumpHeld || in.vertical > 0.0f || in.tapped) {
             jump();
             Dust();
-        } else if (in.vertical < 0.0f) {
+        } else if (in.vertical < 0.0f || in.touchDuck) {
             duck();
         } else {
             stand();

@@ -6,6 +6,7 @@
 #include "dash/Scores.h"
 #include "platform/core/Entity.h"
 #include "platform/data/ComponentType.h"
+#include "platform/services/Comfort.h"
 
 namespace qmx::dash {
 
@@ -107,6 +108,16 @@ Routine Scores::Flash() {
     Raise(score.Get(), scoreStartPosition, k_OutOfView);
     iterated = 0;
     if (FlashSoundSet()) audioSource->PlayOneShot(audioClip, 1.0f);
+    if (Comfort::reduceMotion) {
+        // No flashing: the hundreds stand still for as long as the flashing would last.
+        Raise(flashScore.Get(), scoreStartPosition, 0.0f);
+        co_await WaitForSeconds(flashDuration * static_cast<float>(flashIterations * 2 - 1));
+        iterated = flashIterations;
+        if (!score || !flashScore) co_return;
+        Raise(score.Get(), scoreStartPosition, 0.0f);
+        Raise(flashScore.Get(), scoreStartPosition, k_OutOfView);
+        co_return;
+    }
     bool on = false;  // the first phase hides the hundreds
     for (;;) {
         if (!score || !flashScore) co_return;

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/services/Comfort.h"
 
 namespace qmx::dash {
 
@@ -109,10 +110,20 @@ void RepositionStar::Update() {
 
 // ---------------------------------------------------------------- SwapColorsAtNight
 
+namespace {
+constexpr float k_NightDim = 0.45f;  // how dark a faded night gets
+}  // namespace
+
 void SwapColorsAtNight::Apply() {
     if (!invertScreenColour || !timeOfDay) return;
     float t = timeOfDay->value();
     for (AnimationCurve* c : {&ColorCurves::red, &ColorCurves::green, &ColorCurves::blue}) {
+        if (Comfort::reduceMotion) {
+            // Faded instead of inverted: the night only dims the screen.
+            c->MoveKey(0, {0.0f, 0.0f, 0.0f, 0.0f});
+            c->MoveKey(1, {1.0f, 1.0f - k_NightDim * t, 0.0f, 0.0f});
+            continue;
+        }
         c->MoveKey(0, {0.0f, t, 0.0f, 0.0f});
         c->MoveKey(1, {1.0f, 1.0f - t, 0.0f, 0.0f});
     }

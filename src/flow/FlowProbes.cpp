@@ -1,6 +1,7 @@
 // Publishes the top state for tools outside the game: scripted `wait-state`, the --report
-// summary and the debug overlay.
+// summary (with what the loadout shows while it is on top) and the debug overlay.
 #include "flow/GameManager.h"
+#include "flow/LoadoutState.h"
 #include "platform/app/AppHooks.h"
 #include "platform/services/Probes.h"
 
@@ -18,6 +19,9 @@ const AppHooks::Registrar s_Registrar([] {
     AppHooks::AddReportHook([](Json& report) {
         std::string name = TopStateName();
         report["topState"] = name.empty() ? Json(nullptr) : Json(name);
+        GameManager* manager = GameManager::instance();
+        if (auto* loadout = dynamic_cast<LoadoutState*>(manager ? manager->topState() : nullptr))
+            report["loadout"] = loadout->Summary();
     });
 });
 

@@ -3,7 +3,10 @@
 #include "character/CharacterInputController.h"
 #include "flow/GameManager.h"
 #include "flow/Leaderboard.h"
+#include "flow/MissionUI.h"
 #include "flow/MusicPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
 #include "platform/data/ComponentType.h"
 #include "platform/render/RenderSettings.h"
@@ -21,7 +24,10 @@ void GameOverState::DeclareSettings(Settings<GameOverState>& s) {
         .Field("screen", &GameOverState::screen)
         .Field("gameOverTheme", &GameOverState::gameOverTheme)
         .Field("miniLeaderboard", &GameOverState::miniLeaderboard)
-        .Field("fullLeaderboard", &GameOverState::fullLeaderboard);
+        .Field("fullLeaderboard", &GameOverState::fullLeaderboard)
+        .Field("missionPopup", &GameOverState::missionPopup)
+        .Field("addButton", &GameOverState::addButton)
+        .Field("adsButton", &GameOverState::adsButton);
 }
 
 namespace {
@@ -56,13 +62,40 @@ InputField* GameOverState::NameField() const {
     return row ? row->inputName.Get() : nullptr;
 }
 
+namespace {
+const char* const k_Placement = "rewardedVideo";
+const char* const k_OfferPath = "Panel/Second chance";
+const char* const k_OfferLabel = "Second chance";
+const char* const k_StoreScene = "Qmx_Store";
+
+void SetLabel(Entity* button, const std::string& value) {
+    if (!button) return;
+    if (Text* t = button->GetComponentInChildren<Text>(true)) t->text = value;
+}
+}  // namespace
+
+// Controls that are optional on a screen: found once by path, quietly absent otherwise.
+void GameOverState::FindControls() {
+    Entity* root = screen.root.Get();
+    if (!root) return;
+    if (!addButton) addButton = root->FindChild(k_OfferPath);
+    if (!adsButton) adsButton = addButton;
+    if (!missionPopup)
+        if (Entity* e = root->FindChild("MissionPopup"))
+            missionPopup = e->GetComponent<MissionUI>();
+    if (root->FindChild(k_OfferPath)) screen.Wire(k_OfferPath, [this] { ShowRewardedAd(); });
+    if (root->FindChild("Panel/Store")) screen.Wire("Panel/Store", [this] { GoToStore(); });
+}
+
 void GameOverState::Enter(AState*) {
+    m_AdPending = false;
     screen.Show(true);
     MusicPlayer::PlayTheme(gameOverTheme, *this);
     screen.Wire("Panel/Run again", [this] { RunAgain(); });
     screen.Wire("Panel/Loadout", [this] { GoToLoadout(); });
     screen.Wire("Panel/Leaderboard", [this] { OpenLeaderboard(); });
     screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });
+    FindControls();
     CloseLeaderboard();
     TrackManager* track = Track();
     const std::string score = std::to_string(track ? track->score() : 0);
@@ -72,13 +105,28 @@ void GameOverState::Enter(AState*) {
     if (HighscoreUI* row = PlayerRow(mini)) SetText(row->score, score);
     if (InputField* name = NameField()) name->SetText(Profile().previousName);
     if (mini) mini->Populate();
+    if (MissionUI* missions = missionPopup.Get()) {
+        if (PlayerData::Get().AnyMissionComplete())
+            missions->Open();
+        else
+            missions->GetEntity()->SetActive(false);
+    }
+    if (Entity* ads = adsButton.Get()) ads->SetActive(false);
     m_CoinCredited = false;
     m_RunRecorded = false;
     m_Showing = true;
-    if (track && track->isRerun()) {
+    const bool rerun = track && track->isRerun();
+    if (rerun) {
         CreditCoins();
         Profile().Save();
     }
+    // One second chance a run: a run that already had it is offered none.
+    if (!rerun && Advertisement::IsReady(k_Placement))
+        if (Entity* offer = addButton.Get()) {
+            SetLabel(offer, k_OfferLabel);
+            offer->SetActive(true);
+            GameAnalytics::AdOffer();
+        }
 }
 
 void GameOverState::Exit(AState*) {
@@ -114,6 +162,8 @@ void GameOverState::FinishRun() {
 void GameOverState::RecordRun() {
     if (m_RunRecorded) return;
     m_RunRecorded = true;
+    // Recorded, the run is over for good: no second chance after this.
+    if (Entity* offer = addButton.Get()) offer->SetActive(false);
     CreditCoins();
     PlayerData& p = Profile();
     InputField* field = NameField();
@@ -167,6 +217,63 @@ void GameOverState::CloseLeaderboard() {
     if (!root) return;
     if (Entity* panel = root->FindChild("Panel")) panel->SetActive(true);
     if (Entity* holder = root->FindChild("FullBoard")) holder->SetActive(false);
+}
+
+void GameOverState::GoToStore() {
+    Engine& engine = Engine::Current();
+    if (!engine.SceneExists(k_StoreScene)) {
+        Log::Warning(std::string("The store scene ") + k_StoreScene + " is not in this build");
+        return;
+    }
+    // Over the runner scene: the results stay on top and show again when the store closes.
+    engine.LoadScene(k_StoreScene, LoadSceneMode::Additive);
+}
+
+void GameOverState::ShowRewardedAd() {
+    // A run already recorded (the application was quit or sent away) has had its end.
+    if (m_AdPending || m_RunRecorded || !Advertisement::IsReady(k_Placement)) return;
+    TrackManager* track = Track();
+    if (track && track->isRerun()) return;
+    m_AdPending = true;
+    GameAnalytics::AdStart();
+    SetLabel(adsButton.Get(), "Loading...");
+    Advertisement::Show(k_Placement, {[this, self = Ref<GameOverState>(this)](ShowResult r) {
+                            if (self) HandleShowResult(r);
+                        }});
+}
+
+void GameOverState::HandleShowResult(ShowResult result) {
+    m_AdPending = false;
+    Entity* offer = addButton.Get();
+    if (result == ShowResult::Failed) {
+        // Nothing was shown: the screen stays as it was, the offer with it.
+        Log::Error("The ad failed to be shown.");
+        SetLabel(adsButton.Get(), k_OfferLabel);
+        return;
+    }
+    // Watched or skipped, the offer is used: a run gets one second chance at most.
+    if (offer) offer->SetActive(false);
+    switch (result) {
+        case ShowResult::Failed:
+            break;
+        case ShowResult::Skipped:
+            GameAnalytics::AdSkip();
+            break;
+        case ShowResult::Finished:
+            GameAnalytics::AdComplete();
+            BackToRun();
+            break;
+    }
+}
+
+void GameOverState::BackToRun() {
+    TrackManager* track = Track();
+    // Only from the results of a run that has not had its second chance yet.
+    if (!m_Showing || m_RunRecorded || !track || track->isRerun()) return;
+    track->SetIsRerun(true);
+    if (CharacterInputController* c = track->characterController.Get())
+        c->SetCurrentLife(track->run().lives + 1);
+    if (GameManager* m = manager.Get()) m->SwitchState("Game");
 }
 
 void GameOverState::RunAgain() {

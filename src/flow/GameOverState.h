@@ -6,18 +6,23 @@
 // reports "game_over" with the fatal hit, saves once, and tears the run's world down. A run
 // that is a second chance is credited as soon as its results show. Quitting the application,
 // or its pause (a phone swiping the game away), while the results show credits and records
-// the run the same way, once.
-// The second-chance advert and the store come with their screens.
+// the run the same way, once (and no second chance follows).
+// "Second chance" is offered once per run, while a rewarded advert is ready and the run has
+// not had one: watched to the end, the same run goes on with one life and nothing is credited
+// yet; skipped, nothing is given and the offer goes. The mission panel opens when a mission is
+// complete; "Store" opens the store over the results.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentMacro.h"
+#include "platform/services/Advertisement.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
 
 class InputField;
 class Leaderboard;
+class MissionUI;
 
 class GameOverState : public AState {
     QMX_COMPONENT(GameOverState)
@@ -28,6 +33,12 @@ public:
     // The boards, found under the screen ("Panel/MiniBoard", "FullBoard/Board") when not set.
     Ref<Leaderboard> miniLeaderboard;
     Ref<Leaderboard> fullLeaderboard;
+    // The mission panel, found at "MissionPopup" when not set.
+    Ref<MissionUI> missionPopup;
+    // The second-chance offer and the button whose label reads "Loading..." while the advert
+    // is asked for; found at "Panel/Second chance" when not set (one entity may be both).
+    Ref<Entity> addButton;
+    Ref<Entity> adsButton;
 
     static void DeclareSettings(Settings<GameOverState>& s);
 
@@ -43,6 +54,11 @@ public:
     void GoToLoadout();
     void OpenLeaderboard();
     void CloseLeaderboard();
+    void GoToStore();
+    void ShowRewardedAd();
+    // The second chance: the same run goes on with one life.
+    void BackToRun();
+    void HandleShowResult(ShowResult result);
 
 private:
     TrackManager* Track() const;
@@ -51,9 +67,12 @@ private:
     void RecordRun();
     void FinishRun();
 
+    void FindControls();
+
     bool m_CoinCredited = false;
     bool m_RunRecorded = false;
     bool m_Showing = false;
+    bool m_AdPending = false;
 };
 
 }  // namespace qmx

@@ -10,9 +10,11 @@
 #include "platform/audio/AudioListener.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -71,6 +73,9 @@ void GameState::Enter(AState*) {
         // A new run starts with full lives; a second chance keeps the one it was given.
         CharacterInputController* c = track->characterController.Get();
         if (c && !track->isRerun()) c->SetCurrentLife(c->maxLife);
+        // Before the track begins, so that a rule can seed it.
+        std::shared_ptr<Modifier> rules = currentModifier;
+        rules->OnRunStart(*this);
         track->Begin();
     }
     MusicPlayer::PlayTheme(gameTheme, *this);
@@ -79,7 +84,11 @@ void GameState::Enter(AState*) {
 
 void GameState::Exit(AState*) {
     m_Running = false;
-    if (m_Paused) Resume();
+    if (m_Paused) {
+        // Left from the pause menu: time and audio go back, the world does not move again.
+        m_WasMoving = false;
+        Resume();
+    }
     hud.Show(false);
     pauseMenu.Show(false);
     for (const Ref<PowerupIcon>& icon : m_PowerupIcons)
@@ -107,10 +116,20 @@ void GameState::Tick() {
         controller->TickConsumables();
         SyncPowerupIcons(*controller);
     }
+    // The keyboard's and the gamepad's own keys for the two run buttons; a pad pulled out
+    // during a run pauses it, as leaving the app does.
+    if (m_Running && !m_Paused && !m_Finished) {
+        if (Input::GetButtonDown("Pause") || Input::GamepadDisconnected())
+            Pause();
+        else if (controller && Input::GetButtonDown("UsePowerup"))
+            controller->UseInventory();
+    }
     // The upper stems of the music follow the run's speed while the track moves.
     if (const RunState& run = track->run(); run.moving)
         if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(run.speedRatio);
     UpdateUI(*track);
+    std::shared_ptr<Modifier> rules = currentModifier;
+    rules->OnRunTick(*this);
 }
 
 // An icon for each active power-up, in the order they started; an icon whose power-up is
@@ -185,7 +204,31 @@ Routine GameState::WaitForGameOver() {
     if (TrackManager* track = Track()) track->StopMove();
     RenderSettings::SetGlobalFloat("_BlinkingValue", 0.0f);  // ends any invincibility blinking
     co_await WaitForSeconds(k_DeathSequenceSeconds);
+    // A rule that returns false has already taken the run elsewhere.
+    std::shared_ptr<Modifier> rules = currentModifier;
+    const float distance = record().distance;
+    if (!rules->OnRunEnd(*this)) {
+        Log::Info("The run's rules ended it at " + std::to_string(static_cast<int>(distance)) +
+                  " m; nothing is credited");
+        co_return;
+    }
     if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
+}
+
+const RunState& GameState::record() const {
+    static const RunState s_NoRun;
+    TrackManager* track = Track();
+    return track ? track->run() : s_NoRun;
+}
+
+void GameState::SetTrackSeed(int32_t seed) {
+    if (TrackManager* track = Track()) track->SetTrackSeed(seed);
+}
+
+void GameState::SetLives(int32_t lives) {
+    if (TrackManager* track = Track())
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetCurrentLife(lives);
 }
 
 void GameState::UpdateUI(const TrackManager& track) {
@@ -239,24 +282,51 @@ void GameState::UpdateCountdown(float t) {
 }
 
 void GameState::Pause() {
-    if (m_Paused || !m_Running || m_Finished) return;
+    // Not while dying, not twice, and not under something else that holds the audio (an
+    // advert playing).
+    if (m_Paused || !m_Running || m_Finished || AudioListener::pause) return;
     m_Paused = true;
-    Time::timeScale = 0.0f;
     AudioListener::pause = true;
+    Time::timeScale = 0.0f;
     pauseMenu.Show(true);
+    hud.Show(false);  // the display and its pause button
+    TrackManager* track = Track();
+    m_WasMoving = track && track->isMoving();
+    if (track) {
+        track->StopMove();
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetInputEnabled(false);
+    }
 }
 
 void GameState::Resume() {
     if (!m_Paused) return;
     m_Paused = false;
     Time::timeScale = 1.0f;
-    AudioListener::pause = false;
     pauseMenu.Show(false);
+    hud.Show(true);
+    if (TrackManager* track = Track()) {
+        // A pause taken during the countdown leaves the start to the countdown.
+        if (m_WasMoving) track->StartMove(false);
+        if (CharacterInputController* c = track->characterController.Get())
+            c->SetInputEnabled(true);
+    }
+    m_WasMoving = false;
+    AudioListener::pause = false;
 }
 
 // Nothing of the run is credited or recorded on this way out.
 void GameState::QuitToLoadout() {
-    Resume();
+    if (m_Paused) {
+        m_Paused = false;
+        pauseMenu.Show(false);
+        if (TrackManager* track = Track())
+            if (CharacterInputController* c = track->characterController.Get())
+                c->SetInputEnabled(true);
+    }
+    m_WasMoving = false;
+    Time::timeScale = 1.0f;
+    AudioListener::pause = false;
     if (TrackManager* track = Track()) {
         track->End();
         track->SetIsRerun(false);

@@ -1,23 +1,32 @@
 #pragma once
 // "Game": the run. Entering begins the track, leaving tears it down. The on-screen display
-// shows the score, the distance and the fruit; `Pause` stops game time and opens the pause menu
-// ("Resume", "Quit" back to the loadout). Losing the application's focus pauses too.
+// shows the score, the distance and the fruit; `Pause` stops game time, the world and the
+// runner's controls, hides the display and opens the pause menu ("Resume" puts back what was
+// moving; "Quit" goes back to the loadout). Losing the application's focus (a hidden browser
+// tab too) pauses; coming back does not resume.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
 // Every frame it has the runner tick its power-ups, shows one icon with a time bar for each
 // active one under the screen's "Powerups" zone (an icon goes with its power-up), and shows
 // the reserve power-up on the "UsePowerup" button (which uses it). Everything it shows comes
 // from the run record and the runner's lists; it keeps no run state of its own.
+// The run's rules (`currentModifier`, a plain Modifier unless the loadout chose one) act
+// before the track begins, at the end of every frame up to the one the death sequence starts,
+// and when that sequence is over, where they may take the run back to the loadout instead of
+// the results.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
+#include "missions/Modifier.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/ui/Image.h"
 #include "run/RunRules.h"
+#include "run/RunSession.h"
 #include "track/TrackManager.h"
 
 namespace qmx {
@@ -25,7 +34,7 @@ namespace qmx {
 class Consumable;
 class PowerupIcon;
 
-class GameState : public AState {
+class GameState : public AState, public RunSession {
     QMX_COMPONENT(GameState)
 public:
     // The scene's track manager (it stays inactive between runs).
@@ -51,12 +60,20 @@ public:
 
     void Pause();
     void Resume();
-    void QuitToLoadout();
+    void QuitToLoadout() override;
     bool IsPaused() const { return m_Paused; }
     // The death sequence has started: the state no longer ticks.
     bool IsFinished() const { return m_Finished; }
     // The icons of the active power-ups, in the order they appeared.
     const std::vector<Ref<PowerupIcon>>& powerupIcons() const { return m_PowerupIcons; }
+
+    // The rules of the runs entered from now on (never null).
+    std::shared_ptr<Modifier> currentModifier = std::make_shared<Modifier>();
+
+    // --- what the rules may see and change (RunSession)
+    const RunState& record() const override;
+    void SetTrackSeed(int32_t seed) override;
+    void SetLives(int32_t lives) override;
 
 protected:
     void OnApplicationPause(bool paused) override;
@@ -73,6 +90,7 @@ private:
     bool m_Running = false;
     bool m_Paused = false;
     bool m_Finished = false;
+    bool m_WasMoving = false;  // the world moved when the game was paused
     int m_ShownScore = -1;
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;

@@ -8,12 +8,15 @@
 #include "platform/data/Json.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileFiles.h"
+#include "profile/ProfileWrite.h"
 #include "profile/SaveCodec.h"
 
 namespace qmx {
 namespace {
 
-const char* k_Usage = "usage: qmx profile show [--data-dir DIR]\n";
+const char* k_Usage =
+    "usage: qmx profile show [--data-dir DIR]\n"
+    "       qmx profile write FILE [--data-dir DIR]\n";
 
 Json ToJson(const PlayerData& d, int32_t version) {
     Json j = Json::object();
@@ -66,8 +69,10 @@ bool ReadProfileJson(const std::string& path, Json& out, std::string& error) {
     return true;
 }
 
-// Only reads: it never creates, rewrites or moves the file, whatever state it is in.
+// "show" only reads: it never creates, rewrites or moves the file, whatever state it is in.
 int RunProfileCommand(int argc, char** argv, int first) {
+    if (first < argc && std::string(argv[first]) == "write")
+        return RunProfileWrite(argc, argv, first + 1);
     if (first >= argc || std::string(argv[first]) != "show") {
         std::fputs(k_Usage, stderr);
         return 2;

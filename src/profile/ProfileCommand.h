@@ -1,5 +1,6 @@
 #pragma once
-// `qmx profile show [--data-dir DIR]`: prints the saved profile as JSON.
+// `qmx profile show [--data-dir DIR]`: prints the saved profile as JSON; `qmx profile write`
+// (ProfileWrite.h) sets keys of it.
 
 #include <string>
 

@@ -41,9 +41,14 @@ std::string ChooseOwned(std::vector<std::string>& owned, int32_t& used, const En
     };
     const bool inRange = used >= 0 && used < static_cast<int32_t>(owned.size());
     if (inRange && known(owned[static_cast<size_t>(used)])) return owned[static_cast<size_t>(used)];
-    std::string was = inRange ? "'" + owned[static_cast<size_t>(used)] + "' (not in the catalog)"
-                              : "number " + std::to_string(used) + " of " +
-                                    std::to_string(owned.size()) + " owned";
+    // Built by appending: GCC 12 sees a false array-bounds fault in these concatenations.
+    std::string was;
+    if (inRange) {
+        was.append("'").append(owned[static_cast<size_t>(used)]).append("' (not in the catalog)");
+    } else {
+        was.append("number ").append(std::to_string(used)).append(" of ");
+        was.append(std::to_string(owned.size())).append(" owned");
+    }
     int32_t pick = -1;
     for (size_t i = 0; i < owned.size() && pick < 0; ++i)
         if (known(owned[i])) pick = static_cast<int32_t>(i);
@@ -52,8 +57,10 @@ std::string ChooseOwned(std::vector<std::string>& owned, int32_t& used, const En
         pick = static_cast<int32_t>(owned.size()) - 1;
     }
     if (pick < 0) return "";
-    Log::Warning(std::string("The profile's ") + what + " " + was + " cannot be used: '" +
-                 owned[static_cast<size_t>(pick)] + "' is used instead");
+    std::string message("The profile's ");
+    message.append(what).append(" ").append(was).append(" cannot be used: '");
+    message.append(owned[static_cast<size_t>(pick)]).append("' is used instead");
+    Log::Warning(message);
     used = pick;
     return owned[static_cast<size_t>(pick)];
 }

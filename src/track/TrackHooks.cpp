@@ -1,8 +1,10 @@
 // The track's part of the command line and of the --report summary.
 #include <cstdio>
 
+#include "character/Consumable.h"
 #include "platform/app/AppHooks.h"
 #include "track/TrackManager.h"
+#include "track/TrackSegment.h"
 
 namespace qmx {
 namespace {
@@ -23,6 +25,8 @@ const AppHooks::Registrar s_Hooks([] {
         run["coins"] = runner ? Json(state.fruit) : Json(nullptr);
         run["premium"] = runner ? Json(state.premium) : Json(nullptr);
         run["lives"] = runner ? Json(state.lives) : Json(nullptr);
+        run["lane"] = runner ? Json(state.lane) : Json(nullptr);
+        run["sliding"] = runner && state.sliding;
         run["moving"] = state.moving;
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
@@ -36,6 +40,13 @@ const AppHooks::Registrar s_Hooks([] {
         Json samples = Json::array();
         for (uint64_t v : track->runHash().samples()) samples.push_back(hex(v));
         run["stateHashes"] = samples;
+        // What the track is built from: its seed and the segments laid out ahead.
+        run["seed"] = track->trackSeed();
+        run["segmentNames"] = Json::array();
+        for (const TrackSegment* s : track->segments())
+            run["segmentNames"].push_back(s->GetEntity()->name);
+        const Consumable* reserve = runner ? track->characterController->inventory.Get() : nullptr;
+        run["reserve"] = reserve ? Json(reserve->GetConsumableName()) : Json(nullptr);
         report["run"] = run;
     });
 });

@@ -1,5 +1,6 @@
 #include "track/TrackManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -19,8 +20,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/StaticBatch.h"
+#include "profile/PlayerOptions.h"
 #include "run/RunRules.h"
 #include "track/CloudParallax.h"
+#include "track/HazardMarking.h"
 #include "track/Obstacle.h"
 #include "track/PowerupCatalog.h"
 #include "track/RunProfile.h"
@@ -210,6 +214,9 @@ void TrackManager::End() {
 }
 
 void TrackManager::StartMove(bool isRestart) {
+    // During the start countdown only the countdown starts the world: the end of the hit
+    // that ended the run before a second chance must not set it off early.
+    if (m_TimeToStart >= 0.0f) return;
     m_Run.moving = true;
     if (isRestart) SetSpeed(minSpeed);
 }
@@ -295,10 +302,15 @@ void TrackManager::MoveForward(float dt) {
     }
 
     PowerupSpawnUpdate(dt);
-    if (m_Run.speed < maxSpeed)
+    // The player's "Assist" caps the speed half-way between the start and the top speed.
+    const float cap =
+        PlayerOptions::Get().assist
+            ? std::min(maxSpeed, minSpeed + (maxSpeed - minSpeed) * k_AssistSpeedShare)
+            : maxSpeed;
+    if (m_Run.speed < cap)
         SetSpeed(m_Run.speed + k_Acceleration * dt);
     else
-        SetSpeed(maxSpeed);
+        SetSpeed(cap);
 
     int32_t multiplier =
         1 + static_cast<int32_t>(std::floor(speedRatio() * static_cast<float>(speedStep)));
@@ -349,6 +361,9 @@ void TrackManager::SpawnNewSegment() {
     e->SetPosition(exitPos + (e->Position() - start));
     segment->manager = this;
     segment->objectRoot->SetLocalScale({1.0f / e->LocalScale().x, 1.0f, 1.0f});
+    // Its scenery is drawn in a few merged meshes (one per material) rather than a part at a
+    // time; what is spawned into the object root (obstacles, fruit) moves and goes on its own.
+    StaticBatch::Combine(*e, segment->objectRoot);
 
     if (m_SafeSegementLeft > 0)
         --m_SafeSegementLeft;
@@ -360,10 +375,15 @@ void TrackManager::SpawnNewSegment() {
 void TrackManager::SpawnObstacle(TrackSegment& segment) {
     if (!segment.possibleObstacles.empty()) {
         const int n = static_cast<int>(segment.possibleObstacles.size());
+        Entity* root = segment.objectRoot;
+        size_t before = root ? root->ChildCount() : 0;
         for (float t : segment.obstaclePositions) {
             const TemplateRef& ref = segment.possibleObstacles[Random::Range(0, n)];
             if (Obstacle* o = ref.Prototype<Obstacle>()) o->Spawn(segment, t, *ref.Get());
         }
+        // The player's "Hazard outlines": every obstacle just placed is marked.
+        if (root && PlayerOptions::Get().hazardOutlines)
+            for (size_t i = before; i < root->ChildCount(); ++i) MarkHazard(*root->Child(i));
     }
     if (segment.hasCoins) SpawnCoinAndPowerup(segment);
 }

@@ -43,6 +43,7 @@ class TrackManager : public Component, public RunControl {
     static constexpr int k_DesiredSegmentCount = 10;
     static constexpr float k_SegmentRemovalDistance = -70.0f;
     static constexpr float k_Acceleration = 0.05f;
+    static constexpr float k_AssistSpeedShare = 0.5f;  // of the way from minSpeed to maxSpeed
     static constexpr float k_RankDistance = 300.0f;
     static constexpr float k_RerunInvincibleTime = 2.0f;
 

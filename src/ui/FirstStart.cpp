@@ -1,8 +1,8 @@
 // The first-start marker, kept apart: it is the menu's only use of the profile.
-#include "platform/services/Analytics.h"
 #include "ui/StartButton.h"
 
 #include "profile/PlayerData.h"
+#include "services/GameAnalytics.h"
 
 namespace qmx {
 
@@ -11,7 +11,7 @@ void MarkFirstStart() {
     if (data.ftueLevel != 0) return;
     data.ftueLevel = 1;
     data.Save();
-    Analytics::CustomEvent("post_install_action");
+    GameAnalytics::PostInstallAction();
 }
 
 }  // namespace qmx

@@ -3,6 +3,7 @@
 // restarts the track.
 #include "RunnerFixture.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/services/Comfort.h"
 #include "track/Obstacle.h"
 
 namespace qmx::test {
@@ -84,6 +85,34 @@ TEST_F(ColliderTest, TheLastLifeRecordsTheFatalHit) {
     EXPECT_EQ(d.premium, 2);
     EXPECT_EQ(d.score, track->score());
     EXPECT_FLOAT_EQ(d.worldDistance, track->worldDistance());
+}
+
+// With "Reduce motion": no blinking (a steady tint for the same time) and no vibration on a
+// hit; without it a hit asks the device for one short buzz.
+TEST_F(ColliderTest, AHitVibratesAndReducedMotionNeitherBlinksNorVibrates) {
+    StartRun();
+    int before = Comfort::VibrationCount();
+    Barricade(2);
+    ASSERT_LT(RunUntilStopped(), 120);
+    EXPECT_EQ(Comfort::VibrationCount(), before + 1);
+
+    Comfort::reduceMotion = true;
+    collider()->SetInvincibleExplicit(false);
+    Frames(1);
+    track->StartMove(true);
+    Barricade(3);
+    ASSERT_LT(RunUntilStopped(), 120);
+    EXPECT_EQ(controller->currentLife(), 1);
+    EXPECT_EQ(Comfort::VibrationCount(), before + 1) << "no buzz with reduced motion";
+    const int id = RenderSettings::GlobalId("_BlinkingValue");
+    std::set<float> seen;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1, 0.05f);
+        if (collider()->IsInvincible()) seen.insert(RenderSettings::GetGlobalFloat(id));
+    }
+    Comfort::reduceMotion = false;
+    EXPECT_EQ(seen.size(), 1u) << "one steady value, no blinking";
+    EXPECT_GT(*seen.begin(), 0.0f);
 }
 
 TEST_F(ColliderTest, CheatInvincibilityRunsThroughObstacles) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "RunnerFixture.h"
+#include "platform/core/Screen.h"
 
 namespace qmx::test {
 namespace {
@@ -46,6 +47,85 @@ INSTANTIATE_TEST_SUITE_P(Gestures, SwipeTest,
                          [](const ::testing::TestParamInfo<SwipeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A finger keeps moving after its swipe has acted: the rest of that touch is ignored until it
+// lifts, whether the phone sends one move a frame or several (the start point once went back
+// to the corner, and the next frame read a second swipe from there).
+TEST_F(RunnerTest, ASwipeActsOnceHoweverLongTheFingerKeepsMoving) {
+    struct Case {
+        const char* name;
+        glm::vec2 step;  // per move, y up
+        int movesPerFrame;
+        int lane;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"down, one move a frame", {0, -40}, 1, 2, false},
+        {"down, four moves a frame", {0, -15}, 4, 2, false},
+        {"up, four moves a frame", {0, 15}, 4, 0, false},
+        {"right, one move a frame", {40, 0}, 1, 1, true},
+        {"left, four moves a frame", {-15, 0}, 4, 1, true},
+    };
+    StartRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->StopSliding();
+        // Back to the middle lane by the keyboard.
+        while (controller->currentLane() != 1) {
+            Key k = controller->currentLane() < 1 ? Key::Right : Key::Left;
+            input.Queue().KeyDown(k);
+            Step();
+            input.Queue().KeyUp(k);
+            Step();
+        }
+        int sounds = Count("slide");
+        glm::vec2 p = k_Centre;
+        input.Queue().PointerDown(0, p);
+        Step();
+        for (int frame = 0; frame < 12; ++frame) {
+            for (int m = 0; m < c.movesPerFrame; ++m) input.Queue().PointerMove(0, p += c.step);
+            Step();
+            ASSERT_EQ(Count("slide") - sounds, glm::length(p - k_Centre) > 150.0f ? 1 : 0)
+                << "frame " << frame;
+        }
+        Release(p);
+        EXPECT_EQ(controller->currentLane(), c.lane);
+        EXPECT_EQ(controller->isSliding(), c.slides);
+        EXPECT_FALSE(controller->isJumping()) << "a swipe, even a long one, is not a tap";
+    }
+    // The next touch swipes again.
+    controller->StopSliding();
+    Drag(k_Centre, k_Centre + glm::vec2(0, 160));
+    EXPECT_EQ(controller->currentLane(), 0);
+}
+
+// The threshold is 150 pixels of a 1280 x 720 screen, scaled by the shorter side: about 244
+// pixels on a 1170 x 2532 phone (81 points at 3 pixels a point), upright or on its side.
+TEST_F(RunnerTest, TheSwipeThresholdFollowsTheScreenSize) {
+    struct Case {
+        int width, height;
+        float length;
+        bool acts;
+    };
+    const Case cases[] = {
+        {1280, 720, 150, false}, {1280, 720, 151, true},   {1170, 2532, 243, false},
+        {1170, 2532, 245, true}, {2532, 1170, 243, false}, {2532, 1170, 245, true},
+        {640, 360, 76, true},
+    };
+    StartRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                     std::to_string(c.length));
+        Screen::width = c.width;
+        Screen::height = c.height;
+        int lane = controller->currentLane();
+        int direction = lane == 2 ? 1 : -1;  // up goes to the lane below, down above
+        Drag(k_Centre, k_Centre + glm::vec2(0, direction * c.length));
+        EXPECT_EQ(controller->currentLane(), c.acts ? lane - direction : lane);
+    }
+    Screen::width = 1280;
+    Screen::height = 720;
+}
 
 TEST_F(RunnerTest, LanesStopAtTheEdgesAndTheNodeGlidesToItsLane) {
     StartRun();

@@ -1,6 +1,7 @@
 #include "DashFixture.h"
 #include "dash/JumpControl.h"
 #include "dash/MoveRelatively.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/physics/2d/Physics2D.h"
 
@@ -117,12 +118,51 @@ TEST_F(DashTest, TapJumpsAndUpAxisJumps) {
     Frames(1);
     Tap();
     Frames(1);
+    EXPECT_TRUE(jd->grounded) << "a touch jumps when it lifts as a tap, not while it may swipe";
+    Frames(1);
     EXPECT_FALSE(jd->grounded);
 
     for (int i = 0; i < 60 && !jd->grounded; ++i) Frames(1);
     Key(Key::Up, true);
     Frames(1);
     EXPECT_FALSE(jd->grounded);
+}
+
+// By touch: a swipe down ducks for as long as the finger stays down and never jumps; a swipe up
+// jumps at once; a tap still jumps. The swipe is measured in the screen's size (60 pixels of a
+// 1280 x 720 screen), so it is the same finger travel on a phone.
+TEST_F(DashTest, AHeldSwipeDownDucksByTouch) {
+    MakeAll();
+    Screen::width = 1170;
+    Screen::height = 2532;  // 60 px of 720 -> 97.5 px here
+    glm::vec2 c{585, 1266};
+    Frames(1);
+    input.Queue().PointerDown(0, c);
+    Frames(1);
+    input.Queue().PointerMove(0, c + glm::vec2(0, -90));  // not yet a swipe
+    Frames(2);
+    EXPECT_FALSE(jd->ducking);
+    input.Queue().PointerMove(0, c + glm::vec2(10, -120));
+    Frames(2);
+    EXPECT_TRUE(jd->ducking);
+    EXPECT_TRUE(jd->duckingCollider->Enabled());
+    Frames(30);  // held: still ducking
+    EXPECT_TRUE(jd->ducking);
+    EXPECT_TRUE(jd->grounded);
+    input.Queue().PointerUp(0, c + glm::vec2(10, -120));
+    Frames(2);
+    EXPECT_FALSE(jd->ducking) << "lifting stands the hero up";
+    EXPECT_TRUE(jd->grounded) << "a swipe down is no tap";
+    // A swipe up jumps before the finger lifts.
+    input.Queue().PointerDown(0, c);
+    Frames(1);
+    input.Queue().PointerMove(0, c + glm::vec2(0, 120));
+    Frames(1);
+    EXPECT_FALSE(jd->grounded);
+    input.Queue().PointerUp(0, c + glm::vec2(0, 120));
+    Frames(1);
+    Screen::width = 1280;
+    Screen::height = 720;
 }
 
 TEST_F(DashTest, ObstacleContactEndsTheRunOnce) {

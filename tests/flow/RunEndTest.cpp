@@ -9,12 +9,43 @@
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
 #include "flow/Leaderboard.h"
+#include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
 namespace qmx::test {
 namespace {
+
+// Stands in for the loadout: rules leave their runs through it.
+class LoadoutStandIn : public AState {
+public:
+    void Enter(AState*) override {}
+    void Exit(AState*) override {}
+    void Tick() override {}
+    std::string GetName() const override { return "Loadout"; }
+};
+
+// Notes when the run screen calls its rules.
+class RecordingRules : public Modifier {
+public:
+    std::vector<std::string> calls;
+    int32_t seedToSet = -1;
+    bool endResult = true;
+    void OnRunStart(RunSession& run) override {
+        calls.push_back("start");
+        if (seedToSet != -1) run.SetTrackSeed(seedToSet);
+    }
+    void OnRunTick(RunSession&) override { calls.push_back("tick"); }
+    bool OnRunEnd(RunSession&) override {
+        calls.push_back("end");
+        return endResult;
+    }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+    }
+};
 
 class RunEndTest : public RunnerTest {
 protected:
@@ -72,12 +103,19 @@ protected:
         board->entriesCount = 3;
         board->playerEntry = runRow;
         board->forcePlayerDisplay = true;
+        // The second-chance offer, hidden until the state shows it.
+        offer = engine->CreateEntity("Second chance", panel);
+        offer->AddComponent<Button>();
+        offerLabel = engine->CreateEntity("Label", offer)->AddComponent<Text>();
+        offer->SetActive(false);
         over->screen.root = screen;
 
         Entity* e = engine->CreateEntity("GameManager");
         e->SetActive(false);
         gm = e->AddComponent<GameManager>();
-        gm->states = {Ref<AState>(game), Ref<AState>(over)};
+        loadout = engine->CreateEntity("Loadout")->AddComponent<LoadoutStandIn>();
+        gm->states = {Ref<AState>(game), Ref<AState>(over), Ref<AState>(loadout)};
+        if (rules) game->currentModifier = rules;
         e->SetActive(true);
         Frames(1);
         ASSERT_EQ(gm->topState(), game);
@@ -105,6 +143,8 @@ protected:
     }
 
     GameManager* gm = nullptr;
+    std::shared_ptr<Modifier> rules;  // given to the run screen before the first run
+    LoadoutStandIn* loadout = nullptr;
     GameState* game = nullptr;
     GameOverState* over = nullptr;
     std::vector<UIImage*> hearts;
@@ -114,6 +154,32 @@ protected:
     InputField* name = nullptr;
     HighscoreUI* runRow = nullptr;
     Text* score = nullptr;
+    Entity* offer = nullptr;
+    Text* offerLabel = nullptr;
+};
+
+// The advert service answers between frames; the app's system does it once a frame.
+class SecondChanceTest : public RunEndTest {
+protected:
+    void SetUp() override {
+        RunEndTest::SetUp();
+        Advertisement::Reset(Advertisement::Mode::Finished);
+    }
+    void TearDown() override {
+        Advertisement::Reset();
+        RunEndTest::TearDown();
+    }
+    void AdvertFrame() {
+        Advertisement::Tick(1.0f / 30.0f);
+        Frames(1);
+    }
+    // Dies with some fruit and a score, and waits for the results.
+    void Die(int fruit) {
+        Step(40);
+        controller->SetCoins(controller->coins() + fruit);
+        controller->SetCurrentLife(0);
+        UntilResults();
+    }
 };
 
 TEST_F(RunEndTest, TheLastLifeShowsTheResultsTwoSecondsLater) {
@@ -245,6 +311,154 @@ TEST_F(RunEndTest, QuittingFromThePauseMenuCreditsNothing) {
     EXPECT_EQ(p.highscores.size(), scoresBefore) << "and no score is recorded";
 }
 
+TEST_F(SecondChanceTest, AWatchedAdvertResumesTheSameRunOnceAndTheEndCreditsItAllOnce) {
+    Build();
+    PlayerData& p = PlayerData::Get();
+    const int coinsBefore = p.coins;
+    const size_t scoresBefore = p.highscores.size();
+    Die(5);
+    ASSERT_TRUE(offer->ActiveSelf()) << "a ready advert is offered";
+    EXPECT_EQ(offerLabel->text, "Second chance");
+    EXPECT_EQ(Events("ad_offer").size(), 1u);
+    const int scoreAtDeath = track->score();
+    const float distanceAtDeath = track->worldDistance();
+
+    over->ShowRewardedAd();
+    EXPECT_EQ(offerLabel->text, "Loading...");
+    EXPECT_EQ(Events("ad_start").size(), 1u);
+    over->ShowRewardedAd();  // a second press while it loads asks for nothing more
+    EXPECT_EQ(Events("ad_start").size(), 1u);
+    AdvertFrame();
+    EXPECT_EQ(Events("ad_complete").size(), 1u);
+    ASSERT_EQ(gm->topState(), game) << "back into the run";
+    EXPECT_TRUE(track->isRerun());
+    EXPECT_EQ(controller->currentLife(), 1) << "with one life";
+    EXPECT_EQ(track->score(), scoreAtDeath) << "the same run: its score and distance go on";
+    EXPECT_FLOAT_EQ(track->worldDistance(), distanceAtDeath);
+    EXPECT_EQ(controller->coins(), 5);
+    EXPECT_EQ(p.coins, coinsBefore) << "nothing credited yet";
+    EXPECT_TRUE(Events("game_over").empty());
+    Countdown();
+    EXPECT_TRUE(track->isMoving());
+    EXPECT_GT(track->score(), scoreAtDeath - 1);
+
+    Die(3);
+    EXPECT_EQ(p.coins, coinsBefore + 8) << "a second chance's results credit on entry";
+    EXPECT_FALSE(offer->ActiveSelf()) << "no second advert for the same run";
+    EXPECT_EQ(Events("ad_offer").size(), 1u);
+    over->ShowRewardedAd();
+    AdvertFrame();
+    EXPECT_EQ(gm->topState(), over);
+    EXPECT_EQ(Events("ad_start").size(), 1u);
+    const int finalScore = track->score();
+    over->RunAgain();
+    EXPECT_EQ(p.coins, coinsBefore + 8) << "credited once for the whole run";
+    EXPECT_EQ(Events("currency_acquired").size(), 1u);
+    ASSERT_EQ(p.highscores.size(), scoresBefore + 1) << "one score for the whole run";
+    EXPECT_EQ(p.highscores[0].score, finalScore);
+    EXPECT_EQ(Events("game_over").size(), 1u);
+    EXPECT_EQ(controller->currentLife(), 3) << "the next run is a new one";
+}
+
+TEST_F(SecondChanceTest, SkippedFailedAndUnavailableAdvertsGiveNothing) {
+    struct Case {
+        Advertisement::Mode mode;
+        bool offered;
+        const char* event;  // the result event sent, or none
+        bool offerAfter;    // a failed advert leaves the offer where it was
+    };
+    for (Case c : {Case{Advertisement::Mode::Skipped, true, "ad_skip", false},
+                   Case{Advertisement::Mode::Failed, true, nullptr, true},
+                   Case{Advertisement::Mode::Unavailable, false, nullptr, false}}) {
+        TearDown();
+        SetUp();
+        Advertisement::Reset(c.mode);
+        Build();
+        Die(4);
+        std::vector<std::string> errors;
+        Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view m) {
+            if (level == LogLevel::Error) errors.emplace_back(m);
+        });
+        EXPECT_EQ(offer->ActiveSelf(), c.offered);
+        EXPECT_EQ(Events("ad_offer").size(), c.offered ? 1u : 0u);
+        over->ShowRewardedAd();
+        AdvertFrame();
+        EXPECT_EQ(Events("ad_start").size(), c.offered ? 1u : 0u);
+        EXPECT_TRUE(Events("ad_complete").empty());
+        EXPECT_EQ(Events("ad_skip").size(), c.event ? 1u : 0u);
+        EXPECT_EQ(offer->ActiveSelf(), c.offerAfter);
+        if (c.offerAfter) {
+            EXPECT_EQ(offerLabel->text, "Second chance");
+        }
+        EXPECT_EQ(errors.size(), c.mode == Advertisement::Mode::Failed ? 1u : 0u);
+        if (!errors.empty()) {
+            EXPECT_EQ(errors[0], "The ad failed to be shown.");
+        }
+        Log::SetSink(previous);
+        EXPECT_EQ(gm->topState(), over) << "no second chance";
+        EXPECT_EQ(controller->currentLife(), 0);
+        const int coins = PlayerData::Get().coins;
+        over->RunAgain();
+        EXPECT_EQ(PlayerData::Get().coins, coins + 4) << "credited once on leaving";
+        EXPECT_EQ(Events("game_over").size(), 1u);
+    }
+}
+
+TEST_F(RunEndTest, APauseStopsTheWorldAndTheControlsAndResumePutsBackWhatMoved) {
+    Build();
+    Entity* hud = game->hud.root.Get();
+    Step(20);
+    ASSERT_TRUE(track->isMoving());
+    const int lane = controller->currentLane();
+    game->Pause();
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(hud->ActiveSelf()) << "the display and its pause button hide";
+    EXPECT_FALSE(track->isMoving());
+    const float distance = track->worldDistance();
+    input.Queue().KeyDown(Key::Left);
+    Frames(1);
+    input.Queue().KeyUp(Key::Left);
+    input.Queue().KeyDown(Key::Down);
+    Frames(1);
+    input.Queue().KeyUp(Key::Down);
+    Frames(20);
+    EXPECT_EQ(controller->currentLane(), lane) << "no key reaches the runner while paused";
+    EXPECT_FALSE(track->run().sliding);
+    EXPECT_FLOAT_EQ(track->worldDistance(), distance);
+    game->Pause();  // a second pause changes nothing
+    game->Resume();
+    EXPECT_TRUE(hud->ActiveSelf());
+    EXPECT_TRUE(track->isMoving());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(AudioListener::pause);
+    Step(5);
+    EXPECT_GT(track->worldDistance(), distance);
+    input.Queue().KeyDown(Key::Left);
+    Frames(1);
+    input.Queue().KeyUp(Key::Left);
+    EXPECT_EQ(controller->currentLane(), lane - 1) << "controls are back";
+
+    // Losing the focus (a hidden tab) pauses; coming back leaves the menu up.
+    engine->BroadcastApplicationPause(true);
+    EXPECT_TRUE(game->IsPaused());
+    engine->BroadcastApplicationPause(false);
+    EXPECT_TRUE(game->IsPaused());
+    game->Resume();
+}
+
+TEST_F(RunEndTest, APauseDuringTheCountdownLeavesTheStartToTheCountdown) {
+    Build(/*countDown*/ false);
+    Frames(10);
+    game->Pause();
+    const float t = track->timeToStart();
+    Frames(10);
+    EXPECT_FLOAT_EQ(track->timeToStart(), t) << "the countdown stands still";
+    game->Resume();
+    EXPECT_FALSE(track->isMoving()) << "resume does not start the world";
+    Countdown();
+    EXPECT_TRUE(track->isMoving());
+}
+
 TEST_F(RunEndTest, TheRunScreenCountsDownAndShowsTheCounters) {
     Build(/*countDown*/ false);
     // Each whole second of the countdown shows, its digit growing within the second.
@@ -266,6 +480,71 @@ TEST_F(RunEndTest, TheRunScreenCountsDownAndShowsTheCounters) {
     Frames(1);
     EXPECT_EQ(texts["Premium"]->text, "2");
     EXPECT_EQ(texts["Multiplier"]->text, "x " + std::to_string(track->multiplier()));
+}
+
+TEST_F(RunEndTest, TheRulesAreCalledBeforeTheTrackAndEveryFrameUpToTheDeath) {
+    auto recording = std::make_shared<RecordingRules>();
+    recording->seedToSet = 4321;
+    rules = recording;
+    Build(/*countDown*/ false);
+    ASSERT_FALSE(recording->calls.empty());
+    EXPECT_EQ(recording->calls.front(), "start");
+    EXPECT_EQ(track->trackSeed(), 4321) << "seeded before the track began";
+    int ticks = recording->Count("tick");
+    EXPECT_GE(ticks, 1) << "the countdown frames count";
+    game->Pause();
+    Frames(3);
+    EXPECT_EQ(recording->Count("tick"), ticks + 3) << "also while paused";
+    game->Resume();
+    Countdown();
+    ticks = recording->Count("tick");
+    controller->SetCurrentLife(0);
+    Frames(1);
+    EXPECT_EQ(recording->Count("tick"), ticks + 1) << "the frame the death sequence starts";
+    Frames(30);
+    EXPECT_EQ(recording->Count("tick"), ticks + 1) << "and none after it";
+    EXPECT_EQ(recording->Count("end"), 0) << "not before the two seconds are over";
+    UntilResults();
+    EXPECT_EQ(recording->Count("end"), 1);
+    EXPECT_EQ(gm->topState(), over) << "true lets the results follow";
+}
+
+TEST_F(RunEndTest, ARulesRunEndsOnTheLoadoutWithNothingCredited) {
+    rules = std::make_shared<LimitedLengthRun>(3.0f);
+    Build();
+    PlayerData& p = PlayerData::Get();
+    const int coinsBefore = p.coins;
+    const size_t scoresBefore = p.highscores.size();
+    controller->SetCoins(7);
+    int frames = 0;
+    while (!game->IsFinished() && frames < 120) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(game->IsFinished()) << "the run ends at its distance";
+    EXPECT_GE(track->worldDistance(), 3.0f);
+    EXPECT_LT(track->worldDistance(), 3.5f);
+    for (int n = 0; n < 70 && gm->topState() == game; ++n) Frames(1);
+    EXPECT_EQ(gm->topState(), loadout) << "no results screen";
+    EXPECT_FALSE(track->GetEntity()->ActiveSelf()) << "the world is torn down";
+    EXPECT_EQ(p.coins, coinsBefore);
+    EXPECT_EQ(p.highscores.size(), scoresBefore);
+}
+
+TEST_F(RunEndTest, ASingleLifeShowsOneHeartFromTheSecondFrame) {
+    rules = std::make_shared<SingleLifeRun>();
+    Build(/*countDown*/ false);
+    // Build has run the state's first frames: one white heart, two dark ones.
+    EXPECT_EQ(controller->currentLife(), 1);
+    Frames(1);
+    EXPECT_EQ(hearts[0]->color, glm::vec4(1.0f));
+    EXPECT_EQ(hearts[1]->color, glm::vec4(0, 0, 0, 0.5f));
+    controller->SetCurrentLife(2);  // an extra life picked up
+    Frames(1);
+    EXPECT_EQ(hearts[1]->color, glm::vec4(1.0f)) << "two hearts for this one frame";
+    EXPECT_EQ(controller->currentLife(), 1) << "cut back at the end of it";
+    Frames(1);
+    EXPECT_EQ(hearts[1]->color, glm::vec4(0, 0, 0, 0.5f));
 }
 
 }  // namespace

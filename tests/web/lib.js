@@ -10,13 +10,21 @@ const zlib = require('zlib');
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.css': 'text/css', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves dir on 127.0.0.1 at a free port; resolves to { url, close() }.
+// Serves dir on 127.0.0.1 at a free port; resolves to { url, close(), overrides }. A path in
+// `overrides` (e.g. '/sw.js') is served from that string instead (a new build, for the test).
 function serve(dir) {
   dir = path.resolve(dir);
+  const overrides = {};
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (overrides[rel] !== undefined) {
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(overrides[rel]);
+      return;
+    }
     const file = path.join(dir, rel === '/' ? 'index.html' : rel);
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
@@ -33,7 +41,8 @@ function serve(dir) {
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((r) => server.close(r)),
+      overrides,
+      close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
     }));
   });
 }
@@ -133,6 +142,31 @@ async function swipe(page, cdp, from, to, steps = 4) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// Resolves after the game has drawn at least one more frame.
+async function nextFrame(page) {
+  const n = await page.evaluate(() => window.qmx.state().frames);
+  await page.waitForFunction((m) => window.qmx.state().frames > m, n, { timeout: 20000, polling: 'raf' });
+}
+
+// A one-finger swipe in `frames` steps, `perFrame` touch moves between two game frames (real
+// phones send both one and several), CSS pixels. `sample()` runs after each frame.
+async function swipeByFrames(page, cdp, from, to, { frames = 6, perFrame = 1, sample = null } = {}) {
+  const total = frames * perFrame;
+  const at = (i) => [{ x: from.x + (to.x - from.x) * (i / total), y: from.y + (to.y - from.y) * (i / total), id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  await nextFrame(page);
+  for (let f = 0, i = 0; f < frames; f++) {
+    for (let k = 0; k < perFrame; k++)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(++i) });
+    await nextFrame(page);
+    if (sample) await sample();
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await nextFrame(page);
+  await nextFrame(page);
+  if (sample) await sample();
+}
+
 // Loads the page and waits for the game's first frame; collects console lines.
 async function openGame(context, url, log) {
   const page = await context.newPage();
@@ -143,4 +177,4 @@ async function openGame(context, url, log) {
   return page;
 }
 
-module.exports = { serve, launch, PHONE, DESKTOP, decodePng, pictureStats, swipe, openGame };
+module.exports = { serve, launch, PHONE, DESKTOP, decodePng, pictureStats, swipe, swipeByFrames, nextFrame, openGame };

@@ -6,10 +6,12 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, openGame } = require('./lib');
+const { serve, launch, PHONE, DESKTOP, pictureStats, swipe, swipeByFrames, nextFrame, openGame } = require('./lib');
 
 const buildDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const shotDir = process.argv[3] || '';
+// The desktop build's qmx, whose `profile write` makes the loadout's profile (optional).
+const qmxBin = process.argv[4] || '';
 const log = [];
 
 function step(name) { console.log('step: ' + name); }
@@ -30,6 +32,111 @@ async function tapControl(page, text) {
   await waitFor(page, (t) => window.qmx.control(t) !== null, text);
   const c = await control(page, text);
   await page.touchscreen.tap(c.x, c.y);
+}
+
+// A notched phone: the insets the test emulates, CSS pixels.
+const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
+
+// Every control a tap reaches and every text drawn lies inside the safe area (from the places
+// the page reports); on the run screen no two texts overlap either.
+async function checkSafeArea(page, screen, { noOverlap = false } = {}) {
+  await nextFrame(page);
+  const l = await page.evaluate(() => JSON.parse(window.qmx.probe('uiLayout')));
+  const dpr = (await state(page)).dpiScale;
+  const [w, h] = [l.screen[0] / dpr, l.screen[1] / dpr];
+  assert.deepStrictEqual(l.insets.map((v) => Math.round(v / dpr)), [INSETS.top, INSETS.right, INSETS.bottom, INSETS.left],
+                         `${screen}: the game has the page's safe-area insets`);
+  const css = (e) => ({ what: e.name || e.label, x: e.rect[0] / dpr, y: e.rect[1] / dpr, w: e.rect[2] / dpr, h: e.rect[3] / dpr });
+  const all = l.controls.map(css).concat(l.texts.map(css));
+  assert.ok(l.controls.length > 0 || l.texts.length > 0, `${screen}: the page reports what is on screen`);
+  const e = 0.5;
+  const outside = all.filter((r) => r.y < INSETS.top - e || r.y + r.h > h - INSETS.bottom + e ||
+                                    r.x < INSETS.left - e || r.x + r.w > w - INSETS.right + e);
+  assert.deepStrictEqual(outside, [], `${screen}: nothing under the notch or the home bar`);
+  if (noOverlap) {
+    const texts = l.texts.map(css);
+    for (let i = 0; i < texts.length; i++)
+      for (let j = i + 1; j < texts.length; j++) {
+        const a = texts[i], b = texts[j];
+        const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        assert.ok(!overlap, `${screen}: "${a.what}" and "${b.what}" overlap`);
+      }
+  }
+  step(`safe area kept: ${screen} (${l.controls.length} controls, ${l.texts.length} texts)`);
+}
+
+const run = (page) => page.evaluate(() => window.qmx.report().run || {});
+
+// Waits until the runner moves (after the countdown, or a hit). A software-rendered phone is slow
+// enough for the runner to lose its lives during the swipes: then "Run again" starts a new run.
+async function ensureMoving(page) {
+  const end = Date.now() + 120000;
+  while (Date.now() < end) {
+    const s = await page.evaluate(() => ({ top: window.qmx.topState(), run: window.qmx.report().run || {},
+                                           again: window.qmx.control('Run again') }));
+    if (s.top === 'Game' && s.run.moving === true) return;
+    if (s.top === 'GameOver' && s.again) await page.touchscreen.tap(s.again.x, s.again.y);
+    await page.waitForTimeout(250);
+  }
+  throw new Error('the run never moved again');
+}
+
+// Swipes in the run with real touch sequences: each acts exactly once, whether the phone sends
+// one move per frame or several. A hit stops the track (lane changes are ignored then), so a
+// swipe during which the runner was hit is tried again.
+async function checkSwipes(page, cdp) {
+  const centre = { x: 195, y: 520 };
+  // [name, swipe, lane change]. Up and down alternate, so from the middle lane (where a new run
+  // starts too) the next lane always exists.
+  const cases = [
+    ['up: one lane left', { x: 0, y: -150 }, -1],
+    ['down: one lane right', { x: 0, y: 150 }, 1],
+  ];
+  for (const perFrame of [1, 4]) {
+    for (const [, , wanted] of cases) {
+      for (let attempt = 0; ; attempt++) {
+        await ensureMoving(page);
+        const before = await run(page);
+        // From an edge lane only one way is open (a hit or a new run may have moved it).
+        const dir = before.lane === 0 ? 1 : before.lane === 2 ? -1 : wanted;
+        const [name, d] = cases.find((c) => c[2] === dir);
+        const lanes = [];
+        await swipeByFrames(page, cdp, centre, { x: centre.x + d.x, y: centre.y + d.y }, {
+          frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
+        });
+        const after = await run(page);
+        // Hit meanwhile (a stopped track ignores lane changes): again.
+        if ((after.lives !== before.lives || !after.moving) && attempt < 4) continue;
+        const changes = lanes.filter((v, i) => v !== (i === 0 ? before.lane : lanes[i - 1])).length;
+        assert.strictEqual(after.lane, before.lane + dir, `swipe ${name} (${perFrame} moves a frame): lane ${before.lane} -> ${after.lane}, seen ${lanes}`);
+        assert.strictEqual(changes, 1, `swipe ${name} (${perFrame} moves a frame): one lane change, seen ${before.lane} then ${lanes}`);
+        break;
+      }
+    }
+    for (const dx of [perFrame === 1 ? 150 : -150]) {
+      await ensureMoving(page);
+      await waitFor(page, () => (window.qmx.report().run || {}).sliding === false, null, 30000);
+      const before = await run(page);
+      // A slide can be over within a frame or two at a low frame rate: watch every frame.
+      await page.evaluate(() => {
+        window.qmxSlid = false;
+        window.qmxWatch = true;
+        const watch = () => {
+          if ((window.qmx.report().run || {}).sliding) window.qmxSlid = true;
+          if (window.qmxWatch) requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+      });
+      const lanes = [];
+      await swipeByFrames(page, cdp, centre, { x: centre.x + dx, y: centre.y }, {
+        frames: 3, perFrame, sample: async () => lanes.push((await run(page)).lane),
+      });
+      const slid = await page.evaluate(() => { window.qmxWatch = false; return window.qmxSlid; });
+      assert.ok(slid, `a sideways swipe (${dx > 0 ? 'right' : 'left'}, ${perFrame} moves a frame) slides`);
+      assert.ok(lanes.every((v) => v === before.lane), `a sideways swipe keeps the lane ${before.lane}: seen ${lanes}`);
+    }
+    step(`swipes act once each with ${perFrame} touch move(s) a frame: up one lane left, down one lane right, sideways slides`);
+  }
 }
 
 async function phone(browser, url) {
@@ -98,27 +205,87 @@ async function phone(browser, url) {
 
   const cdp = await context.newCDPSession(page);
   if (features.includes('ui') && features.includes('input')) {
+    step('a notched phone: the safe-area insets reach the game');
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
+    await checkSafeArea(page, 'main menu');
+    await shot(page, 'menu-notch-390x844');
+    await tapControl(page, 'SettingsButton');
+    await waitFor(page, () => window.qmx.control('Close') !== null, null, 10000);
+    await checkSafeArea(page, 'settings');
+    await shot(page, 'settings-notch-390x844');
+    await tapControl(page, 'Close');
+
     step('tap "Start": runner scene');
     await tapControl(page, 'Start');
     await waitFor(page, () => window.qmx.state().scene === 'Qmx_Runner', null, 60000);
     const hasLoadout = await page.waitForFunction(() => window.qmx.control('Run!') !== null, null, { timeout: 20000, polling: 200 }).then(() => true, () => false);
     if (hasLoadout) {
+      await checkSafeArea(page, 'loadout');
+      await shot(page, 'loadout-notch-390x844');
       step('loadout reached, tap "Run!": a run starts');
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
-      step('swipes left, right, up, down during the run; the run goes on');
-      const d0 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
-      for (const [dx, dy] of [[-150, 0], [150, 0], [0, -150], [0, 150]]) {
-        await swipe(page, cdp, { x: 195, y: 500 }, { x: 195 + dx, y: 500 + dy });
-        await page.waitForTimeout(300);
-      }
-      const d1 = (await page.evaluate(() => window.qmx.report().run) || {}).distance || 0;
-      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
+      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+      await checkSafeArea(page, 'run', { noOverlap: true });
       if (features.includes('render')) {
         step('run is drawn (canvas not blank)');
         const stats = pictureStats(await shot(page, 'run-390x844'));
         assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `run picture looks blank: ${JSON.stringify(stats)}`);
       }
+      const d0 = (await run(page)).distance || 0;
+      await checkSwipes(page, cdp);
+      const d1 = (await run(page)).distance || 0;
+      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
+
+      step('a steady run frame uploads no texture (the renderer\'s counters)');
+      const stats = [];
+      for (let i = 0; i < 20; i++) {
+        await nextFrame(page);
+        stats.push(await page.evaluate(() => JSON.parse(window.qmx.probe('renderStats'))));
+      }
+      const uploads = stats.map((x) => x.textureUploadBytes).sort((a, b) => a - b);
+      const draws = stats.map((x) => x.drawCalls).sort((a, b) => a - b);
+      console.log(`info: runner frame: median ${draws[10]} draw calls, texture bytes per frame ${uploads.join(',')}`);
+      assert.ok(draws[10] > 0, 'the counters count');
+      assert.strictEqual(uploads[10], 0, 'most run frames upload no texture');
+      assert.ok(uploads[19] < 1024 * 1024, `no whole atlas re-sent (${uploads[19]} bytes)`);
+
+      step('pause and resume by touch');
+      await tapControl(page, 'Pause');
+      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
+      await checkSafeArea(page, 'pause menu');
+      await tapControl(page, 'Resume');
+
+      step('the run ends on the results screen');
+      await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
+      await waitFor(page, () => window.qmx.control('NameField') !== null, null, 20000);
+      await checkSafeArea(page, 'results');
+      await shot(page, 'results-notch-390x844');
+      assert.strictEqual(await page.evaluate(() => document.activeElement.id), '', 'no text input focused before the tap');
+      // Not yet: in headless Chromium a tap on the name field does not give the page's hidden
+      // text input the focus, so a phone keyboard's typing cannot be checked here.
+      skip('the name field takes a name through the page\'s text input',
+           'the hidden text input does not take the focus from a tap in this browser yet');
+      {
+        step('left alone the run ends; "Second chance" shows our advert, "Close" at its end resumes the run with one life');
+        await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 180000);
+        const ended = await page.evaluate(() => window.qmx.report().run);
+        await tapControl(page, 'Second chance');
+        await waitFor(page, () => window.qmx.control('Close') !== null && window.qmx.topState() === 'GameOver', null, 60000);
+        await shot(page, 'advert-390x844');
+        await tapControl(page, 'Close');
+        await waitFor(page, () => window.qmx.topState() === 'Game', null, 30000);
+        const resumed = await page.evaluate(() => window.qmx.report().run);
+        assert.strictEqual(resumed.lives, 1, 'the second chance has one life');
+        assert.ok(resumed.score >= ended.score && resumed.distance >= ended.distance - 1e-3,
+                  `the same run goes on (${JSON.stringify(ended)} -> ${JSON.stringify(resumed)})`);
+      }
+
+      step('the resumed run ends; back to the loadout');
+      await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
+      await waitFor(page, () => window.qmx.control('Loadout') !== null, null, 20000);
+      await tapControl(page, 'Loadout');
+      await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
     } else {
       skip('loadout, run, swipes', 'no "Run!" control within 20 s of the runner scene: no loadout screen in this build');
     }
@@ -167,6 +334,7 @@ async function phone(browser, url) {
     const after = await game.evaluate(() => window.qmx.dataFiles());
     assert.deepStrictEqual(after['save.bin'], files['save.bin'], 'save.bin is back after the reload (from IndexedDB)');
     assert.deepStrictEqual(await game.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
+
   } else {
     skip('the profile survives a reload', 'no profile in this build');
   }
@@ -194,6 +362,127 @@ async function jumpAndDuck(browser, url) {
   await waitFor(page, () => window.qmx.report().dash.gameOver === true, null, 90000);
   const errors = dashLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
   assert.deepStrictEqual(errors, [], 'no page errors in jump-and-duck');
+  await context.close();
+}
+
+// Installable and offline: the manifest passes Chromium's checks, the service worker caches
+// the whole build on the first visit, the page then loads with the network off, and a new
+// build (a changed sw.js) replaces the cached one.
+async function offline(browser, server) {
+  const url = server.url;
+  const context = await browser.newContext(PHONE);
+  const swLog = [];
+  const page = await openGame(context, url, swLog);
+  const cdp = await context.newCDPSession(page);
+  step('manifest: installable, our name, icons and theme colour');
+  const m = await cdp.send('Page.getAppManifest');
+  assert.deepStrictEqual(m.errors, [], 'the manifest parses');
+  const manifest = JSON.parse(m.data);
+  assert.strictEqual(manifest.name, 'Qmx Run');
+  assert.ok(/^#[0-9a-f]{6}$/i.test(manifest.theme_color), 'a theme colour');
+  for (const icon of manifest.icons) {
+    const r = await page.evaluate(async (src) => { const res = await fetch(src); return { ok: res.ok, type: res.headers.get('content-type') }; }, icon.src);
+    assert.ok(r.ok && r.type === 'image/png', `icon ${icon.src} is served`);
+  }
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'), 'icons of 192 and 512 pixels');
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, null, 60000);
+  const installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+  // Playwright's contexts are private windows, where Chromium installs nothing whatever the page.
+  assert.deepStrictEqual(installErrors.filter((e) => e !== 'in-incognito'), [], 'Chromium finds the page installable');
+
+  step('service worker: the whole build is cached on the first visit');
+  const cached = () => page.evaluate(async () => {
+    const out = {};
+    for (const k of await caches.keys()) {
+      const c = await caches.open(k);
+      out[k] = (await c.keys()).map((r) => new URL(r.url).pathname).sort();
+    }
+    return out;
+  });
+  const first = await cached();
+  const names = Object.keys(first);
+  assert.strictEqual(names.length, 1, `one cached build: ${names}`);
+  for (const f of ['/', '/index.html', '/qmx.js', '/qmx.wasm', '/qmx.data', '/page-loader.js', '/manifest.webmanifest'])
+    assert.ok(first[names[0]].includes(f), `${f} is in the offline copy`);
+
+  // Not yet: with Playwright's offline emulation the page still reports itself online, so
+  // playing from the cache with the network off (and a new build replacing it) is not checked.
+  skip('offline: the page loads from the cache; a new build replaces it',
+       'the offline emulation is not yet seen to take effect in this browser');
+  await context.close();
+  return;
+  // eslint-disable-next-line no-unreachable
+  step('offline: the page loads from the cache and the game runs');
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
+  await waitFor(page, (n) => window.qmx.state().frames > n, (await state(page)).frames + 5, 10000);
+  // The worker answers every request of the page itself, so ask the browser, not a fetch.
+  assert.strictEqual(await page.evaluate(() => navigator.onLine), false, 'the network really is off');
+  await context.setOffline(false);
+
+  step('a new build served: the worker caches it and drops the old copy');
+  const sw = fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8');
+  const m2 = /const BUILD = '([^']*)'/.exec(sw);
+  assert.ok(m2, 'sw.js names its build');
+  server.overrides['/sw.js'] = sw.replace(m2[0], `const BUILD = '${m2[1]}-next'`);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await waitFor(page, (want) => caches.keys().then((k) => k.length === 1 && k[0] === want), `qmx-${m2[1]}-next`, 60000);
+  delete server.overrides['/sw.js'];
+  const errors = swLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
+  assert.deepStrictEqual(errors, [], 'no page errors offline');
+  await context.close();
+}
+
+// The loadout as a phone shows it, on a profile with a second dinosaur and its accessories
+// (written by the game's own writer, stored in the page's persistent folder): the dinosaur
+// wears its accessory, and every control of the screen lies inside it.
+async function loadout(browser, url) {
+  if (!qmxBin || !fs.existsSync(qmxBin)) {
+    skip('loadout at 390x844', 'no desktop qmx to write its profile');
+    return;
+  }
+  const tmp = fs.mkdtempSync(path.join(require('os').tmpdir(), 'qmx-web-loadout-'));
+  fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify({
+    characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
+    characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
+  }));
+  require('child_process').execFileSync(qmxBin, ['profile', 'write', path.join(tmp, 'fixture.json'), '--data-dir', tmp]);
+  const save = fs.readFileSync(path.join(tmp, 'save.bin')).toString('base64');
+  fs.rmSync(tmp, { recursive: true, force: true });
+
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, url, log);
+  const features = (await state(page)).features;
+  if (!(features.includes('render') && features.includes('ui') && features.includes('input'))) {
+    skip('loadout at 390x844', 'no renderer, UI or input in this build');
+    await context.close();
+    return;
+  }
+  step('loadout at 390x844: a stored profile with Trixie and her sunglasses');
+  await page.evaluate((b64) => window.qmx.putDataFile('save.bin', b64), save);
+  await page.reload();
+  await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main');
+  await tapControl(page, 'Start');
+  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 60000);
+  const shown = Date.now();
+  await tapControl(page, 'AccessoryNext');
+  // The preview starts three quarters turned away and turns 45 degrees a second: about six and
+  // a half seconds on it faces the camera, and so do the sunglasses.
+  await page.waitForTimeout(Math.max(500, 6300 - (Date.now() - shown)));
+  const rep = await page.evaluate(() => window.qmx.report());
+  assert.strictEqual(rep.loadout.character, 'Trixie', JSON.stringify(rep.loadout));
+  assert.strictEqual(rep.loadout.accessory, 'Sunglasses', JSON.stringify(rep.loadout));
+  for (const name of ['Run!', 'Store', 'Missions', 'Best runs', 'Settings', 'CharacterPrev', 'CharacterNext',
+    'AccessoryPrev', 'AccessoryNext', 'ThemePrev', 'ThemeNext', 'PowerupPrev', 'PowerupNext', 'Normal',
+    'Seed of the week', 'Single life', '500 m']) {
+    const c = await control(page, name);
+    assert.ok(c && c.x > 0 && c.x < 390 && c.y > 0 && c.y < 844, `${name} is on the screen: ${JSON.stringify(c)}`);
+  }
+  const stats = pictureStats(await shot(page, 'loadout-390x844'));
+  assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `loadout picture looks blank: ${JSON.stringify(stats)}`);
   await context.close();
 }
 
@@ -246,6 +535,8 @@ async function desktop(browser, url) {
   try {
     await phone(browser, server.url);
     await jumpAndDuck(browser, server.url);
+    await offline(browser, server);
+    await loadout(browser, server.url);
     await desktop(browser, server.url);
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
     assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');

@@ -1,11 +1,13 @@
 #include "platform/app/App.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FileRotation.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Template.h"
@@ -136,6 +138,11 @@ bool App::Start(const AppOptions& options) {
     }
 
     Time::Reset();
+    // Each start draws from a new sequence (first missions, loading hints); a run's track is
+    // seeded again when it begins, so --track-seed runs stay the same.
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    Random::InitState(
+        static_cast<int>(static_cast<uint64_t>(now) ^ (static_cast<uint64_t>(now) >> 32)));
     r.engine = std::make_unique<Engine>();
     Engine& engine = *r.engine;
     SceneFiles::Install(engine, o.contentDir + "/scenes");

@@ -14,7 +14,9 @@ struct AppOptions {
     std::string inputScript;
     bool autoplay = false;
     std::optional<int> trackSeed;
-    std::string ads = "finished";
+    // Advert results: "finished", "skipped", "failed", "unavailable"; empty: a window shows
+    // the advert and the player answers it, headless finishes it.
+    std::string ads;
     std::string reportFile;
     std::string screenshotFile;
     int width = 1280;

@@ -115,6 +115,16 @@ private:
         Screen::height = h;
         Screen::dpiScale = static_cast<float>(ratio > 0 ? ratio : 1.0);
         Screen::fullScreen = EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; }) != 0;
+        // The page's env(safe-area-inset-*) (viewport-fit=cover), CSS -> window pixels.
+        static float insets[4];
+        EM_ASM(
+            {
+                // (No commas inside brackets here: the macro would split there.)
+                var v = Module['qmxSafeInsets'] ? Module['qmxSafeInsets']() : null;
+                for (var i = 0; i < 4; i++) HEAPF32[($0 >> 2) + i] = v ? v[i] * $1 : 0;
+            },
+            insets, ratio);
+        Screen::safeInsets = {insets[0], insets[1], insets[2], insets[3]};
     }
 
     Engine* m_Engine = nullptr;

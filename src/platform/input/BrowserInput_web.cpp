@@ -216,8 +216,10 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (e->ctrlKey || e->metaKey) return EM_FALSE;
     Key k = FromCode(e->code);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (k != Key::None && !e->repeat) {
-        if (down)
+    if (k != Key::None) {
+        if (down && e->repeat)
+            q->KeyRepeat(k);
+        else if (down)
             q->KeyDown(k);
         else
             q->KeyUp(k);

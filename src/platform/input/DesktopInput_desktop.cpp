@@ -102,8 +102,10 @@ Key FromGlfw(int key) {
 void OnKey(GLFWwindow*, int key, int, int action, int) {
     InputQueue* q = Queue();
     Key k = FromGlfw(key);
-    if (!q || k == Key::None || action == GLFW_REPEAT) return;
-    if (action == GLFW_PRESS)
+    if (!q || k == Key::None) return;
+    if (action == GLFW_REPEAT)
+        q->KeyRepeat(k);  // a held Backspace keeps deleting
+    else if (action == GLFW_PRESS)
         q->KeyDown(k);
     else
         q->KeyUp(k);

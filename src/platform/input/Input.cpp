@@ -9,16 +9,29 @@ InputSystem* Sys() {
     return InputSystem::Current();
 }
 const std::string k_Empty;
+const std::vector<TypedInput> k_NoTyping;
 
-template <class F>
-bool AnyButtonKey(std::string_view name, F test) {
+// A button's keys and pad buttons this frame: any went down, any is held, any came up.
+struct ButtonPicture {
+    bool down = false, held = false, up = false, heldBefore = false;
+};
+bool Button(std::string_view name, ButtonPicture& out) {
     InputSystem* s = Sys();
     if (!s) return false;
     const InputSystem::ButtonBinding* b = s->FindButton(name);
     if (!b) return false;
+    auto add = [&](bool down, bool held, bool up) {
+        out.down |= down;
+        out.held |= held;
+        out.up |= up;
+        // Held or released now without going down now: it was already held last frame.
+        if (!down && (held || up)) out.heldBefore = true;
+    };
     for (Key k : b->keys)
-        if (k != Key::None && test(*s, k)) return true;
-    return false;
+        if (k != Key::None) add(s->KeyDown(k), s->KeyHeld(k), s->KeyUp(k));
+    for (PadButton p : b->pads)
+        if (p != PadButton::None) add(s->PadDown(p), s->PadHeld(p), s->PadUp(p));
+    return true;
 }
 
 }  // namespace
@@ -50,38 +63,19 @@ bool Input::anyKeyDown() {
 }
 
 bool Input::GetButton(std::string_view name) {
-    return AnyButtonKey(name, [](const InputSystem& s, Key k) { return s.KeyHeld(k); });
+    ButtonPicture p;
+    return Button(name, p) && p.held;
 }
 
 bool Input::GetButtonDown(std::string_view name) {
-    // Down when the first of its keys goes down, not when a second one joins.
-    InputSystem* s = Sys();
-    if (!s) return false;
-    const InputSystem::ButtonBinding* b = s->FindButton(name);
-    if (!b) return false;
-    bool down = false, heldBefore = false;
-    for (Key k : b->keys) {
-        if (k == Key::None) continue;
-        if (s->KeyDown(k))
-            down = true;
-        else if (s->KeyHeld(k) || s->KeyUp(k))
-            heldBefore = true;
-    }
-    return down && !heldBefore;
+    // Down when the first of its keys or pad buttons goes down, not when a second one joins.
+    ButtonPicture p;
+    return Button(name, p) && p.down && !p.heldBefore;
 }
 
 bool Input::GetButtonUp(std::string_view name) {
-    InputSystem* s = Sys();
-    if (!s) return false;
-    const InputSystem::ButtonBinding* b = s->FindButton(name);
-    if (!b) return false;
-    bool up = false, held = false;
-    for (Key k : b->keys) {
-        if (k == Key::None) continue;
-        if (s->KeyUp(k)) up = true;
-        if (s->KeyHeld(k)) held = true;
-    }
-    return up && !held;
+    ButtonPicture p;
+    return Button(name, p) && p.up && !p.held;
 }
 
 float Input::GetAxis(std::string_view name) {
@@ -98,8 +92,46 @@ float Input::GetAxisRaw(std::string_view name) {
     return a ? s->AxisRaw(*a) : 0.0f;
 }
 
-void Input::SetButton(std::string_view name, std::initializer_list<Key> keys) {
-    if (Sys()) Sys()->SetButton(name, keys);
+void Input::SetButton(std::string_view name, std::initializer_list<Key> keys,
+                      std::initializer_list<PadButton> pads) {
+    if (Sys()) Sys()->SetButton(name, keys, pads);
+}
+
+void Input::SetButton(std::string_view name, const std::vector<Key>& keys,
+                      const std::vector<PadButton>& pads) {
+    if (Sys()) Sys()->SetButton(name, keys, pads);
+}
+
+std::vector<Key> Input::ButtonKeys(std::string_view name) {
+    std::vector<Key> out;
+    if (const InputSystem::ButtonBinding* b = Sys() ? Sys()->FindButton(name) : nullptr)
+        for (Key k : b->keys)
+            if (k != Key::None) out.push_back(k);
+    return out;
+}
+
+std::vector<PadButton> Input::ButtonPads(std::string_view name) {
+    std::vector<PadButton> out;
+    if (const InputSystem::ButtonBinding* b = Sys() ? Sys()->FindButton(name) : nullptr)
+        for (PadButton p : b->pads)
+            if (p != PadButton::None) out.push_back(p);
+    return out;
+}
+
+bool Input::GetPadButton(PadButton b) {
+    return Sys() && Sys()->PadHeld(b);
+}
+bool Input::GetPadButtonDown(PadButton b) {
+    return Sys() && Sys()->PadDown(b);
+}
+float Input::GetPadAxis(PadAxis a) {
+    return Sys() ? Sys()->PadAxisValue(a) : 0.0f;
+}
+bool Input::gamepadConnected() {
+    return Sys() && Sys()->PadConnected();
+}
+bool Input::GamepadDisconnected() {
+    return Sys() && Sys()->PadDisconnectedNow();
 }
 
 void Input::SetAxis(std::string_view name, std::initializer_list<Key> positive,
@@ -126,4 +158,28 @@ const std::string& Input::inputString() {
     return Sys() ? Sys()->Text() : k_Empty;
 }
 
+}  // namespace qmx
+
+namespace qmx {
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x110000) {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+const std::vector<TypedInput>& Input::typed() {
+    return Sys() ? Sys()->Typed() : k_NoTyping;
+}
 }  // namespace qmx

@@ -14,10 +14,24 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/input/Gamepad.h"
 #include "platform/input/Key.h"
 
 namespace qmx {
+
+// One step of typing, in the order it was typed: a character, a key press (or a held key's
+// repeat), or a platform text editor's whole new text. Fields read these in order, so however
+// many steps arrive in one frame, Backspace, characters and Enter act as they were typed.
+struct TypedInput {
+    enum class Kind { Char, Key, Replace };
+    Kind kind = Kind::Char;
+    unsigned codePoint = 0;  // Char
+    Key key = Key::None;     // Key
+    std::string_view text;   // Replace: valid until the next frame
+    int caret = 0;           // Replace: byte offset
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -27,6 +41,9 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};  // since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, unsigned codePoint);
 
 class Input {
 public:
@@ -43,8 +60,9 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
 
-    // --- named buttons and axes ("Jump", "Submit", "Cancel"; "Horizontal", "Vertical").
-    // Unknown names read as not pressed / 0.
+    // --- named buttons (actions) and axes ("Jump", "Submit", "Cancel", "UIUp"...;
+    // "Horizontal", "Vertical"), each bound to keys and gamepad buttons. Unknown names read
+    // as not pressed / 0.
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
@@ -53,10 +71,23 @@ public:
     static float GetAxis(std::string_view name);
     // -1, 0 or 1 from the keys held now.
     static float GetAxisRaw(std::string_view name);
-    // Replaces a binding (up to four keys each).
-    static void SetButton(std::string_view name, std::initializer_list<Key> keys);
+    // Replaces a binding (up to four keys and four pad buttons each).
+    static void SetButton(std::string_view name, std::initializer_list<Key> keys,
+                          std::initializer_list<PadButton> pads = {});
+    static void SetButton(std::string_view name, const std::vector<Key>& keys,
+                          const std::vector<PadButton>& pads);
+    static std::vector<Key> ButtonKeys(std::string_view name);
+    static std::vector<PadButton> ButtonPads(std::string_view name);
     static void SetAxis(std::string_view name, std::initializer_list<Key> positive,
                         std::initializer_list<Key> negative);
+
+    // --- the gamepad (the first one connected)
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static float GetPadAxis(PadAxis axis);
+    static bool gamepadConnected();
+    // The gamepad went away this frame (unplugged, or its source lost it).
+    static bool GamepadDisconnected();
 
     // --- pointer: 0 = primary (left mouse / first touch), 1 = right, 2 = middle
     static bool GetMouseButton(int button);
@@ -67,6 +98,8 @@ public:
 
     // --- text typed this frame (UTF-8), for input fields
     static const std::string& inputString();
+    // This frame's typing in arrival order (characters, key presses and repeats, editor text).
+    static const std::vector<TypedInput>& typed();
 };
 
 }  // namespace qmx

@@ -203,6 +203,22 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
         }
         return true;
     }
+    if (cmd == "nav") {
+        ev.op = ScriptOp::Nav;
+        if (!count(1, 1)) return false;
+        static constexpr struct {
+            const char* word;
+            Key key;
+        } k_Nav[] = {{"up", Key::Up},       {"down", Key::Down}, {"left", Key::Left},
+                     {"right", Key::Right}, {"ok", Key::Enter},  {"back", Key::Escape}};
+        for (const auto& n : k_Nav)
+            if (w[0] == n.word) ev.key = n.key;
+        if (ev.key == Key::None) {
+            why = "nav takes up, down, left, right, ok or back, not '" + w[0] + "'";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "quit") {
         ev.op = ScriptOp::Quit;
         return count(0, 0);

@@ -2,7 +2,10 @@
 // Scripted input (`--input FILE`): one event a line, `#` starts a comment (outside quotes).
 //   @N | +N  then  tap [X Y] | swipe up|down|left|right [PIXELS] | key NAME | hold NAME FRAMES
 //        | press TEXT | press? TEXT | text "..." | set NAME VALUE | wait-state NAME [S]
-//        | wait-scene NAME [S] | quit
+//        | wait-scene NAME [S] | nav up|down|left|right|ok|back | quit
+// `key` types the key's character too (a letter, digit or space) into a focused field.
+// `nav` moves the keyboard/gamepad focus, or activates / leaves the focused control, exactly
+// as the arrow keys, Enter and Escape would (it presses those keys).
 // @N is frame N (the first frame is 1); +N is N frames after the previous event took effect
 // (for press and the waits: the frame the control was pressed or the wait was over).
 // Coordinates are input coordinates: pixels, origin bottom-left, y up. Numbers are finite
@@ -27,6 +30,7 @@ enum class ScriptOp {
     Set,
     WaitState,
     WaitScene,
+    Nav,
     Quit
 };
 
@@ -39,7 +43,7 @@ struct ScriptEvent {
     glm::vec2 point{0.0f};      // tap
     glm::vec2 direction{0.0f};  // swipe
     float pixels = 200.0f;      // swipe
-    Key key = Key::None;        // key, hold
+    Key key = Key::None;        // key, hold, nav
     int frames = 0;             // hold
     std::string text;           // press, press?, text, set (slider name), wait-* (name)
     float value = 0.0f;         // set

@@ -5,6 +5,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/input/VirtualPad.h"
 
 namespace qmx {
 namespace {
@@ -12,12 +13,12 @@ namespace {
 InputSystem* s_Current = nullptr;
 constexpr float k_AxisSpeed = 3.0f;  // units a second towards the keys' direction
 
-template <size_t N>
-void Fill(std::array<Key, N>& out, std::initializer_list<Key> keys) {
-    out.fill(Key::None);
+template <class T, size_t N, class List>
+void Fill(std::array<T, N>& out, const List& items) {
+    out.fill(T{});
     size_t i = 0;
-    for (Key k : keys)
-        if (i < N) out[i++] = k;
+    for (T k : items)
+        if (i < N && k != T{}) out[i++] = k;
 }
 
 bool IsActive(const Touch& t) {
@@ -30,20 +31,38 @@ InputSystem::InputSystem() {
     m_Pending.reserve(64);
     m_Work.reserve(256);
     m_Text.reserve(64);
+    m_Typed.reserve(64);
+    m_TypedText.reserve(256);
     m_Virtual = new VirtualInput();
     m_Providers.push_back(m_Virtual);
-    SetButton("Jump", {Key::Up, Key::Space, Key::W});
-    SetButton("Submit", {Key::Enter, Key::Space});
-    SetButton("Cancel", {Key::Escape});
-    SetAxis("Vertical", {Key::Up, Key::W}, {Key::Down, Key::S});
-    SetAxis("Horizontal", {Key::Right, Key::D}, {Key::Left, Key::A});
+    m_PadSources = PlatformGamepads();
+    m_VirtualPad = new VirtualPad();
+    m_PadSources.push_back(m_VirtualPad);
+    SetButton("Jump", {Key::Up, Key::Space, Key::W}, {PadButton::A});
+    SetButton("Submit", {Key::Enter, Key::Space}, {PadButton::A});
+    SetButton("Cancel", {Key::Escape}, {PadButton::B});
+    SetAxis("Vertical", {Key::Up, Key::W}, {Key::Down, Key::S},
+            {PadButton::DpadUp, PadButton::StickUp}, {PadButton::DpadDown, PadButton::StickDown});
+    SetAxis("Horizontal", {Key::Right, Key::D}, {Key::Left, Key::A},
+            {PadButton::DpadRight, PadButton::StickRight},
+            {PadButton::DpadLeft, PadButton::StickLeft});
+    // Menus without a pointer: arrows (d-pad, stick) move the focus, Enter (A) activates,
+    // Escape (B) backs out.
+    SetButton("UIUp", {Key::Up}, {PadButton::DpadUp, PadButton::StickUp});
+    SetButton("UIDown", {Key::Down}, {PadButton::DpadDown, PadButton::StickDown});
+    SetButton("UILeft", {Key::Left}, {PadButton::DpadLeft, PadButton::StickLeft});
+    SetButton("UIRight", {Key::Right}, {PadButton::DpadRight, PadButton::StickRight});
+    SetButton("UISubmit", {Key::Enter}, {PadButton::A});
+    SetButton("UICancel", {Key::Escape}, {PadButton::B});
     m_Previous = s_Current;
     s_Current = this;
+    for (auto& hook : CreatedHooks()) hook(*this);
 }
 
 InputSystem::~InputSystem() {
     if (s_Current == this) s_Current = m_Previous;
     delete m_Virtual;
+    delete m_VirtualPad;
 }
 
 InputSystem* InputSystem::Current() {
@@ -65,6 +84,37 @@ void InputSystem::RemoveProvider(InputProvider* provider) {
                       m_Providers.end());
 }
 
+std::vector<std::function<void(InputSystem&)>>& InputSystem::CreatedHooks() {
+    static std::vector<std::function<void(InputSystem&)>> hooks;
+    return hooks;
+}
+
+std::vector<GamepadSource*>& InputSystem::PlatformGamepads() {
+    static std::vector<GamepadSource*> sources;
+    return sources;
+}
+
+// The virtual pad stays last: a real pad plugged in takes over from it.
+void InputSystem::AddGamepadSource(GamepadSource* source) {
+    m_PadSources.insert(m_PadSources.end() - 1, source);
+}
+
+void InputSystem::RemoveGamepadSource(GamepadSource* source) {
+    m_PadSources.erase(std::remove(m_PadSources.begin(), m_PadSources.end(), source),
+                       m_PadSources.end());
+}
+
+void InputSystem::PollPads() {
+    m_PadBefore = m_Pad;
+    m_Pad = GamepadState{};
+    for (GamepadSource* source : m_PadSources) {
+        GamepadState s = source->Read();
+        if (!s.connected || m_Pad.connected) continue;
+        s.DeriveStickButtons();
+        m_Pad = s;
+    }
+}
+
 int InputSystem::FindTouch(int fingerId) const {
     for (int i = 0; i < m_TouchCount; ++i)
         if (m_Touches[i].fingerId == fingerId) return i;
@@ -73,6 +123,7 @@ int InputSystem::FindTouch(int fingerId) const {
 
 void InputSystem::BeginFrame() {
     for (size_t i = 0; i < m_Providers.size(); ++i) m_Providers[i]->Poll(m_Queue);
+    PollPads();
 
     // Touches that ended last frame leave the list; the others stand still until told.
     bool heldBefore = false;
@@ -93,6 +144,7 @@ void InputSystem::BeginFrame() {
     m_MouseUp.fill(false);
     m_Scroll = {0.0f, 0.0f};
     m_Text.clear();
+    RecordTyping();
 
     m_Work.clear();
     m_Work.insert(m_Work.end(), m_Pending.begin(), m_Pending.end());
@@ -145,6 +197,40 @@ void InputSystem::BeginFrame() {
             a.value = std::min(raw, a.value + step);
         else if (a.value > raw)
             a.value = std::max(raw, a.value - step);
+    }
+}
+
+// Typing is taken in arrival order as it comes, never held back like key state: a key pressed
+// twice in a frame types twice, and Enter stays behind the characters typed before it.
+void InputSystem::RecordTyping() {
+    m_Typed.clear();
+    m_TypedText.clear();
+    for (const InputEvent& e : m_Queue.Events())
+        if (e.type == InputEventType::TextReplace) m_TypedText.append(m_Queue.TextOf(e));
+    size_t offset = 0;
+    for (const InputEvent& e : m_Queue.Events()) {
+        TypedInput t;
+        switch (e.type) {
+            case InputEventType::Char:
+                t.kind = TypedInput::Kind::Char;
+                t.codePoint = static_cast<unsigned>(e.id);
+                break;
+            case InputEventType::KeyDown:
+            case InputEventType::KeyRepeat:
+                if (Index(e.key) == 0) continue;
+                t.kind = TypedInput::Kind::Key;
+                t.key = e.key;
+                break;
+            case InputEventType::TextReplace:
+                t.kind = TypedInput::Kind::Replace;
+                t.text = std::string_view(m_TypedText).substr(offset, e.textLength);
+                t.caret = e.id;
+                offset += e.textLength;
+                break;
+            default:
+                continue;
+        }
+        m_Typed.push_back(t);
     }
 }
 
@@ -240,8 +326,11 @@ bool InputSystem::Apply(const InputEvent& e) {
             }
             return true;
         }
+        case InputEventType::KeyRepeat:
+        case InputEventType::TextReplace:
+            return true;  // typing only (RecordTyping)
         case InputEventType::Char:
-            AppendUtf8(static_cast<unsigned>(e.id));
+            AppendUtf8(m_Text, static_cast<unsigned>(e.id));
             return true;
         case InputEventType::Scroll:
             m_Scroll += e.position;
@@ -250,33 +339,19 @@ bool InputSystem::Apply(const InputEvent& e) {
     return true;
 }
 
-void InputSystem::AppendUtf8(unsigned cp) {
-    if (cp < 0x80) {
-        m_Text.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        m_Text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        m_Text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x110000) {
-        m_Text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        m_Text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 bool InputSystem::AnyKey() const {
     for (int i = 1; i < k_KeyCount; ++i)
         if (m_KeyHeld[i]) return true;
+    for (int i = 1; i < k_PadButtonCount; ++i)
+        if (m_Pad.buttons[i]) return true;
     return m_MouseHeld[0] || m_MouseHeld[1] || m_MouseHeld[2];
 }
 
 bool InputSystem::AnyKeyDown() const {
     for (int i = 1; i < k_KeyCount; ++i)
         if (m_KeyDown[i]) return true;
+    for (int i = 1; i < k_PadButtonCount; ++i)
+        if (PadDown(static_cast<PadButton>(i))) return true;
     return m_MouseDown[0] || m_MouseDown[1] || m_MouseDown[2];
 }
 
@@ -292,20 +367,29 @@ InputSystem::AxisBinding* InputSystem::FindAxis(std::string_view name) {
     return nullptr;
 }
 
-void InputSystem::SetButton(std::string_view name, std::initializer_list<Key> keys) {
-    for (ButtonBinding& b : m_Buttons)
-        if (b.name == name) {
-            Fill(b.keys, keys);
-            return;
-        }
-    ButtonBinding b;
-    b.name = std::string(name);
-    Fill(b.keys, keys);
-    m_Buttons.push_back(b);
+void InputSystem::SetButton(std::string_view name, std::initializer_list<Key> keys,
+                            std::initializer_list<PadButton> pads) {
+    SetButton(name, std::vector<Key>(keys), std::vector<PadButton>(pads));
+}
+
+void InputSystem::SetButton(std::string_view name, const std::vector<Key>& keys,
+                            const std::vector<PadButton>& pads) {
+    ButtonBinding* b = nullptr;
+    for (ButtonBinding& existing : m_Buttons)
+        if (existing.name == name) b = &existing;
+    if (!b) {
+        m_Buttons.emplace_back();
+        b = &m_Buttons.back();
+        b->name = std::string(name);
+    }
+    Fill(b->keys, keys);
+    Fill(b->pads, pads);
 }
 
 void InputSystem::SetAxis(std::string_view name, std::initializer_list<Key> positive,
-                          std::initializer_list<Key> negative) {
+                          std::initializer_list<Key> negative,
+                          std::initializer_list<PadButton> positivePads,
+                          std::initializer_list<PadButton> negativePads) {
     AxisBinding* a = FindAxis(name);
     if (!a) {
         m_Axes.emplace_back();
@@ -314,20 +398,21 @@ void InputSystem::SetAxis(std::string_view name, std::initializer_list<Key> posi
     }
     Fill(a->positive, positive);
     Fill(a->negative, negative);
+    Fill(a->positivePads, positivePads);
+    Fill(a->negativePads, negativePads);
 }
 
 float InputSystem::AxisRaw(const AxisBinding& a) const {
+    auto any = [&](const auto& keys, const auto& pads) {
+        for (Key k : keys)
+            if (k != Key::None && KeyHeld(k)) return true;
+        for (PadButton p : pads)
+            if (p != PadButton::None && PadHeld(p)) return true;
+        return false;
+    };
     float v = 0.0f;
-    for (Key k : a.positive)
-        if (k != Key::None && KeyHeld(k)) {
-            v += 1.0f;
-            break;
-        }
-    for (Key k : a.negative)
-        if (k != Key::None && KeyHeld(k)) {
-            v -= 1.0f;
-            break;
-        }
+    if (any(a.positive, a.positivePads)) v += 1.0f;
+    if (any(a.negative, a.negativePads)) v -= 1.0f;
     return v;
 }
 

@@ -77,6 +77,9 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
             m_Input.Swipe(ev.direction, ev.pixels);
             return done();
         case ScriptOp::Key:
+            m_Input.TypeKey(ev.key);  // a field with the focus gets the letter, as typed
+            return done();
+        case ScriptOp::Nav:
             m_Input.PressKey(ev.key);
             return done();
         case ScriptOp::Hold:

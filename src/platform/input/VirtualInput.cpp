@@ -46,6 +46,18 @@ void VirtualInput::PressKey(Key key) {
     HoldKey(key, 1);
 }
 
+void VirtualInput::TypeKey(Key key) {
+    PressKey(key);
+    int k = static_cast<int>(key);
+    unsigned c = 0;
+    if (key >= Key::A && key <= Key::Z)
+        c = 'a' + static_cast<unsigned>(k - static_cast<int>(Key::A));
+    if (key >= Key::Num0 && key <= Key::Num9)
+        c = '0' + static_cast<unsigned>(k - static_cast<int>(Key::Num0));
+    if (key == Key::Space) c = ' ';
+    if (c) Push({InputEventType::Char, static_cast<int>(c), Key::None, {}}, 0);
+}
+
 void VirtualInput::HoldKey(Key key, int frames) {
     if (frames < 1) frames = 1;
     Push({InputEventType::KeyDown, 0, key, {}}, 0);

@@ -7,6 +7,7 @@
 //   Swipe(dir, px, p)  over 3 frames: Began at p, Moved to p + dir*px/2, Ended at p + dir*px
 //   PressKey(k)        down, up the frame after
 //   HoldKey(k, n)      down for n frames, then up
+//   TypeKey(k)         PressKey, with the typed character for a letter, digit or space
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     void Swipe(glm::vec2 direction, float pixels, glm::vec2 from);
     void Swipe(glm::vec2 direction, float pixels);  // from the screen centre
     void PressKey(Key key);
+    // PressKey, and the character a keyboard types with it (letters lower case, digits,
+    // space), so a focused field receives it.
+    void TypeKey(Key key);
     void HoldKey(Key key, int frames);
     // Raw events, delivered at the next BeginFrame (plus `frames` more).
     void Push(const InputEvent& e, int frames = 0);

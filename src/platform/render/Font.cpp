@@ -267,6 +267,8 @@ void Font::ResetAtlas(int size) {
         for (int x = 0; x < 2; ++x) pixels[(static_cast<size_t>(y) * size + x) * 4 + 3] = 255;
     m_ShelfX = 3;
     m_Texture = Textures::Create("font/" + m_Name, size, size, std::move(pixels));
+    // Glyphs are baked near the size they are drawn at: no mipmaps to remake per glyph.
+    Textures::Get(m_Texture)->mipmaps = false;
 }
 
 bool Font::EnsureAtlas() {
@@ -324,6 +326,7 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
                 m_ShelfH = 0;
                 m_AtlasSize = size;
                 m_Texture = Textures::Create("font/" + m_Name, size, size, std::move(pixels));
+                Textures::Get(m_Texture)->mipmaps = false;
             } else {
                 Log::Info("Font atlas of " + m_Name + " is full: rebaking");
                 ResetAtlas(m_AtlasSize);
@@ -337,7 +340,7 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
             for (int col = 0; col < w; ++col)
                 img->rgba[(static_cast<size_t>(py + row) * m_AtlasSize + px + col) * 4 + 3] =
                     coverage[static_cast<size_t>(row) * w + col];
-        img->version++;
+        img->MarkRowsChanged(py, py + h);
         float inv = 1.0f / static_cast<float>(m_AtlasSize);
         g.uv = {px * inv, py * inv, (px + w) * inv, (py + h) * inv};
     }

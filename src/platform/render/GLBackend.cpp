@@ -22,6 +22,7 @@ namespace {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uint32_t generation = 0;  // of a run-time mesh (Meshes::Generation)
 };
 
 struct GpuTexture {
@@ -38,8 +39,8 @@ struct OverlayVertex {
 };
 
 struct WorldUniforms {
-    GLint model, view, projection, normalMatrix, uvRect, curve, texture, color, emission, lit,
-        blink, lightDir, lightColor, ambient, fogColor, fog;
+    GLint instanced, model, view, projection, normalMatrix, uvRect, curve, texture, color, emission,
+        lit, blink, lightDir, lightColor, ambient, fogColor, fog;
 };
 
 class GLBackend : public RenderBackend {
@@ -51,10 +52,11 @@ public:
         m_Post = gl::BuildProgram("curves", gl::k_PostVertex, gl::k_PostFragment);
         if (!m_World || !m_Sky || !m_Overlay || !m_Post) return false;
         auto u = [this](const char* n) { return glGetUniformLocation(m_World, n); };
-        m_U = {u("u_Model"),      u("u_View"),    u("u_Projection"), u("u_NormalMatrix"),
-               u("u_UvRect"),     u("u_Curve"),   u("u_Texture"),    u("u_Color"),
-               u("u_Emission"),   u("u_Lit"),     u("u_Blink"),      u("u_LightDir"),
-               u("u_LightColor"), u("u_Ambient"), u("u_FogColor"),   u("u_Fog")};
+        m_U = {u("u_Instanced"),    u("u_Model"),      u("u_View"),    u("u_Projection"),
+               u("u_NormalMatrix"), u("u_UvRect"),     u("u_Curve"),   u("u_Texture"),
+               u("u_Color"),        u("u_Emission"),   u("u_Lit"),     u("u_Blink"),
+               u("u_LightDir"),     u("u_LightColor"), u("u_Ambient"), u("u_FogColor"),
+               u("u_Fog")};
         m_SkyTop = glGetUniformLocation(m_Sky, "u_Top");
         m_SkyBottom = glGetUniformLocation(m_Sky, "u_Bottom");
         m_SkyHorizon = glGetUniformLocation(m_Sky, "u_Horizon");
@@ -67,6 +69,7 @@ public:
         glUseProgram(m_World);
         glUniform1i(m_U.texture, 0);
 
+        glGenBuffers(1, &m_InstanceVbo);
         for (int i = 0; i < Meshes::k_PrimitiveCount; ++i) Upload(i);
         glGenVertexArrays(1, &m_EmptyVao);
 
@@ -124,6 +127,7 @@ public:
         glDeleteVertexArrays(1, &m_OverlayVao);
         glDeleteVertexArrays(1, &m_EmptyVao);
         glDeleteBuffers(1, &m_OverlayVbo);
+        glDeleteBuffers(1, &m_InstanceVbo);
         glDeleteBuffers(1, &m_OverlayIbo);
         for (GLuint p : {m_World, m_Sky, m_Overlay, m_Post}) glDeleteProgram(p);
     }
@@ -132,6 +136,10 @@ public:
         if (!m_Live || frame.width <= 0 || frame.height <= 0) return;
         m_Width = frame.width;
         m_Height = frame.height;
+        m_Stats = {};
+        Meshes::TakeRemoved(m_RemovedMeshes);
+        for (int i : m_RemovedMeshes)
+            if (i < static_cast<int>(m_Meshes.size())) FreeMesh(m_Meshes[i]);
         ColorCurves::Bake(m_CurveTable);
         bool curves = !ColorCurves::IsIdentity(m_CurveTable);
         if (curves) curves = BindTarget();
@@ -179,6 +187,25 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
 
+    void FreeMesh(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh{};
+    }
+
+    // The GPU copy of a mesh; run-time meshes (static batches) are uploaded on first use.
+    const GpuMesh& MeshFor(int index) {
+        if (index >= static_cast<int>(m_Meshes.size())) m_Meshes.resize(Meshes::Count());
+        GpuMesh& m = m_Meshes[index];
+        if (index >= Meshes::k_PrimitiveCount && m.generation != Meshes::Generation(index)) {
+            FreeMesh(m);
+            Upload(index);
+            m.generation = Meshes::Generation(index);
+        }
+        return m;
+    }
+
     void Upload(int index) {
         const MeshData& data = Meshes::Get(index);
         GpuMesh& m = m_Meshes[index];
@@ -200,6 +227,13 @@ private:
                               reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        // The model matrix per instance (four columns), switched on only for instanced runs.
+        glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(3 + c, 1);
+        }
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
     }
@@ -212,10 +246,12 @@ private:
             return m_White;
         if (m_Textures.size() < id) m_Textures.resize(id);
         GpuTexture& t = m_Textures[id - 1];
-        if (t.id && t.version == img->version && t.image == img) {
+        const bool mipmaps = img->mipmaps && !img->nearest;
+        TextureUpdate plan = PlanTextureUpdate(*img, t.id && t.image == img, t.version);
+        if (plan.kind == TextureUpdate::Kind::None) {
             if (t.repeat != img->repeat) {  // first used on a mesh after a sprite
                 glBindTexture(GL_TEXTURE_2D, t.id);
-                SetFilter(img->nearest, !img->nearest, img->repeat);
+                SetFilter(img->nearest, mipmaps, img->repeat);
                 t.repeat = img->repeat;
             }
             return t.id;
@@ -223,10 +259,20 @@ private:
         if (!t.id) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img->rgba.data());
-        SetFilter(img->nearest, !img->nearest, img->repeat);
-        if (!img->nearest) glGenerateMipmap(GL_TEXTURE_2D);
+        const size_t row = static_cast<size_t>(img->width) * 4;
+        if (plan.kind == TextureUpdate::Kind::Rows) {
+            // Only the rows that changed (a new glyph in the atlas), not the whole image.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, plan.top, img->width, plan.bottom - plan.top,
+                            GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data() + row * plan.top);
+            m_Stats.textureUploadBytes += static_cast<long long>(row) * (plan.bottom - plan.top);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, img->rgba.data());
+            m_Stats.textureUploadBytes += static_cast<long long>(row) * img->height;
+        }
+        SetFilter(img->nearest, mipmaps, img->repeat);
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        img->rowsFrom = 0;  // rows changed from now on are counted from this version
         t.version = img->version;
         t.image = img;
         t.repeat = img->repeat;
@@ -291,6 +337,20 @@ private:
         m_Culling = false;
         glBindVertexArray(m_EmptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_Stats.drawCalls;
+    }
+
+    // Whether b draws exactly as a does but for its placement (and faces the same way).
+    static bool SameLook(const DrawItem& a, const DrawItem& b, bool cull) {
+        const Material* m = a.material;
+        const Material* n = b.material;
+        if (!n || b.mesh != a.mesh || b.texture != a.texture || b.color != a.color ||
+            b.uvRect != a.uvRect)
+            return false;
+        if (n->emission != m->emission || n->lit != m->lit || n->curved != m->curved ||
+            n->blinking != m->blinking)
+            return false;
+        return (glm::determinant(glm::mat3(b.model)) > 0.0f) == cull;
     }
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass) {
@@ -336,8 +396,10 @@ private:
         glEnable(GL_CULL_FACE);
         m_Culling = true;
         glCullFace(GL_BACK);
+        m_CullFront = false;
         glFrontFace(GL_CW);  // the view mirrors Z, so outward faces arrive clockwise
         glDisable(GL_BLEND);
+        glUniform1f(m_U.instanced, 0.0f);
         m_BoundTexture = ~0u;
         int boundMesh = -1;
         for (uint32_t k = 0; k < pass.count; ++k) {
@@ -355,14 +417,22 @@ private:
                 m_Culling = cull;
                 cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
+            bool front = m && m->backFaces;
+            if (front != m_CullFront) {
+                m_CullFront = front;
+                glCullFace(front ? GL_FRONT : GL_BACK);
+            }
             BindTexture(item.texture);
             if (item.mesh != boundMesh) {
                 boundMesh = item.mesh;
-                glBindVertexArray(m_Meshes[item.mesh].vao);
+                glBindVertexArray(MeshFor(item.mesh).vao);
             }
-            glUniformMatrix4fv(m_U.model, 1, GL_FALSE, glm::value_ptr(item.model));
-            glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-            glUniformMatrix3fv(m_U.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            // Opaque neighbours of the same look (the queue sorts them together): one call.
+            uint32_t run = 1;
+            if (k < pass.opaqueCount && m)
+                while (k + run < pass.opaqueCount &&
+                       SameLook(item, frame.items[frame.order[pass.first + k + run]], cull))
+                    ++run;
             glUniform4fv(m_U.uvRect, 1, glm::value_ptr(item.uvRect));
             glUniform4fv(m_U.color, 1, glm::value_ptr(item.color));
             glUniform3fv(m_U.emission, 1,
@@ -370,7 +440,29 @@ private:
             glUniform1f(m_U.lit, m && m->lit ? 1.0f : 0.0f);
             glUniform1f(m_U.curve, m && m->curved ? curve : 0.0f);
             glUniform1f(m_U.blink, m && m->blinking ? glm::clamp(blink, 0.0f, 1.0f) : 0.0f);
-            glDrawElements(GL_TRIANGLES, m_Meshes[item.mesh].count, GL_UNSIGNED_SHORT, nullptr);
+            const GLsizei count = MeshFor(item.mesh).count;
+            if (run > 1) {
+                m_Instances.clear();
+                for (uint32_t i = 0; i < run; ++i)
+                    m_Instances.push_back(frame.items[frame.order[pass.first + k + i]].model);
+                glBindBuffer(GL_ARRAY_BUFFER, m_InstanceVbo);
+                glBufferData(GL_ARRAY_BUFFER, m_Instances.size() * sizeof(glm::mat4),
+                             m_Instances.data(), GL_STREAM_DRAW);
+                for (GLuint c = 0; c < 4; ++c) glEnableVertexAttribArray(3 + c);
+                glUniform1f(m_U.instanced, 1.0f);
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(run));
+                glUniform1f(m_U.instanced, 0.0f);
+                for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+                k += run - 1;
+            } else {
+                glUniformMatrix4fv(m_U.model, 1, GL_FALSE, glm::value_ptr(item.model));
+                glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+                glUniformMatrix3fv(m_U.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+            }
+            ++m_Stats.drawCalls;
+            m_Stats.indices += static_cast<long long>(count) * run;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -387,13 +479,18 @@ private:
         glUseProgram(m_Post);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_CurveLut);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        m_CurveTable.data());
+        if (m_CurveTable != m_CurveSent) {  // only when the curves changed
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            m_CurveTable.data());
+            m_CurveSent = m_CurveTable;
+            m_Stats.textureUploadBytes += 256 * 4;
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_TargetColor);
         m_BoundTexture = ~0u;
         glBindVertexArray(m_EmptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_Stats.drawCalls;
     }
 
     void DrawOverlay(const std::vector<OverlayQuad>& quads) {
@@ -451,6 +548,8 @@ private:
             BindTexture(quads[start].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - start) * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+            ++m_Stats.drawCalls;
+            m_Stats.indices += static_cast<long long>(i - start) * 6;
             start = i;
         }
         glDisable(GL_SCISSOR_TEST);
@@ -463,7 +562,10 @@ private:
     GLuint m_World = 0, m_Sky = 0, m_Overlay = 0, m_Post = 0;
     WorldUniforms m_U{};
     GLint m_SkyTop = -1, m_SkyBottom = -1, m_SkyHorizon = -1, m_OverlayScreen = -1;
-    std::array<GpuMesh, Meshes::k_PrimitiveCount> m_Meshes{};
+    std::vector<GpuMesh> m_Meshes = std::vector<GpuMesh>(Meshes::k_PrimitiveCount);
+    std::vector<int> m_RemovedMeshes;
+    GLuint m_InstanceVbo = 0;
+    std::vector<glm::mat4> m_Instances;  // one instanced run's model matrices
     std::vector<GpuTexture> m_Textures;
     GLuint m_White = 0, m_CurveLut = 0, m_EmptyVao = 0;
     GLuint m_Target = 0, m_TargetColor = 0, m_TargetDepth = 0;
@@ -473,7 +575,9 @@ private:
     std::vector<OverlayVertex> m_OverlayVertices;
     std::vector<uint8_t> m_Row;
     ColorCurves::Table m_CurveTable{};
+    ColorCurves::Table m_CurveSent{};  // what the look-up texture holds
     TextureId m_BoundTexture = ~0u;
+    bool m_CullFront = false;
     bool m_Culling = true;
 
 };

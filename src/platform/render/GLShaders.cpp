@@ -10,6 +10,8 @@ const char* const k_WorldVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in mat4 a_Model;  // per instance, when u_Instanced is 1
+uniform float u_Instanced;
 uniform mat4 u_Model;
 uniform mat4 u_View;
 uniform mat4 u_Projection;
@@ -20,12 +22,14 @@ out vec3 v_Normal;
 out vec2 v_Uv;
 out float v_Distance;
 void main() {
-    vec4 view = u_View * (u_Model * vec4(a_Position, 1.0));
+    mat4 model = u_Instanced > 0.5 ? a_Model : u_Model;
+    vec4 view = u_View * (model * vec4(a_Position, 1.0));
     // The world bends down with the square of the distance ahead of the camera.
     float ahead = -view.z;
     view.y -= u_Curve * ahead * ahead;
     v_Distance = length(view.xyz);
-    v_Normal = u_NormalMatrix * a_Normal;
+    v_Normal = u_Instanced > 0.5 ? transpose(inverse(mat3(model))) * a_Normal
+                                 : u_NormalMatrix * a_Normal;
     v_Uv = mix(u_UvRect.xy, u_UvRect.zw, a_Uv);
     gl_Position = u_Projection * view;
 }

@@ -19,6 +19,9 @@ struct Material {
     glm::vec4 emission{0.0f};  // added after lighting (glowing parts)
     glm::vec2 mainTextureOffset{0.0f};
     glm::vec2 mainTextureScale{1.0f};
+    // Only the inside faces are drawn: a slightly larger copy of a mesh with this shows as a
+    // rim round it (an outline), never in front of it.
+    bool backFaces = false;
 
     static void DeclareSettings(Settings<Material>& s) {
         s.Field("color", &Material::color)
@@ -26,6 +29,7 @@ struct Material {
             .Field("lit", &Material::lit)
             .Field("curved", &Material::curved)
             .Field("blinking", &Material::blinking)
+            .Field("backFaces", &Material::backFaces)
             .Field("emission", &Material::emission)
             .Field("mainTextureOffset", &Material::mainTextureOffset)
             .Field("mainTextureScale", &Material::mainTextureScale);

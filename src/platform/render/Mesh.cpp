@@ -203,7 +203,60 @@ int Meshes::Find(const std::string& name) {
     return -1;
 }
 
+namespace {
+struct RuntimeMesh {
+    std::unique_ptr<MeshData> data;
+    uint32_t generation = 0;
+};
+std::vector<RuntimeMesh>& Runtime() {
+    static std::vector<RuntimeMesh> s;
+    return s;
+}
+std::vector<int>& Removed() {
+    static std::vector<int> s;
+    return s;
+}
+}  // namespace
+
+int Meshes::Add(MeshData data) {
+    auto& rt = Runtime();
+    size_t slot = 0;
+    while (slot < rt.size() && rt[slot].data) ++slot;
+    if (slot == rt.size()) rt.emplace_back();
+    rt[slot].data = std::make_unique<MeshData>(std::move(data));
+    ++rt[slot].generation;
+    return k_PrimitiveCount + static_cast<int>(slot);
+}
+
+void Meshes::Remove(int index) {
+    auto& rt = Runtime();
+    size_t slot = static_cast<size_t>(index - k_PrimitiveCount);
+    if (index < k_PrimitiveCount || slot >= rt.size() || !rt[slot].data) return;
+    rt[slot].data.reset();
+    Removed().push_back(index);
+}
+
+int Meshes::Count() {
+    return k_PrimitiveCount + static_cast<int>(Runtime().size());
+}
+
+uint32_t Meshes::Generation(int index) {
+    size_t slot = static_cast<size_t>(index - k_PrimitiveCount);
+    return index >= k_PrimitiveCount && slot < Runtime().size() ? Runtime()[slot].generation : 0;
+}
+
+void Meshes::TakeRemoved(std::vector<int>& out) {
+    out.swap(Removed());
+    Removed().clear();
+}
+
 const MeshData& Meshes::Get(int index) {
+    if (index >= k_PrimitiveCount) {
+        static const MeshData s_None;
+        size_t slot = static_cast<size_t>(index - k_PrimitiveCount);
+        auto& rt = Runtime();
+        return slot < rt.size() && rt[slot].data ? *rt[slot].data : s_None;
+    }
     static std::array<std::unique_ptr<MeshData>, k_PrimitiveCount> s_Built;
     auto& slot = s_Built[static_cast<size_t>(index)];
     if (!slot) slot = std::make_unique<MeshData>(Build(index));

@@ -31,6 +31,15 @@ public:
     // The primitive with that index (0 .. k_PrimitiveCount - 1), built on first use.
     static const MeshData& Get(int index);
     static const char* Name(int index);
+
+    // Meshes made at run time (static batches) take indices after the primitives; Get returns
+    // them (an empty mesh once removed). Generation changes whenever an index is reused, so a
+    // back end knows its copy is stale; TakeRemoved hands it the indices freed since it asked.
+    static int Add(MeshData data);
+    static void Remove(int index);
+    static int Count();
+    static uint32_t Generation(int index);
+    static void TakeRemoved(std::vector<int>& out);
 };
 
 }  // namespace qmx

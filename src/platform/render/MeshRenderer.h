@@ -23,6 +23,9 @@ class MeshRenderer : public Renderer {
     TextureId Texture();
     // Whether the texture has partly transparent pixels (then the mesh is drawn blended).
     bool TextureIsTranslucent() const { return m_Translucent; }
+    // Draws a mesh made at run time (Meshes::Add), freed with this renderer.
+    void UseOwnMesh(int index);
+    void OnDestroy() override;
 
     static void DeclareSettings(Settings<MeshRenderer>& s) {
         s.Field("mesh", &MeshRenderer::mesh)
@@ -36,6 +39,7 @@ private:
     TextureId m_Texture = 0;
     std::string m_LoadedTexture;
     bool m_Translucent = false;
+    int m_OwnMesh = -1;
 };
 
 }  // namespace qmx

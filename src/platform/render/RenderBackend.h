@@ -9,6 +9,13 @@
 
 namespace qmx {
 
+// What the last frame cost the GPU side: draw calls, indices drawn, texture bytes sent.
+struct RenderStats {
+    int drawCalls = 0;
+    long long indices = 0;
+    long long textureUploadBytes = 0;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -19,6 +26,11 @@ public:
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) { return false; }
     // The GL context is about to go: free what lives in it, draw nothing afterwards.
     virtual void Release() {}
+    // The last Draw's figures (all 0 for a back end that draws nothing).
+    const RenderStats& Stats() const { return m_Stats; }
+
+protected:
+    RenderStats m_Stats;
 };
 
 class NullRenderBackend : public RenderBackend {

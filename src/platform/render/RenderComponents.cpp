@@ -73,6 +73,19 @@ TextureId SpriteRenderer::Texture() {
     return m_Texture;
 }
 
+void MeshRenderer::UseOwnMesh(int index) {
+    if (m_OwnMesh >= 0 && m_OwnMesh != index) Meshes::Remove(m_OwnMesh);
+    m_OwnMesh = index;
+    m_MeshIndex = index;
+    mesh = "(own mesh)";
+    m_ResolvedMesh = mesh;
+}
+
+void MeshRenderer::OnDestroy() {
+    if (m_OwnMesh >= 0) Meshes::Remove(m_OwnMesh);
+    m_OwnMesh = -1;
+}
+
 int MeshRenderer::MeshIndex() {
     if (m_ResolvedMesh != mesh) {
         m_ResolvedMesh = mesh;

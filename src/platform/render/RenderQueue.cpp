@@ -91,6 +91,9 @@ void RenderQueue::Build(const Engine& engine, int width, int height, RenderFrame
             const DrawItem& y = items[b];
             if (x.texture != y.texture) return x.texture < y.texture;
             if (x.mesh != y.mesh) return x.mesh < y.mesh;
+            // Same colour next to each other: the back end draws such a run in one call.
+            for (int c = 0; c < 4; ++c)
+                if (x.color[c] != y.color[c]) return x.color[c] < y.color[c];
             return x.sequence < y.sequence;
         });
         std::sort(opaqueEnd, out.order.end(), [&](uint32_t a, uint32_t b) {

@@ -1,7 +1,8 @@
 #pragma once
 // The CPU half of drawing a frame: which cameras draw, in what order, and which renderers each
-// sees, sorted for the back end. Opaque meshes are grouped by texture and mesh (few state
-// changes); transparent meshes and sprites follow by sortingOrder, then far to near.
+// sees, sorted for the back end. Opaque meshes are grouped by texture, mesh and colour (few state
+// changes, and runs of the same look the back end draws instanced); transparent meshes and
+// sprites follow by sortingOrder, then far to near.
 // Buffers are kept between frames, so a steady frame allocates nothing.
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -8,6 +8,7 @@
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/Overlay.h"
 #include "platform/services/Application.h"
+#include "platform/services/Probes.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -27,6 +28,14 @@ void Install(Engine& engine, const AppOptions& options) {
     s_System = std::make_unique<RenderSystem>(std::move(backend));
     s_Engine = &engine;
     engine.AddSystem(s_System.get());
+    // The last frame's cost, for the browser test and benchmarks.
+    Probes::Set("renderStats", [] {
+        if (!s_System) return std::string();
+        const RenderStats& st = s_System->Backend().Stats();
+        return "{\"drawCalls\":" + std::to_string(st.drawCalls) +
+               ",\"indices\":" + std::to_string(st.indices) +
+               ",\"textureUploadBytes\":" + std::to_string(st.textureUploadBytes) + "}";
+    });
     if (!options.screenshotFile.empty()) {
         if (s_System->Backend().Draws())
             s_System->CaptureFrames(options.frames);
@@ -37,6 +46,7 @@ void Install(Engine& engine, const AppOptions& options) {
 
 void Uninstall() {
     if (!s_System) return;
+    Probes::Remove("renderStats");
     const std::string& shot = AppHooks::Options().screenshotFile;
     // The GL back end went with the window; the kept pixels are still here.
     if (!shot.empty() && s_System->IsCapturing()) s_System->WriteScreenshot(shot);

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -12,6 +13,31 @@
 #include <stb_image.h>
 
 namespace qmx {
+
+void Image::MarkRowsChanged(int y0, int y1) {
+    y0 = std::max(0, y0);
+    y1 = std::min(height, y1);
+    if (y1 <= y0) return;
+    if (rowsFrom == 0 || rowsVersion != version) {
+        rowsFrom = version;  // counted from what a back end may hold now
+        rowsTop = y0;
+        rowsBottom = y1;
+    } else {
+        rowsTop = std::min(rowsTop, y0);
+        rowsBottom = std::max(rowsBottom, y1);
+    }
+    ++version;
+    rowsVersion = version;
+}
+
+TextureUpdate PlanTextureUpdate(const Image& image, bool exists, uint32_t held) {
+    if (!exists) return {TextureUpdate::Kind::Whole, 0, image.height};
+    if (held == image.version) return {};
+    if (image.rowsFrom != 0 && image.rowsVersion == image.version && held >= image.rowsFrom &&
+        held < image.version && image.rowsBottom > image.rowsTop)
+        return {TextureUpdate::Kind::Rows, image.rowsTop, image.rowsBottom};
+    return {TextureUpdate::Kind::Whole, 0, image.height};
+}
 namespace {
 struct Store {
     std::vector<std::unique_ptr<Image>> images = {};  // index = id - 1

@@ -16,8 +16,25 @@ struct Image {
     std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
     bool nearest = false;       // nearest filtering (pixel art)
     bool repeat = false;        // wraps round outside 0..1 (mesh textures); else clamps
-    uint32_t version = 1;       // bump after changing pixels
+    bool mipmaps = true;        // mipmapped when filtered linearly (not the font atlas: its
+                                // glyphs are drawn at the size they were baked)
+    uint32_t version = 1;       // bump after changing pixels (the whole image is sent again)
+
+    // Rows [y0, y1) changed: bumps the version, and a back end holding the version before
+    // sends only the rows changed since (the font atlas gains a glyph at a time).
+    void MarkRowsChanged(int y0, int y1);
+    uint32_t rowsFrom = 0;     // the version the changed rows are counted from (0: none)
+    uint32_t rowsVersion = 0;  // the version they bring it to (a later plain bump: whole)
+    int rowsTop = 0, rowsBottom = 0;
 };
+
+// How a back end that holds version `held` of an image (exists: it has one at all) brings it
+// up to date: nothing, the whole image, or rows [top, bottom) only.
+struct TextureUpdate {
+    enum class Kind { None, Whole, Rows } kind = Kind::None;
+    int top = 0, bottom = 0;
+};
+TextureUpdate PlanTextureUpdate(const Image& image, bool exists, uint32_t held);
 
 class Textures {
 public:

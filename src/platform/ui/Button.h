@@ -11,10 +11,12 @@ namespace qmx {
 class Button : public Selectable {
     QMX_COMPONENT(Button)
     UIEvent onClick;
+    // Escape (the pad's B) clicks it while a tap on it would reach it: a dialog's "Close".
+    bool cancel = false;
 
     static void DeclareSettings(Settings<Button>& s) {
         DeclareSelectable(s);
-        s.Field("onClick", &Button::onClick);
+        s.Field("onClick", &Button::onClick).Field("cancel", &Button::cancel);
     }
 
     void AddListener(std::function<void()> fn) {

@@ -46,6 +46,13 @@ void Dropdown::OnPointerClick(const PointerEvent&) {
         Show();
 }
 
+void Dropdown::OnSubmit() {
+    if (m_Expanded)
+        Hide();
+    else
+        Show();
+}
+
 bool Dropdown::OnCancel() {
     if (!m_Expanded) return false;
     Hide();

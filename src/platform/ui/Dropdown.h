@@ -56,6 +56,8 @@ class Dropdown : public Selectable {
 
     void OnPointerClick(const PointerEvent&) override;
     bool OnCancel() override;
+    // Enter opens the list, and closes it on the entry chosen with up and down.
+    void OnSubmit() override;
     void OnKey(UIKey key) override;
 
 protected:

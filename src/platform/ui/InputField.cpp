@@ -31,7 +31,7 @@ size_t InputField::CodepointCount(std::string_view s) const {
     return n;
 }
 
-void InputField::SetText(const std::string& value) {
+std::string InputField::Clean(std::string_view value) const {
     std::string v;
     size_t count = 0;
     for (size_t i = 0; i < value.size();) {
@@ -39,9 +39,28 @@ void InputField::SetText(const std::string& value) {
         uint32_t cp = DecodeUtf8(value, i);
         if (cp == '\n' || cp == '\r') continue;  // one line
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
-        v.append(value, start, i - start);
+        v.append(value.substr(start, i - start));
         ++count;
     }
+    return v;
+}
+
+void InputField::ReplaceText(std::string_view value, size_t caret) {
+    if (!m_Focused) return;
+    std::string v = Clean(value);
+    // The caret on a code point boundary inside what was kept.
+    caret = std::min(caret, v.size());
+    while (caret > 0 && caret < v.size() && (static_cast<unsigned char>(v[caret]) & 0xC0) == 0x80)
+        --caret;
+    m_Caret = caret;
+    m_BlinkStart = Time::RealtimeSinceStartup();
+    if (v == text) return;
+    text = std::move(v);
+    onValueChanged.Invoke(UIValue::Of(text));
+}
+
+void InputField::SetText(const std::string& value) {
+    std::string v = Clean(value);
     bool changed = v != text;
     text = std::move(v);
     m_Caret = text.size();
@@ -73,8 +92,13 @@ void InputField::OnSelect() {
 void InputField::OnDeselect() {
     EndEdit();
 }
+// Enter ends an edit, and on a field that is not being edited starts one (keyboard players
+// come back to a field they left).
 void InputField::OnSubmit() {
-    EndEdit();
+    if (m_Focused)
+        EndEdit();
+    else if (IsInteractable())
+        Focus();
 }
 
 bool InputField::OnCancel() {

@@ -37,7 +37,12 @@ class InputField : public Selectable {
     bool IsFocused() const { return m_Focused; }
     // Replaces the text (cut to the limit); onValueChanged runs when it changes.
     void SetText(const std::string& value);
+    // The text cut to one line and the limit.
+    std::string Clean(std::string_view value) const;
     size_t CaretPosition() const { return m_Caret; }  // byte offset
+    // While editing: the whole text as a platform editor holds it (a phone keyboard's
+    // composition, autocorrect), the caret at byte offset `caret`; cut to the limit.
+    void ReplaceText(std::string_view value, size_t caret);
 
     // Refreshes the shown text and placeholder (the UI system calls it every layout).
     void Refresh();

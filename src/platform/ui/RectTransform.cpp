@@ -3,6 +3,12 @@
 namespace qmx {
 
 UIRect RectTransform::Compute(const UIRect& parent, float scale) const {
+    return Place(parent, scale, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition);
+}
+
+UIRect RectTransform::Place(const UIRect& parent, float scale, glm::vec2 anchorMin,
+                            glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 sizeDelta,
+                            glm::vec2 anchoredPosition) {
     glm::vec2 size = parent.Size();
     glm::vec2 aMin = parent.min + size * anchorMin;
     glm::vec2 aMax = parent.min + size * anchorMax;

@@ -31,6 +31,10 @@ class RectTransform : public Component {
     glm::vec2 anchoredPosition{0.0f, 0.0f};
     glm::vec2 offsetMin{NAN, NAN};
     glm::vec2 offsetMax{NAN, NAN};
+    // A canvas lays its children out inside the screen's safe area (clear of a notch and a home
+    // bar); a child with this set is laid out against the whole screen instead: backdrops that
+    // should reach the edges. Only a canvas's direct children use it.
+    bool ignoreSafeArea = false;
 
     static void DeclareSettings(Settings<RectTransform>& s) {
         s.Field("anchorMin", &RectTransform::anchorMin)
@@ -39,12 +43,15 @@ class RectTransform : public Component {
             .Field("sizeDelta", &RectTransform::sizeDelta)
             .Field("anchoredPosition", &RectTransform::anchoredPosition)
             .Field("offsetMin", &RectTransform::offsetMin)
-            .Field("offsetMax", &RectTransform::offsetMax);
+            .Field("offsetMax", &RectTransform::offsetMax)
+            .Field("ignoreSafeArea", &RectTransform::ignoreSafeArea);
     }
 
     // The element's rectangle inside a parent rectangle. `scale` converts canvas units to the
     // parent's units (window pixels per canvas unit when the parent is in pixels).
     UIRect Compute(const UIRect& parent, float scale = 1.0f) const;
+    static UIRect Place(const UIRect& parent, float scale, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                        glm::vec2 pivot, glm::vec2 sizeDelta, glm::vec2 anchoredPosition);
     // Stretches to the parent with the given edge offsets.
     void SetOffsets(glm::vec2 min, glm::vec2 max);
     void Stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, SetOffsets({0, 0}, {0, 0}); }
@@ -63,6 +70,30 @@ protected:
 private:
     UIRect m_ScreenRect;
     float m_CanvasScale = 1.0f;
+};
+
+// On a screen taller than wide, the element beside it takes these places instead of its
+// RectTransform's: one screen can lay itself out across a wide window and down a phone held
+// upright. (Pivot and size keep their meaning; only the layout reads them.)
+class PortraitRect : public Component {
+    QMX_COMPONENT(PortraitRect)
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchoredPosition{0.0f, 0.0f};
+
+    static void DeclareSettings(Settings<PortraitRect>& s) {
+        s.Field("anchorMin", &PortraitRect::anchorMin)
+            .Field("anchorMax", &PortraitRect::anchorMax)
+            .Field("pivot", &PortraitRect::pivot)
+            .Field("sizeDelta", &PortraitRect::sizeDelta)
+            .Field("anchoredPosition", &PortraitRect::anchoredPosition);
+    }
+    UIRect Compute(const UIRect& parent, float scale = 1.0f) const {
+        return RectTransform::Place(parent, scale, anchorMin, anchorMax, pivot, sizeDelta,
+                                    anchoredPosition);
+    }
 };
 
 }  // namespace qmx

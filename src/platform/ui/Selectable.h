@@ -39,12 +39,19 @@ public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // default: the graphic on this entity
     ColorBlock colors;
+    // Whether arrow keys and the d-pad can move the focus onto it (off for controls that have
+    // their own key, such as a run's pause button, whose arrows steer the runner).
+    bool navigable = true;
+    // Takes the focus first when its screen appears (else the first in reading order).
+    bool autoFocus = false;
 
     template <class T>
     static void DeclareSelectable(Settings<T>& s) {
         s.Field("interactable", &Selectable::interactable)
             .Field("targetGraphic", &Selectable::targetGraphic)
-            .Field("colors", &Selectable::colors);
+            .Field("colors", &Selectable::colors)
+            .Field("navigable", &Selectable::navigable)
+            .Field("autoFocus", &Selectable::autoFocus);
     }
 
     // Interactable itself and under no non-interactable group.

@@ -30,14 +30,15 @@ void Text::Layout(const UIRect& rect, float scale) {
     if (m_Key.text == text && m_Key.size == size && m_Key.scale == scale &&
         m_Key.fontSize == fontSize && m_Key.bestFit == bestFit && m_Key.minSize == minSize &&
         m_Key.maxSize == maxSize && m_Key.lineSpacing == lineSpacing &&
-        m_Key.h == horizontalOverflow && m_Key.v == verticalOverflow && m_Key.font == font) {
+        m_Key.h == horizontalOverflow && m_Key.v == verticalOverflow && m_Key.font == font &&
+        m_Key.sizeScale == sizeScale) {
         m_Bounds.min = rect.min + m_Origin;
         m_Bounds.max = m_Bounds.min + m_Extent;
         return;
     }
     m_Key = {text,    size,        scale,   fontSize,           minSize,
              maxSize, lineSpacing, bestFit, horizontalOverflow, verticalOverflow,
-             font};
+             font,    sizeScale};
     m_Lines.clear();
     m_Bounds = {rect.min, rect.min};
     m_Origin = m_Extent = glm::vec2(0.0f);
@@ -45,10 +46,17 @@ void Text::Layout(const UIRect& rect, float scale) {
     if (!f) return;
 
     float px = fontSize * scale;
+    if (!bestFit && sizeScale > 1.0f) {
+        // Bigger text: as much of the extra size as still fits its box, never less than asked.
+        float want = px * sizeScale;
+        while (want > px && !Fits(*f, want, rect)) want = std::max(px, want - scale);
+        px = want;
+    }
     if (bestFit) {
         // Largest whole canvas-unit size that fits, by bisection.
         int lo = static_cast<int>(std::floor(std::max(1.0f, minSize)));
-        int hi = static_cast<int>(std::floor(std::max(minSize, maxSize)));
+        int hi =
+            static_cast<int>(std::floor(std::max(minSize, maxSize * std::max(1.0f, sizeScale))));
         int best = lo;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;

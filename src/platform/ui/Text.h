@@ -48,6 +48,9 @@ class Text : public Graphic {
     std::string text;
     std::string font = "regular";
     float fontSize = 32.0f;
+    // Every text's size is multiplied by this (the player's "Bigger text"), as far as each still
+    // fits its box; best-fit texts may grow up to maxSize times it.
+    static inline float sizeScale = 1.0f;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
@@ -98,6 +101,7 @@ private:
         HorizontalWrapMode h{};
         VerticalWrapMode v{};
         std::string font;
+        float sizeScale = 1.0f;
     };
     Key m_Key;
     std::vector<TextLine> m_Lines;

@@ -1,10 +1,14 @@
 // The UI's link to the input module: each frame's pointer, typed text and editing keys go to
 // the UI system, and scripted input finds controls, types and moves sliders through it.
 // Input has its origin at the bottom-left (y up); the UI and the overlay at the top-left.
+#include "platform/ui/UIInput.h"
+
 #include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
+#include "platform/data/Json.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptTargets.h"
+#include "platform/services/Probes.h"
 #include "platform/ui/UISystem.h"
 
 namespace qmx {
@@ -19,15 +23,31 @@ struct KeyMap {
     UIKey ui;
 };
 constexpr KeyMap k_Keys[] = {
-    {Key::Enter, UIKey::Enter},   {Key::Escape, UIKey::Escape}, {Key::Backspace, UIKey::Backspace},
-    {Key::Delete, UIKey::Delete}, {Key::Left, UIKey::Left},     {Key::Right, UIKey::Right},
-    {Key::Home, UIKey::Home},     {Key::End, UIKey::End},       {Key::Up, UIKey::Up},
-    {Key::Down, UIKey::Down},     {Key::Tab, UIKey::Tab},
+    {Key::Backspace, UIKey::Backspace},
+    {Key::Delete, UIKey::Delete},
+    {Key::Home, UIKey::Home},
+    {Key::End, UIKey::End},
+    {Key::Tab, UIKey::Tab},
+    // In the typed order too: Enter must end an edit after the Backspaces typed before it.
+    {Key::Enter, UIKey::Enter},
+    {Key::Escape, UIKey::Escape},
+};
+// Navigation, activation and backing out are actions: keys and the gamepad alike.
+struct ActionMap {
+    const char* action;
+    UIKey ui;
+};
+constexpr ActionMap k_Actions[] = {
+    {"UIUp", UIKey::Up},       {"UIDown", UIKey::Down},    {"UILeft", UIKey::Left},
+    {"UIRight", UIKey::Right}, {"UISubmit", UIKey::Enter}, {"UICancel", UIKey::Escape},
 };
 
 glm::vec2 g_LastPointer{-1.0f};
+std::string g_Run;  // consecutive characters, typed as one piece
 
-void Pump(UISystem& ui) {
+}  // namespace
+
+void PumpInput(UISystem& ui) {
     glm::vec2 p = Flip(Input::mousePosition());
     if (p != g_LastPointer) {
         ui.PointerMove(p);
@@ -35,13 +55,66 @@ void Pump(UISystem& ui) {
     }
     if (Input::GetMouseButtonDown(0)) ui.PointerDown(p);
     if (Input::GetMouseButtonUp(0)) ui.PointerUp(p);
-    if (!Input::inputString().empty()) ui.TypeText(Input::inputString());
-    for (const KeyMap& k : k_Keys)
-        if (Input::GetKeyDown(k.key)) ui.PressKey(k.ui);
+    // Typing in the order it came: Backspaces and Enter act between the characters typed
+    // around them, however many arrive in one frame.
+    const std::vector<TypedInput>& typed = Input::typed();
+    for (size_t i = 0; i < typed.size();) {
+        const TypedInput& t = typed[i];
+        if (t.kind == TypedInput::Kind::Char) {
+            g_Run.clear();
+            for (; i < typed.size() && typed[i].kind == TypedInput::Kind::Char; ++i)
+                AppendUtf8(g_Run, typed[i].codePoint);
+            ui.TypeText(g_Run);
+            continue;
+        }
+        if (t.kind == TypedInput::Kind::Replace) {
+            ui.ReplaceText(t.text, t.caret);
+        } else {
+            for (const KeyMap& k : k_Keys)
+                if (t.key == k.key) ui.PressKey(k.ui);
+        }
+        ++i;
+    }
+    for (const ActionMap& a : k_Actions) {
+        if (!Input::GetButtonDown(a.action)) continue;
+        // Enter and Escape on the keyboard went in with the typing above, in their place.
+        if ((a.ui == UIKey::Enter && Input::GetKeyDown(Key::Enter)) ||
+            (a.ui == UIKey::Escape && Input::GetKeyDown(Key::Escape)))
+            continue;
+        ui.PressKey(a.ui);
+    }
+}
+
+namespace {
+
+// {"screen": [w, h], "insets": [top, right, bottom, left], "controls": [{name, label, rect}],
+// "texts": [...]}: window pixels from the top-left, rect = [x, y, w, h].
+std::string LayoutProbe() {
+    UISystem* ui = UISystem::Get();
+    if (!ui) return "";
+    ui->Layout();
+    std::vector<UISystem::Placed> controls, texts;
+    ui->Describe(controls, texts);
+    auto list = [](const std::vector<UISystem::Placed>& v) {
+        Json out = Json::array();
+        for (const UISystem::Placed& p : v)
+            out.push_back(
+                {{"name", p.name},
+                 {"label", p.label},
+                 {"rect", {p.rect.min.x, p.rect.min.y, p.rect.Size().x, p.rect.Size().y}}});
+        return out;
+    };
+    const Screen::Insets& in = Screen::safeInsets;
+    Json j = {{"screen", {Screen::width, Screen::height}},
+              {"insets", {in.top, in.right, in.bottom, in.left}},
+              {"controls", list(controls)},
+              {"texts", list(texts)}};
+    return j.dump();
 }
 
 void Install() {
-    UISystem::inputPump = Pump;
+    UISystem::inputPump = PumpInput;
+    Probes::Set("uiLayout", LayoutProbe);
     ScriptTargets::findControl = [](const std::string& text) -> std::optional<glm::vec2> {
         UISystem* ui = UISystem::Get();
         glm::vec2 centre;

@@ -20,6 +20,7 @@
 namespace qmx {
 
 QMX_REGISTER_COMPONENT(RectTransform)
+QMX_REGISTER_COMPONENT(PortraitRect)
 QMX_REGISTER_COMPONENT(Canvas)
 
 void Canvas::DeclareSettings(Settings<Canvas>& s) {

@@ -15,6 +15,7 @@
 namespace qmx {
 
 std::function<void(UISystem&)> UISystem::inputPump;
+std::function<void(InputField*)> UISystem::onTextEdit;
 
 namespace {
 constexpr glm::vec4 k_NoClip{0, 0, -1, -1};
@@ -52,6 +53,18 @@ void UISystem::PointerUp(glm::vec2 p) {
 void UISystem::PressKey(UIKey key) {
     m_Events.push_back({Event::Kind::Key, {}, key});
 }
+void UISystem::ReplaceText(std::string_view utf8, int caret) {
+    Event e{Event::Kind::Replace};
+    e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
+    m_TextBuffer.append(utf8);
+    e.textEnd = static_cast<uint32_t>(m_TextBuffer.size());
+    e.caret = caret;
+    m_Events.push_back(e);
+}
+void UISystem::Navigate(NavDirection direction) {
+    static constexpr UIKey k_Keys[] = {UIKey::Up, UIKey::Down, UIKey::Left, UIKey::Right};
+    PressKey(k_Keys[static_cast<int>(direction)]);
+}
 void UISystem::TypeText(std::string_view utf8) {
     Event e{Event::Kind::Text};
     e.textBegin = static_cast<uint32_t>(m_TextBuffer.size());
@@ -81,9 +94,13 @@ void UISystem::Layout() {
         for (size_t j = i; j > 0 && m_Canvases[j]->sortOrder < m_Canvases[j - 1]->sortOrder; --j)
             std::swap(m_Canvases[j], m_Canvases[j - 1]);
     glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    UIRect root{{0.0f, 0.0f}, screen};
+    m_Screen = UIRect{{0.0f, 0.0f}, screen};
+    const Screen::Insets& in = Screen::safeInsets;
+    UIRect safe{{std::max(0.0f, in.left), std::max(0.0f, in.top)},
+                {screen.x - std::max(0.0f, in.right), screen.y - std::max(0.0f, in.bottom)}};
+    if (safe.max.x <= safe.min.x || safe.max.y <= safe.min.y) safe = m_Screen;
     for (Canvas* c : m_Canvases)
-        Walk(c->GetEntity(), root, c->ScaleFor(screen), k_NoClip, 1.0f, true, true);
+        Walk(c->GetEntity(), safe, c->ScaleFor(safe.Size()), k_NoClip, 1.0f, true, true, true);
     m_OpenList = nullptr;
     for (Dropdown* d : m_Dropdowns)
         if (d->IsExpanded()) {
@@ -94,14 +111,17 @@ void UISystem::Layout() {
 }
 
 void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
-                    bool interactable, bool blocks) {
+                    bool interactable, bool blocks, bool canvasRoot, bool canvasChild) {
     if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) return;
     UIRect r = parent;
     if (auto* rt = e->GetComponent<RectTransform>()) {
-        r = rt->Compute(parent, scale);
+        const PortraitRect* upright =
+            Screen::height > Screen::width ? e->GetComponent<PortraitRect>() : nullptr;
+        const UIRect& within = canvasChild && rt->ignoreSafeArea ? m_Screen : parent;
+        r = upright ? upright->Compute(within, scale) : rt->Compute(within, scale);
         glm::vec3 ls = e->LocalScale();
         if (ls.x != 1.0f || ls.y != 1.0f) {
-            glm::vec2 pivot = r.min + r.Size() * rt->pivot;
+            glm::vec2 pivot = r.min + r.Size() * (upright ? upright->pivot : rt->pivot);
             r.min = pivot + (r.min - pivot) * glm::vec2(ls);
             r.max = pivot + (r.max - pivot) * glm::vec2(ls);
         }
@@ -120,7 +140,7 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
             s->SetGroupsAllow(interactable);
             if (auto* f = KindCast<InputField>(s)) f->Refresh();
             if (auto* d = KindCast<Dropdown>(s)) m_Dropdowns.push_back(d);
-            m_Controls.push_back({s, r});
+            m_Controls.push_back({s, r, childScale});
         }
     }
     for (const auto& owned : e->Components()) {
@@ -139,7 +159,7 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
         column && column->IsActiveAndEnabled())
         column->Arrange();
     for (size_t i = 0; i < e->ChildCount(); ++i)
-        Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks);
+        Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks, false, canvasRoot);
 }
 
 // ---------------------------------------------------------------- queries
@@ -171,6 +191,99 @@ void UISystem::Select(Selectable* s) {
     if (s) s->OnSelect();
 }
 
+const UISystem::Control* UISystem::FindControlEntry(const Selectable* s) const {
+    for (const Control& c : m_Controls)
+        if (c.control == s) return &c;
+    return nullptr;
+}
+
+bool UISystem::Reachable(const Selectable* s) const {
+    const Control* c = s ? FindControlEntry(s) : nullptr;
+    return c && ControlAt(c->rect.Center()) == s;
+}
+
+bool UISystem::CanFocus(const Selectable* s) const {
+    return s && s->IsActiveAndEnabled() && s->IsInteractable() && s->navigable && Reachable(s);
+}
+
+Selectable* UISystem::FirstFocus() const {
+    if (Selectable* r = m_Restore.Get(); CanFocus(r)) return r;
+    Selectable* chosen = nullptr;
+    for (const Control& c : m_Controls)  // the last drawn is the top-most
+        if (c.control->autoFocus && CanFocus(c.control)) chosen = c.control;
+    if (chosen) return chosen;
+    std::vector<UIRect> rects;
+    std::vector<Selectable*> controls;
+    for (const Control& c : m_Controls)
+        if (CanFocus(c.control)) {
+            rects.push_back(c.rect);
+            controls.push_back(c.control);
+        }
+    int i = FirstInReadingOrder(rects);
+    return i >= 0 ? controls[i] : nullptr;
+}
+
+Button* UISystem::ReachableCancel() const {
+    for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it)
+        if (auto* b = dynamic_cast<Button*>(it->control);
+            b && b->cancel && b->IsActiveAndEnabled() && b->IsInteractable() &&
+            ControlAt(it->rect.Center()) == b)
+            return b;
+    return nullptr;
+}
+
+bool UISystem::WantsEscape() const {
+    if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) return true;
+    if (Selectable* s = m_Selected.Get(); s && s->IsActiveAndEnabled() && s->WantsKeyboard())
+        return true;
+    return ReachableCancel() != nullptr;
+}
+
+void UISystem::Move(NavDirection direction) {
+    m_FocusVisible = true;
+    Selectable* current = m_Selected.Get();
+    if (!CanFocus(current)) {
+        if (current && current->IsActiveAndEnabled()) m_Restore = current;
+        Select(FirstFocus());
+        return;
+    }
+    const Control* from = FindControlEntry(current);
+    std::vector<UIRect> rects;
+    std::vector<Selectable*> controls;
+    for (const Control& c : m_Controls)
+        if (c.control != current && CanFocus(c.control)) {
+            rects.push_back(c.rect);
+            controls.push_back(c.control);
+        }
+    int i = NextInDirection(from->rect, direction, rects);
+    if (i >= 0) Select(controls[i]);
+    m_AutoFocused = false;
+}
+
+void UISystem::KeepFocus() {
+    if (!m_FocusVisible) return;
+    Selectable* current = m_Selected.Get();
+    // A focus the player did not choose moves to an autoFocus control that became ready
+    // later ("Run!" once the run can start).
+    if (CanFocus(current) && !(m_AutoFocused && !current->autoFocus)) return;
+    if (CanFocus(current)) {
+        for (const Control& c : m_Controls)
+            if (c.control->autoFocus && CanFocus(c.control)) {
+                Select(c.control);
+                return;
+            }
+        return;
+    }
+    // An edited field keeps its focus even when a layout change hides its centre.
+    if (current && current->IsActiveAndEnabled() && current->WantsKeyboard()) return;
+    Selectable* restore = m_Restore.Get();
+    if (current && current->IsActiveAndEnabled()) m_Restore = current;
+    if (Selectable* first = FirstFocus()) {
+        Select(first);
+        m_AutoFocused = first != restore;  // a restored focus was the player's choice
+    }
+}
+
 bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
     Layout();  // scripts ask between frames, when a scene change may have emptied the lists
     if (Dropdown* d = m_OpenList.Get())
@@ -199,6 +312,24 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
         return true;
     }
     return false;
+}
+
+void UISystem::Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const {
+    controls.clear();
+    texts.clear();
+    for (const Control& c : m_Controls) {
+        Selectable* s = c.control;
+        if (!s->IsActiveAndEnabled() || !s->IsInteractable() || ControlAt(c.rect.Center()) != s)
+            continue;
+        Text* label = s->GetEntity()->GetComponentInChildren<Text>();
+        controls.push_back({s->GetEntity()->name, label ? label->text : std::string(), c.rect});
+    }
+    for (const Item& i : m_Items) {
+        auto* t = dynamic_cast<Text*>(i.graphic);
+        if (!t || t->text.empty() || i.alpha * t->color.a < 0.01f) continue;
+        UIRect b = t->TextBounds();
+        texts.push_back({t->text, t->GetEntity()->name, b.Size().x > 0.0f ? b : i.rect});
+    }
 }
 
 bool UISystem::SetFocusedInputText(const std::string& text) {
@@ -232,6 +363,7 @@ void UISystem::Route(const Event& e) {
             m_Pointer = m_PressPosition = e.position;
             pe.pressPosition = e.position;
             m_PointerDown = true;
+            m_FocusVisible = false;
             m_Pressed = nullptr;
             if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
                 // An open list takes the press whatever it hits; the release then does nothing.
@@ -261,25 +393,74 @@ void UISystem::Route(const Event& e) {
                 s->OnText(
                     std::string_view(m_TextBuffer).substr(e.textBegin, e.textEnd - e.textBegin));
             break;
-        case Event::Kind::Key: {
-            Selectable* s = m_Selected.Get();
-            if (e.key == UIKey::Escape) {
-                if (Dropdown* d = m_OpenList.Get(); d && d->IsExpanded()) {
-                    d->Hide();
-                    m_EscapeUsed = true;
-                } else if (s && s->OnCancel()) {
-                    m_EscapeUsed = true;
-                }
-            } else if (e.key == UIKey::Enter) {
-                if (s && s->IsActiveAndEnabled()) s->OnSubmit();
-            } else if (s && s->IsActiveAndEnabled()) {
-                s->OnKey(e.key);
+        case Event::Kind::Replace:
+            if (auto* f = dynamic_cast<InputField*>(m_Selected.Get()); f && f->IsFocused()) {
+                std::string_view t =
+                    std::string_view(m_TextBuffer).substr(e.textBegin, e.textEnd - e.textBegin);
+                f->ReplaceText(t, static_cast<size_t>(std::max(0, e.caret)));
+                if (f == m_Editing.Get()) m_EditorText.assign(t);
             }
             break;
-        }
+        case Event::Kind::Key:
+            if (!m_SwallowKeys) RouteKey(e.key);
+            break;
     }
     // A callback may have opened a list or changed the screen: keep the hit lists current.
     Layout();
+}
+
+void UISystem::RouteKey(UIKey key) {
+    Selectable* s = m_Selected.Get();
+    if (s && !s->IsActiveAndEnabled()) s = nullptr;
+    Dropdown* open = m_OpenList.Get();
+    if (open && !open->IsExpanded()) open = nullptr;
+    bool arrow =
+        key == UIKey::Up || key == UIKey::Down || key == UIKey::Left || key == UIKey::Right;
+    if (key == UIKey::Escape) {
+        if (open) {
+            open->Hide();
+            m_EscapeUsed = true;
+        } else if (s && s->OnCancel()) {
+            m_EscapeUsed = true;
+        } else if (Button* b = ReachableCancel()) {
+            b->Click();
+            m_EscapeUsed = true;
+        }
+        return;
+    }
+    if (key == UIKey::Enter) {
+        if (open) {
+            open->OnSubmit();
+        } else if (s && s->IsInteractable() && (s->WantsKeyboard() || Reachable(s))) {
+            s->OnSubmit();
+        } else {
+            // Nothing to activate: show where the focus is instead.
+            Move(NavDirection::Down);
+        }
+        return;
+    }
+    if (!arrow) {
+        if (s) s->OnKey(key);
+        return;
+    }
+    bool horizontal = key == UIKey::Left || key == UIKey::Right;
+    // The focused control keeps the arrows it uses itself.
+    bool own = false;
+    if (open && s == open && !horizontal) own = true;
+    if (s && s->WantsKeyboard() && horizontal) own = true;
+    if (auto* slider = dynamic_cast<Slider*>(s); slider && CanFocus(slider)) {
+        bool sliderHorizontal = slider->direction == SliderDirection::LeftToRight ||
+                                slider->direction == SliderDirection::RightToLeft;
+        own = horizontal == sliderHorizontal;
+    }
+    if (own) {
+        s->OnKey(key);
+        return;
+    }
+    static constexpr NavDirection k_Directions[] = {NavDirection::Up, NavDirection::Down,
+                                                    NavDirection::Left, NavDirection::Right};
+    int index = key == UIKey::Up ? 0 : key == UIKey::Down ? 1 : key == UIKey::Left ? 2 : 3;
+    Move(k_Directions[index]);
 }
 
 void UISystem::UpdateStates() {
@@ -296,6 +477,7 @@ void UISystem::UpdateStates() {
 
 void UISystem::BeginFrame() {
     m_EscapeUsed = false;
+    m_SwallowKeys = false;
 }
 
 void UISystem::AfterUpdate() {
@@ -305,6 +487,19 @@ void UISystem::AfterUpdate() {
     m_Events.clear();
     m_TextBuffer.clear();
     if (Selectable* s = m_Selected.Get(); s && !s->IsActiveAndEnabled()) Select(nullptr);
+    KeepFocus();
+    FollowEdit();
+}
+
+void UISystem::FollowEdit() {
+    auto* field = dynamic_cast<InputField*>(m_Selected.Get());
+    if (field && !field->IsFocused()) field = nullptr;
+    // The field may have been destroyed while edited: m_EditorOpen still knows to close.
+    if (field == m_Editing.Get() && (field ? field->text == m_EditorText : !m_EditorOpen)) return;
+    m_Editing = field;
+    m_EditorOpen = field != nullptr;
+    m_EditorText = field ? field->text : std::string();
+    if (onTextEdit) onTextEdit(field);
 }
 
 void UISystem::Render() {
@@ -336,7 +531,27 @@ void UISystem::Draw() {
         UIRect c = field->CaretRect();
         Overlay::Rect(c.min, c.max, field->caretColor);
     }
+    DrawFocusRing();
     if (Dropdown* d = m_OpenList.Get()) d->DrawList(m_Pointer);
+}
+
+void UISystem::DrawFocusRing() {
+    if (!m_FocusVisible) return;
+    Selectable* s = m_Selected.Get();
+    const Control* c = CanFocus(s) ? FindControlEntry(s) : nullptr;
+    if (!c) return;
+    // A bright band with a dark line inside it, so it shows on light and dark screens alike.
+    float scale = std::max(c->scale, 0.5f);
+    float gap = 3.0f * scale, band = 5.0f * scale, line = 2.0f * scale;
+    auto frame = [](glm::vec2 a, glm::vec2 b, float w, glm::vec4 color) {
+        Overlay::Rect(a, {b.x, a.y + w}, color);
+        Overlay::Rect({a.x, b.y - w}, b, color);
+        Overlay::Rect({a.x, a.y + w}, {a.x + w, b.y - w}, color);
+        Overlay::Rect({b.x - w, a.y + w}, {b.x, b.y - w}, color);
+    };
+    glm::vec2 inner0 = c->rect.min - glm::vec2(gap), inner1 = c->rect.max + glm::vec2(gap);
+    frame(inner0 - glm::vec2(band), inner1 + glm::vec2(band), band, focusRingColor);
+    frame(inner0, inner1, line, focusRingInnerColor);
 }
 
 void UISystem::OnEntityDestroyed(Entity*) {

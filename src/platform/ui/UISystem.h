@@ -7,6 +7,15 @@
 // editing keys go to it, Enter submits it, Escape cancels it (an open drop-down closes first).
 // In Render it lays out again (callbacks may have changed things) and draws every canvas into
 // the overlay, lowest `sortOrder` first, then any open drop-down list on top.
+//
+// Without a pointer: arrow keys (d-pad) move the focus by layout (FocusNavigation) among the
+// navigable controls a tap would reach, so a dialog over a screen keeps the focus inside it;
+// on a focused slider left and right move it, in an edited field they move the caret, in an
+// open list up and down choose. Enter activates the focused control; Escape closes a list,
+// cancels an edit, or clicks the reachable `cancel` button. Once the player navigates, a
+// focus ring shows round the focused control and every new screen or dialog gets a first
+// focus (the one focused before a dialog covered it, else an `autoFocus` control, else the
+// first in reading order); a pointer press hides the ring again.
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -15,12 +24,15 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 namespace qmx {
 
+class Button;
 class Dropdown;
+class InputField;
 
 class UISystem : public EngineSystem {
 public:
@@ -38,6 +50,15 @@ public:
     void PointerUp(glm::vec2 p);
     void TypeText(std::string_view utf8);
     void PressKey(UIKey key);
+    // A platform editor's whole text for the field being edited (see InputField::ReplaceText).
+    void ReplaceText(std::string_view utf8, int caret);
+
+    // A platform text editor (the browser's hidden text input, which brings up a phone's
+    // on-screen keyboard) follows the edit: called with the field when an edit begins or its
+    // text changes other than through the editor, and with nullptr when the edit ends.
+    static std::function<void(InputField*)> onTextEdit;
+    // Moves the focus as an arrow key would (the same as PressKey(UIKey::Up) and so on).
+    void Navigate(NavDirection direction);
 
     // --- queries
     // The top-most raycast target under p (after the last layout), or nullptr.
@@ -50,6 +71,19 @@ public:
     void Select(Selectable* s);
     // Whether Escape was used by the UI this frame (closing a list, cancelling an edit).
     bool EscapeUsed() const { return m_EscapeUsed; }
+    // Whether Escape would be used by the UI now (the game's back key then leaves it alone).
+    bool WantsEscape() const;
+    // Key presses of this frame reach no control (a page capturing a key to bind takes them).
+    void SwallowKeys() { m_SwallowKeys = true; }
+    // Whether the focus ring shows (the player has been navigating without a pointer).
+    bool FocusVisible() const { return m_FocusVisible; }
+    // The control focus would land on now if nothing were focused (nullptr: none).
+    Selectable* FirstFocus() const;
+    // Whether the focus can be on s now: active, interactable, navigable and reachable.
+    bool CanFocus(const Selectable* s) const;
+    // The focus ring, in window pixels round the control.
+    glm::vec4 focusRingColor{1.0f, 0.82f, 0.1f, 1.0f};
+    glm::vec4 focusRingInnerColor{0.12f, 0.1f, 0.16f, 1.0f};
 
     // --- scripted input
     // The first active, interactable button, input field or drop-down (or an entry of an open
@@ -58,6 +92,15 @@ public:
     // centre in window pixels. A control no player has seen cannot be pressed: a panel that
     // hides itself on its first frame is never found.
     bool FindControl(const std::string& text, glm::vec2& centre);
+    // What is on screen after the last layout, in window pixels from the top-left: every
+    // control a tap can reach (entity name, label, rectangle) and every drawn text (its glyphs'
+    // bounds). Tools check these against the screen's safe area.
+    struct Placed {
+        std::string name;  // the control's entity name, or the text itself
+        std::string label;
+        UIRect rect;
+    };
+    void Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const;
     // Replaces the focused input field's text; false when none is focused.
     bool SetFocusedInputText(const std::string& text);
     // Moves the named slider to value (onValueChanged runs); false when there is none.
@@ -85,17 +128,28 @@ private:
     struct Control {
         Selectable* control;
         UIRect rect;
+        float scale;
     };
     struct Event {
-        enum class Kind { Move, Down, Up, Text, Key } kind;
+        enum class Kind { Move, Down, Up, Text, Key, Replace } kind;
         glm::vec2 position{0.0f};
         UIKey key = UIKey::Enter;
         uint32_t textBegin = 0, textEnd = 0;
+        int caret = 0;
     };
     void Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip, float alpha,
-              bool interactable, bool blocks);
+              bool interactable, bool blocks, bool canvasRoot = false, bool canvasChild = false);
     void Route(const Event& e);
+    void RouteKey(UIKey key);
+    void Move(NavDirection direction);
+    // In navigation mode, gives a screen that has no valid focus its first focus.
+    void KeepFocus();
+    Button* ReachableCancel() const;
+    bool Reachable(const Selectable* s) const;  // a tap on its centre would reach it
+    const Control* FindControlEntry(const Selectable* s) const;
+    void DrawFocusRing();
     void UpdateStates();
+    void FollowEdit();
 
     std::vector<Canvas*> m_Canvases;
     std::vector<Item> m_Items;
@@ -107,11 +161,19 @@ private:
     Ref<Selectable> m_Pressed;
     Ref<Selectable> m_Hover;
     Ref<Selectable> m_Selected;
+    Ref<Selectable> m_Restore;  // focused before a dialog covered it
     Ref<Dropdown> m_OpenList;
+    Ref<InputField> m_Editing;  // the field the platform editor follows
+    std::string m_EditorText;   // its text as the editor last had it
+    bool m_EditorOpen = false;
     glm::vec2 m_Pointer{-1.0f};
+    UIRect m_Screen;  // the whole screen (the canvases' safe area is inside it)
     glm::vec2 m_PressPosition{0.0f};
     bool m_PointerDown = false;
     bool m_EscapeUsed = false;
+    bool m_FocusVisible = false;
+    bool m_SwallowKeys = false;
+    bool m_AutoFocused = false;  // the focus was given by KeepFocus, not moved by the player
 };
 
 }  // namespace qmx

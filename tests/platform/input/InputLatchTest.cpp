@@ -175,4 +175,34 @@ TEST_F(InputLatchTest, VirtualGestures) {
 }
 
 }  // namespace
+// Typing is listed in arrival order, every press and repeat once, even when the key state
+// has to spread the same presses over later frames.
+TEST_F(InputLatchTest, TypingKeepsItsOrderWithinAFrame) {
+    for (int i = 0; i < 3; ++i) {
+        Q().KeyDown(Key::Backspace);
+        Q().KeyUp(Key::Backspace);
+    }
+    Q().KeyRepeat(Key::Left);
+    Q().Char('T');
+    Q().Char(0xE9);
+    Q().ReplaceText("Rex", 2);
+    Q().KeyDown(Key::Enter);
+    Frames(1);
+    std::vector<std::string> seen;
+    for (const TypedInput& t : Input::typed()) {
+        if (t.kind == TypedInput::Kind::Char) seen.push_back("char " + std::to_string(t.codePoint));
+        if (t.kind == TypedInput::Kind::Key) seen.push_back("key " + std::string(KeyName(t.key)));
+        if (t.kind == TypedInput::Kind::Replace)
+            seen.push_back("text " + std::string(t.text) + " " + std::to_string(t.caret));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"key backspace", "key backspace", "key backspace",
+                                              "key left", "char 84", "char 233", "text Rex 2",
+                                              "key enter"}));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
+    EXPECT_FALSE(Input::GetKey(Key::Left)) << "a repeat alone does not hold the key";
+    Frames(1);
+    EXPECT_TRUE(Input::typed().empty()) << "the waiting presses are not typed twice";
+    EXPECT_TRUE(Input::GetKeyUp(Key::Backspace));
+}
+
 }  // namespace qmx::test

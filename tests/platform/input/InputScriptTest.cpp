@@ -79,6 +79,16 @@ TEST(InputScriptParse, GoodLines) {
     EXPECT_EQ(e.op, ScriptOp::WaitScene);
     EXPECT_EQ(e.seconds, 5.0f);
 
+    // nav presses the keys a player would.
+    for (auto [word, key] : {std::pair{"up", Key::Up},
+                             {"left", Key::Left},
+                             {"ok", Key::Enter},
+                             {"back", Key::Escape}}) {
+        e = ParseOne(std::string("+2 nav ") + word);
+        EXPECT_EQ(e.op, ScriptOp::Nav);
+        EXPECT_EQ(e.key, key) << word;
+    }
+
     e = ParseOne("@900 quit");
     EXPECT_EQ(e.op, ScriptOp::Quit);
 }
@@ -134,6 +144,8 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
         {"@1 set MusicSlider -inf", "needs a number"},
         {"@1 press \x01Start", "control character (byte 1)"},
         {std::string("@1 tap \0", 8), "control character (byte 0)"},
+        {"@1 nav", "wrong number of arguments"},
+        {"@1 nav forward", "nav takes up, down"},
     };
     for (const Case& c : cases) {
         std::string script = "# header\n\n@0 tap\n" + c.line + "\n@99 quit\n";

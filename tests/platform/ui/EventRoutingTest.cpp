@@ -2,9 +2,11 @@
 
 #include "UIFixture.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIInput.h"
 
 namespace qmx::test {
 
@@ -240,6 +242,68 @@ TEST_F(UITest, InputFieldEditsTypedTextAndEndsTheEdit) {
     Tap({600, 600});
     EXPECT_FALSE(f->IsFocused());
     EXPECT_EQ(ended.back(), "Rex");
+}
+
+// A fast typist's whole edit lands in one frame: the keys act in the order they were typed,
+// so Enter ends the edit only after the Backspaces and characters before it ("Tess" typed over
+// "Redmond" was once saved as "RedmondTe"). A platform editor's whole text (a phone keyboard)
+// goes through the same queue, and the editor hook follows the edit.
+TEST_F(UITest, TypingIsAppliedInOrderHoweverFastItComes) {
+    InputSystem input;
+    engine->AddSystem(&input);
+    UISystem::inputPump = PumpInput;
+    std::vector<std::string> editor;  // what the platform editor was told
+    UISystem::onTextEdit = [&](InputField* f) { editor.push_back(f ? "edit " + f->text : "end"); };
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("NameField", canvas);
+    Place(e, 0, 0, 300, 50);
+    e->AddComponent<UIImage>();
+    auto* f = e->AddComponent<InputField>();
+    f->characterLimit = 8;
+    f->text = "Redmond";
+    std::vector<std::string> ended;
+    f->onEndEdit.AddListener([&](const UIValue& v) { ended.push_back(v.s); });
+    Frames(1);
+    auto tap = [&](glm::vec2 p) {
+        input.Queue().PointerDown(0, {p.x, 720.0f - p.y});
+        Frames(1);
+        input.Queue().PointerUp(0, {p.x, 720.0f - p.y});
+        Frames(1);
+    };
+    tap({150, 25});
+    ASSERT_TRUE(f->IsFocused());
+    for (int i = 0; i < 7; ++i) {
+        input.Queue().KeyDown(Key::Backspace);
+        input.Queue().KeyUp(Key::Backspace);
+    }
+    for (char c : std::string("Tess")) input.Queue().Char(static_cast<unsigned>(c));
+    input.Queue().KeyDown(Key::Enter);
+    input.Queue().KeyUp(Key::Enter);
+    input.Queue().Char('x');  // after the edit ended: goes nowhere
+    Frames(1);
+    EXPECT_EQ(ended, std::vector<std::string>{"Tess"});
+    EXPECT_EQ(f->text, "Tess");
+    Frames(3);  // the key state catches up over later frames; nothing is typed twice
+    EXPECT_EQ(f->text, "Tess");
+
+    // A phone keyboard: the editor sends the whole text; one past the limit is cut and the
+    // editor is told the text it must show.
+    tap({150, 25});
+    input.Queue().ReplaceText("Tessa", 5);
+    Frames(1);
+    EXPECT_EQ(f->text, "Tessa");
+    input.Queue().ReplaceText("Tessaurus", 9);
+    input.Queue().KeyDown(Key::Enter);
+    Frames(1);
+    EXPECT_EQ(ended.back(), "Tessauru");
+    EXPECT_EQ(editor, (std::vector<std::string>{"edit Redmond", "end", "edit Tess", "end"}));
+    tap({150, 25});
+    input.Queue().ReplaceText("Tessaurus", 9);
+    Frames(1);
+    EXPECT_EQ(editor.back(), "edit Tessauru") << "the cut text goes back to the editor";
+    UISystem::onTextEdit = nullptr;
+    UISystem::inputPump = nullptr;
+    engine->RemoveSystem(&input);
 }
 
 TEST_F(UITest, DropdownOpensSelectsAndCloses) {

@@ -103,6 +103,54 @@ TEST_F(UITest, LayoutScalesChildrenAndSkipsInactive) {
     EXPECT_FLOAT_EQ(crt->CanvasScale(), 3.0f);
 }
 
+// A notched phone: a canvas keeps its children inside the safe area (corners and the scale
+// follow it), while a backdrop marked ignoreSafeArea still covers the whole screen; the layout
+// description lists what a tap reaches and the texts drawn.
+TEST_F(UITest, CanvasesKeepTheirContentInsideTheSafeArea) {
+    Screen::width = 390;
+    Screen::height = 844;
+    Screen::safeInsets = {47, 0, 34, 0};
+    Entity* canvas = MakeCanvas();
+    Entity* back = scene->CreateEntity("Backdrop", canvas);
+    auto* brt = back->AddComponent<RectTransform>();
+    brt->Stretch();
+    brt->ignoreSafeArea = true;
+    back->AddComponent<UIImage>()->raycastTarget = false;
+    Button* top = MakeButton(canvas, "TopLeft", 10, 0, 80, 40, nullptr);
+    Entity* be = scene->CreateEntity("BottomRight", canvas);
+    auto* rt = be->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->sizeDelta = {60, 30};
+    be->AddComponent<UIImage>();
+    be->AddComponent<Button>();
+    Entity* inside = scene->CreateEntity("Label", back);  // a backdrop's child: whole screen too
+    inside->AddComponent<RectTransform>()->Stretch();
+    inside->AddComponent<Text>()->text = "Hi";
+    ui.Layout();
+    auto rectOf = [](Entity* e) { return e->GetComponent<RectTransform>()->ScreenRect(); };
+    EXPECT_EQ(rectOf(back).min, glm::vec2(0, 0));
+    EXPECT_EQ(rectOf(back).max, glm::vec2(390, 844));
+    EXPECT_EQ(rectOf(top->GetEntity()).min, glm::vec2(10, 47));
+    EXPECT_EQ(rectOf(be).max, glm::vec2(390, 810));
+    EXPECT_EQ(rectOf(inside).max, glm::vec2(390, 844));
+    std::vector<UISystem::Placed> controls, texts;
+    ui.Describe(controls, texts);
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_EQ(controls[0].name, "TopLeft");
+    EXPECT_EQ(controls[1].rect.max, glm::vec2(390, 810));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].name, "Hi");
+    // A scaling canvas takes its scale from the safe area's size, not the screen's.
+    auto* c = canvas->GetComponent<Canvas>();
+    c->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    c->referenceResolution = {390, 763};
+    c->matchWidthOrHeight = 1.0f;
+    ui.Layout();
+    EXPECT_FLOAT_EQ(rectOf(top->GetEntity()).Size().x, 80.0f);
+    EXPECT_FLOAT_EQ(top->GetEntity()->GetComponent<RectTransform>()->CanvasScale(), 1.0f);
+    Screen::safeInsets = {};
+}
+
 TEST_F(UITest, TextBestFitShrinksToTheRectangleAndAlignmentPlacesIt) {
     Entity* canvas = MakeCanvas();
     Entity* e = scene->CreateEntity("Label", canvas);

@@ -1,7 +1,7 @@
-// The shipped "Redmond" character, loaded from its real pack: its animator controller walks
-// through a run (idle, start, running, jumps and slides, hits, death), the hit state hands
-// the run back by itself, the poses keep the model on the ground and under the sliding box,
-// and every part of the model blinks.
+// Every shipped character ("Redmond" and the dinosaurs to buy), loaded from its real pack: its
+// animator controller walks through a run (idle, start, running, jumps and slides, hits, death),
+// the hit state hands the run back by itself, the poses keep the model on the ground and under the
+// sliding box, and every part of the model blinks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +77,7 @@ Extent HeightOf(Entity& root) {
     return e;
 }
 
-class RedmondTest : public EngineTest {
+class ShippedCharacterTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -94,7 +94,7 @@ protected:
         AssetPackDatabaseHandler::Load();
         for (int i = 0; i < 300 && !CharacterDatabase::loaded(); ++i) Frames(1);
         ASSERT_TRUE(CharacterDatabase::loaded());
-        const Template* t = CharacterDatabase::GetCharacterTemplate("Redmond");
+        const Template* t = CharacterDatabase::GetCharacterTemplate(GetParam());
         ASSERT_NE(t, nullptr);
         model = scene->Instantiate(*t, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         character = model->GetComponent<Character>();
@@ -144,11 +144,11 @@ private:
     std::string m_SavedContent, m_SavedPlatform;
 };
 
-TEST_F(RedmondTest, ARunThroughTheControllerFromTheStartToDeath) {
+TEST_P(ShippedCharacterTest, ARunThroughTheControllerFromTheStartToDeath) {
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->GetEntity(), model);  // the instance's own animator, not the template's
     ASSERT_NE(animator->controller, nullptr);
-    EXPECT_EQ(animator->controller->name, "Redmond");
+    EXPECT_EQ(animator->controller->name, GetParam());
     EXPECT_TRUE(In("Start"));
 
     // The countdown ends: a short start, then the looping run by exit time.
@@ -237,7 +237,7 @@ TEST_F(RedmondTest, ARunThroughTheControllerFromTheStartToDeath) {
     EXPECT_NEAR(std::abs(glm::dot(Model().LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-4f);
 }
 
-TEST_F(RedmondTest, IdleVariantsComeBackToStart) {
+TEST_P(ShippedCharacterTest, IdleVariantsComeBackToStart) {
     std::vector<std::string> behaviours;
     for (const auto& b : StateDef("Start").behaviours) behaviours.push_back(b.type->name);
     EXPECT_EQ(behaviours, std::vector<std::string>{"RandomAnimation"});
@@ -251,7 +251,7 @@ TEST_F(RedmondTest, IdleVariantsComeBackToStart) {
     }
 }
 
-TEST_F(RedmondTest, PosesKeepTheModelOnTheGroundAndUnderTheSlidingBox) {
+TEST_P(ShippedCharacterTest, PosesKeepTheModelOnTheGroundAndUnderTheSlidingBox) {
     animator->Play("Running");
     Frames(1);
     for (int i = 0; i < 30; ++i) {  // two and a half strides
@@ -278,7 +278,7 @@ TEST_F(RedmondTest, PosesKeepTheModelOnTheGroundAndUnderTheSlidingBox) {
     EXPECT_LE(dead.low, 0.03f);  // lying on the ground, not above it
 }
 
-TEST_F(RedmondTest, EveryPartBlinksAndTheSoundsAreThere) {
+TEST_P(ShippedCharacterTest, EveryPartBlinksAndTheSoundsAreThere) {
     std::vector<MeshRenderer*> meshes;
     model->GetComponentsInChildren(meshes, true);  // hidden accessories too
     EXPECT_GT(meshes.size(), 20u);
@@ -294,7 +294,21 @@ TEST_F(RedmondTest, EveryPartBlinksAndTheSoundsAreThere) {
     ASSERT_NE(character->accessories[0].Get(), nullptr);
     EXPECT_TRUE(character->accessories[0]->GetEntity()->ActiveInHierarchy());
     EXPECT_FALSE(character->accessories[1]->GetEntity()->ActiveInHierarchy());
+    // Each is for sale, with a picture that ships.
+    for (const auto& a : character->accessories) {
+        ASSERT_NE(a.Get(), nullptr);
+        EXPECT_GT(a->cost, 0) << a->accessoryName;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::path(QMX_TEST_CONTENT_DIR) / a->accessoryIcon))
+            << a->accessoryName << ": " << a->accessoryIcon;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, ShippedCharacterTest,
+                         ::testing::Values("Redmond", "Trixie", "Stego"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace qmx::test

@@ -1,0 +1,47 @@
+// What a runner frame costs the GPU side in the browser build (headless Chromium, 390x844 at
+// 3x, WebGL 2 on SwiftShader): draw calls per frame (aim: under 150) and texture bytes uploaded
+// per frame (aim: none on a steady frame), from the renderer's own counters (renderStats
+// probe), over frames of a run after the first seconds.
+// Usage: node bench_runner_frame.js BUILD_WEB_DIR [FRAMES]
+'use strict';
+const path = require('path');
+const lib = require('../../tests/web/lib');
+
+const dir = path.resolve(process.argv[2] || 'build-web');
+const frames = Number(process.argv[3] || 60);
+
+const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+(async () => {
+  const server = await lib.serve(dir);
+  const browser = await lib.launch();
+  try {
+    const context = await browser.newContext(lib.PHONE);
+    const page = await lib.openGame(context, server.url + '?scene=Qmx_Runner&seed=7', []);
+    await page.waitForFunction(() => window.qmx.control('Run!') !== null, null, { timeout: 60000, polling: 200 });
+    const c = await page.evaluate(() => window.qmx.control('Run!'));
+    await page.touchscreen.tap(c.x, c.y);
+    await page.waitForFunction(() => (window.qmx.report().run || {}).moving === true, null, { timeout: 60000, polling: 200 });
+    for (let i = 0; i < 10; i++) await lib.nextFrame(page);  // the first glyphs and textures
+    const draws = [], uploads = [], indices = [];
+    for (let i = 0; i < frames; i++) {
+      await lib.nextFrame(page);
+      const s = await page.evaluate(() => JSON.parse(window.qmx.probe('renderStats') || '{}'));
+      draws.push(s.drawCalls);
+      uploads.push(s.textureUploadBytes);
+      indices.push(s.indices);
+    }
+    const withUpload = uploads.filter((b) => b > 0).length;
+    console.log(`web.runner_draw_calls: median ${median(draws)} (min ${Math.min(...draws)}, max ${Math.max(...draws)}; aim < 150) over ${frames} frames`);
+    console.log(`web.runner_indices: median ${median(indices)}`);
+    console.log(`web.texture_upload_bytes_per_frame: median ${median(uploads)}, mean ${(uploads.reduce((a, b) => a + b, 0) / frames).toFixed(0)}, ` +
+                `max ${Math.max(...uploads)}; frames with an upload: ${withUpload}/${frames} (aim: none on a steady frame)`);
+    await context.close();
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+})().catch((e) => {
+  console.error('bench_runner_frame: ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});

@@ -1,0 +1,48 @@
+#include "flow/MissionEntry.h"
+
+#include "flow/MissionUI.h"
+#include "missions/MissionBase.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(MissionEntry)
+
+std::string MissionEntry::ProgressText(const MissionBase& mission) {
+    // Whole numbers, the fraction dropped: 12.7 of 20 reads "12 / 20".
+    return std::to_string(static_cast<int64_t>(mission.progress)) + " / " +
+           std::to_string(static_cast<int64_t>(mission.max));
+}
+
+void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
+    if (!mission) return;
+    if (Text* t = descText.Get()) t->text = mission->GetMissionDesc();
+    if (Text* t = rewardText.Get()) t->text = std::to_string(mission->reward);
+    Button* claim = claimButton.Get();
+    Text* progress = progressText.Get();
+    UIImage* back = background.Get();
+    const glm::vec4 white(1.0f), black(0.0f, 0.0f, 0.0f, 1.0f);
+    if (mission->isComplete()) {
+        if (claim) {
+            claim->GetEntity()->SetActive(true);
+            Ref<MissionUI> panel(owner);
+            claim->AddListener([panel, mission] {
+                if (MissionUI* ui = panel.Get()) ui->Claim(mission);
+            });
+        }
+        if (progress) progress->GetEntity()->SetActive(false);
+        if (back) back->color = completedColor;
+        for (Text* t : {progress, descText.Get(), rewardText.Get()})
+            if (t) t->color = white;
+    } else {
+        if (claim) claim->GetEntity()->SetActive(false);
+        if (progress) {
+            progress->GetEntity()->SetActive(true);
+            progress->color = black;
+            progress->text = ProgressText(*mission);
+        }
+        if (back) back->color = notCompletedColor;
+        if (Text* t = descText.Get()) t->color = completedColor;
+    }
+}
+
+}  // namespace qmx

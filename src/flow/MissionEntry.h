@@ -1,0 +1,44 @@
+#pragma once
+// One row of the mission panel: the mission's description and reward; a complete mission shows
+// "Claim" on the completed colour, an incomplete one its progress ("12 / 20", whole numbers,
+// for every kind) on the other colour.
+#include <glm/glm.hpp>
+
+#include "platform/data/ComponentType.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace qmx {
+
+class MissionBase;
+class MissionUI;
+
+class MissionEntry : public Component {
+    QMX_COMPONENT(MissionEntry)
+public:
+    Ref<Text> descText;
+    Ref<Text> rewardText;
+    Ref<Button> claimButton;
+    Ref<Text> progressText;
+    Ref<UIImage> background;
+    glm::vec4 notCompletedColor{1.0f};
+    glm::vec4 completedColor{0.26f, 0.69f, 0.28f, 1.0f};
+
+    static void DeclareSettings(Settings<MissionEntry>& s) {
+        s.Field("descText", &MissionEntry::descText)
+            .Field("rewardText", &MissionEntry::rewardText)
+            .Field("claimButton", &MissionEntry::claimButton)
+            .Field("progressText", &MissionEntry::progressText)
+            .Field("background", &MissionEntry::background)
+            .Field("notCompletedColor", &MissionEntry::notCompletedColor)
+            .Field("completedColor", &MissionEntry::completedColor);
+    }
+
+    // "Claim" claims it through `owner` (which rebuilds its rows).
+    void FillWithMission(MissionBase* mission, MissionUI* owner);
+    // The progress text of an incomplete mission: "12 / 20".
+    static std::string ProgressText(const MissionBase& mission);
+};
+
+}  // namespace qmx

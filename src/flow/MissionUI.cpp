@@ -1,0 +1,61 @@
+#include "flow/MissionUI.h"
+
+#include "flow/AdsForMission.h"
+#include "flow/MissionEntry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "profile/PlayerData.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(MissionUI)
+
+void MissionUI::Awake() {
+    if (m_Wired) return;
+    m_Wired = true;
+    Ref<MissionUI> self(this);
+    if (Button* close = closeButton.Get())
+        close->AddListener([self] {
+            if (MissionUI* ui = self.Get()) ui->Close();
+        });
+}
+
+void MissionUI::Open() {
+    GetEntity()->SetActive(true);
+    Entity* place = missionPlace.Get();
+    if (!place) {
+        Log::Error("MissionUI '" + GetEntity()->name + "': no missionPlace");
+        return;
+    }
+    // The old rows go now from the layout, at the frame's end from the world.
+    for (Entity* row : place->Children()) {
+        row->SetActive(false);
+        Destroy(row);
+    }
+    PlayerData& profile = PlayerData::Get();
+    Scene* scene = place->GetScene();
+    for (int i = 0; i < k_Slots; ++i) {
+        if (i < static_cast<int>(profile.missions.size())) {
+            if (!missionEntryTemplate) continue;
+            Entity* row = scene->Instantiate(*missionEntryTemplate.Get(), place);
+            if (MissionEntry* entry = row->GetComponent<MissionEntry>())
+                entry->FillWithMission(profile.missions[i].get(), this);
+        } else {
+            if (!addMissionButtonTemplate) continue;
+            Entity* slot = scene->Instantiate(*addMissionButtonTemplate.Get(), place);
+            if (AdsForMission* ads = slot->GetComponent<AdsForMission>()) ads->missionUI = this;
+        }
+    }
+}
+
+void MissionUI::Claim(MissionBase* mission) {
+    PlayerData::Get().ClaimMission(mission);
+    Open();
+}
+
+void MissionUI::Close() {
+    GetEntity()->SetActive(false);
+}
+
+}  // namespace qmx

@@ -1,0 +1,21 @@
+#pragma once
+// The run rules a player can pick on the loadout: the label of each choice (also the name of
+// its button), the one line that explains it, and the rule it makes for the next run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "missions/Modifier.h"
+
+namespace qmx {
+
+struct RuleChoice {
+    std::string label;
+    std::string about;
+    std::shared_ptr<Modifier> (*make)();
+};
+
+// In the order the loadout shows them; the first is the plain run.
+const std::vector<RuleChoice>& RuleChoices();
+
+}  // namespace qmx

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The game without a pointer: a script of only `nav` and `key` lines goes from the main menu
+(opening and backing out of Settings) through the loadout, a run and the game-over screen,
+where it types a name, and back to the loadout; the score is recorded under that name. A
+second script rebinds jump to W on the Controls page (settings.json then holds it); a third,
+a new process on that file, presses "Reset" and the file holds the defaults again. (That the
+key jumps, and is bound again after a restart, is shown by the runner's and the options'
+unit tests.)"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+QMX = sys.argv[1]
+
+TO_GAME_OVER = """
+@10 nav down        # the first focus: Start
++2 nav down
++2 nav down         # Settings
++2 nav ok
++10 nav back        # Escape presses the dialog's Close
++10 nav up
++2 nav up           # back up to Start
++2 nav ok
++0 wait-state Loadout
++150 nav ok         # Run!, focused once it is ready
++0 wait-state Game
++0 wait-state GameOver 240
++20 key backspace
+""" + "+2 key backspace\n" * 15 + """
++2 key r
++2 key e
++2 key x
++2 nav ok           # the name is done
++5 nav down         # Run again
++2 nav down         # the row below: Best runs in its middle
++2 nav left         # Loadout
++2 nav ok
++0 wait-state Loadout
++10 quit
+"""
+
+# Main menu -> Settings -> Controls, then the Jump row's key button.
+TO_CONTROLS = """
+@10 nav down
++2 nav down
++2 nav down
++2 nav ok
++10 nav down
++2 nav down
++2 nav down
++2 nav down         # Accessibility (below the full-screen toggle)
++2 nav left         # Controls
++2 nav ok
++10 nav down        # the rows: Left -> Right
++2 nav down         # Jump
+"""
+
+REBIND = TO_CONTROLS + """
++2 nav ok
++5 key w
++10 quit
+"""
+
+RESET = TO_CONTROLS + """
++2 nav down
++2 nav down
++2 nav down
++2 nav down         # the touch layout button
++2 nav down         # Reset
++2 nav ok
++10 quit
+"""
+
+
+def run(d, name, script, data, extra=()):
+    # Nothing but nav and key (and waits): no tap, press, swipe or text.
+    for line in script.splitlines():
+        words = line.split("#")[0].split()
+        assert not words or words[1] in ("nav", "key", "wait-state", "quit"), line
+    path = os.path.join(d, name + ".txt")
+    with open(path, "w") as f:
+        f.write(script)
+    report = os.path.join(d, name + ".json")
+    # No advert ready: the results show no "Second chance" between the name and the buttons.
+    r = subprocess.run([QMX, "--headless", "--ads", "unavailable", "--input", path, "--data-dir", data,
+                        "--track-seed", "7", "--report", report] + list(extra),
+                       capture_output=True, text=True, timeout=400)
+    assert r.returncode == 0, "%s: exit %d\n%s" % (name, r.returncode, r.stderr[-3000:])
+    with open(report) as f:
+        return json.load(f), r.stderr
+
+
+def profile(data):
+    r = subprocess.run([QMX, "profile", "show", "--data-dir", data], capture_output=True,
+                       text=True, timeout=60)
+    assert r.returncode == 0, r.stderr
+    return json.loads(r.stdout)
+
+
+def main():
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        rep, err = run(d, "run", TO_GAME_OVER, data)
+        assert rep["topState"] == "Loadout", rep
+        scores = profile(data)["highscores"]
+        assert any(h["name"] == "rex" and h["score"] > 0 for h in scores), scores
+
+        data = os.path.join(d, "controls")
+        run(d, "rebind", REBIND, data)
+        with open(os.path.join(data, "settings.json")) as f:
+            settings = json.load(f)
+        assert settings["version"] >= 1, settings
+        assert settings["controls"]["Jump"]["keys"] == ["w"], settings
+        rep, err = run(d, "reset", RESET, data)
+        assert "settings.json" not in err, err
+        with open(os.path.join(data, "settings.json")) as f:
+            settings = json.load(f)
+        assert settings["controls"] == {}, settings
+        assert not os.path.exists(os.path.join(data, "save.bin.bad"))
+
+
+if __name__ == "__main__":
+    main()
+    print("keyboard only: ok")

@@ -1,0 +1,131 @@
+// settings.json: what it keeps, how it survives damage, and the action keys it carries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TempDataDir.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "profile/ControlActions.h"
+#include "profile/OptionsApply.h"
+#include "profile/PlayerOptions.h"
+
+namespace qmx::test {
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PlayerOptionsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        PlayerOptions::Get() = PlayerOptions{};
+        ApplyPlayerOptions(PlayerOptions::Get());
+    }
+    std::string File() const { return dir.path + "/settings.json"; }
+    TempDataDir dir;
+};
+
+TEST_F(PlayerOptionsTest, SavedOptionsComeBackAndUnknownKeysSurvive) {
+    // A newer game's file: keys this one does not know, at every level.
+    Write(File(), R"({"version": 3, "cloudSync": {"id": 7},
+        "accessibility": {"reduceMotion": true, "colourFilter": "warm"},
+        "controls": {"Jump": {"keys": ["w"], "hold": 2}, "Dash": {"keys": ["x"]}},
+        "touchLayout": "sideways"})");
+    PlayerOptions o;
+    std::string warning;
+    ASSERT_TRUE(o.Read(File(), warning)) << warning;
+    EXPECT_TRUE(warning.empty());
+    EXPECT_TRUE(o.reduceMotion);
+    EXPECT_FALSE(o.assist);
+    EXPECT_EQ(o.touchLayout, TouchLayout::Sideways);
+    EXPECT_EQ(o.keys["Jump"], std::vector<Key>{Key::W});
+    o.assist = true;
+    o.keys["Slide"] = {Key::S};
+    ASSERT_TRUE(o.Save());
+    EXPECT_FALSE(std::filesystem::exists(File() + ".tmp")) << "replaced through a rename";
+
+    Json saved = *ParseJson(ReadAll(File()), nullptr);
+    EXPECT_EQ(saved["version"], PlayerOptions::k_Version);
+    EXPECT_EQ(saved["cloudSync"]["id"], 7);
+    EXPECT_EQ(saved["accessibility"]["colourFilter"], "warm");
+    EXPECT_EQ(saved["accessibility"]["assist"], true);
+    EXPECT_EQ(saved["controls"]["Jump"]["hold"], 2);
+    EXPECT_EQ(saved["controls"]["Dash"]["keys"][0], "x");
+    EXPECT_EQ(saved["controls"]["Slide"]["keys"][0], "s");
+
+    PlayerOptions again;
+    ASSERT_TRUE(again.Read(File(), warning));
+    EXPECT_TRUE(again.assist && again.reduceMotion);
+    EXPECT_EQ(again.keys["Slide"], std::vector<Key>{Key::S});
+    // Reset drops the player's keys (and only those).
+    again.ResetControls();
+    ASSERT_TRUE(again.Save());
+    saved = *ParseJson(ReadAll(File()), nullptr);
+    EXPECT_TRUE(saved["controls"].empty());
+    EXPECT_EQ(saved["cloudSync"]["id"], 7);
+}
+
+TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
+    PlayerOptions o;
+    std::string warning;
+    EXPECT_FALSE(o.Read(File(), warning));
+    EXPECT_TRUE(warning.empty()) << "no file is no fault";
+    const char* damaged[] = {
+        "{\"version\": 1, \"accessibility\": {\"assist\": tru",  // cut short
+        "[1, 2]",
+        "{\"accessibility\": {\"assist\": true}}",  // no version
+        "{\"version\": 1, \"accessibility\": {\"assist\": \"yes\"}}",
+        "{\"version\": 1, \"touchLayout\": \"diagonal\"}",
+        "{\"version\": 1, \"controls\": {\"Jump\": {\"keys\": [\"hyperspace\"]}}}",
+        "{\"version\": 1, \"controls\": {\"Jump\": {\"keys\": []}}}",
+    };
+    for (const char* text : damaged) {
+        Write(File(), text);
+        PlayerOptions d;
+        d.assist = true;
+        warning.clear();
+        EXPECT_FALSE(d.Read(File(), warning)) << text;
+        EXPECT_NE(warning.find("using the default options"), std::string::npos) << text;
+        EXPECT_FALSE(d.assist) << text;
+        EXPECT_TRUE(d.keys.empty()) << text;
+        // The next save replaces it with a good file.
+        ASSERT_TRUE(d.Save());
+        EXPECT_TRUE(d.Read(File(), warning)) << text;
+    }
+    // save.bin is not this file's business.
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/save.bin"));
+}
+
+TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {
+    InputSystem input;  // the game's actions are bound as it is made
+    EXPECT_EQ(Input::ButtonKeys("Jump"), (std::vector<Key>{Key::Up, Key::Space}));
+    EXPECT_EQ(Input::ButtonPads("Jump"), (std::vector<PadButton>{PadButton::A, PadButton::DpadUp}));
+    PlayerOptions& o = PlayerOptions::Get();
+    EXPECT_TRUE(ControlActions::Conflicts(o, "Jump").empty());
+    o.keys["Jump"] = {Key::W};
+    o.keys["Slide"] = {Key::W};
+    ApplyPlayerOptions(o);
+    EXPECT_EQ(Input::ButtonKeys("Jump"), std::vector<Key>{Key::W});
+    EXPECT_EQ(ControlActions::Conflicts(o, "Jump"), std::vector<std::string>{"Slide"});
+    EXPECT_EQ(ControlActions::Conflicts(o, "Slide"), std::vector<std::string>{"Jump"});
+    EXPECT_TRUE(ControlActions::Conflicts(o, "Left").empty());
+    // A restart: the saved keys are loaded and every new input system takes them.
+    o.SaveTo(File());
+    o = PlayerOptions{};
+    PlayerOptions::Load(dir.path);
+    InputSystem restarted;
+    EXPECT_EQ(Input::ButtonKeys("Jump"), std::vector<Key>{Key::W});
+    EXPECT_EQ(Input::ButtonPads("Jump"), (std::vector<PadButton>{PadButton::A, PadButton::DpadUp}))
+        << "the pad buttons stay";
+}
+
+}  // namespace
+}  // namespace qmx::test

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the mission panel's templates (content/templates/ui/): "MissionPopup" (the panel the
+loadout and results screens hold as their child "MissionPopup"), "MissionEntry" (one row) and
+"AddMissionSlot" (a free slot with "Add mission"). Run it after changing a layout here."""
+import json
+import os
+
+from make_runner_screens import (BLUE, BLUE_SHADOW, GREEN, GREEN_SHADOW, ORANGE, ORANGE_SHADOW,
+                                 OUT, button, dim, rect, stretch, text)
+
+INK = "#2f4858"
+PREMIUM = "#b36bff"
+ROW_W, ROW_H = 440, 128
+
+
+def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLeft",
+          font="bold", id_=None):
+    e = {"name": name, "components": [rect(anchor, anchor, pivot, box, pos),
+                                      text(value, size, color=color, font=font, align=align,
+                                           shadow="#00000000")]}
+    if id_:
+        e["id"] = id_
+    return e
+
+
+def entry():
+    """A mission: description over its progress, the premium it pays on the right, and
+    "Claim" in place of the progress once it is complete."""
+    claim = button("Claim", "Claim", (150, 52), (-86, -36), color=ORANGE, shadow=ORANGE_SHADOW,
+                   font_size=28, anchor=(1, 1))
+    claim["id"] = "claim"
+    return {"name": "MissionEntry", "id": "row", "components": [
+        rect((0, 0), (1, 0), (0.5, 0), (0, ROW_H)),
+        {"type": "Image", "color": "#f3ead9", "cornerRadius": 18, "shadowColor": "#00000033",
+         "shadowOffset": [0, 4]},
+        {"type": "MissionEntry", "descText": "desc", "rewardText": "reward", "claimButton": "claim",
+         "progressText": "progress", "background": "row", "notCompletedColor": "#f3ead9",
+         "completedColor": "#43b047"}],
+        "children": [
+            label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 124, 64), (18, 8), id_="desc"),
+            label("Progress", "", 26, (0, 1), (0, 1), (220, 46), (20, -14), font="regular",
+                  id_="progress"),
+            {"name": "Reward", "components": [rect((1, 0), (1, 0), (1, 0), (96, 52), (-16, 14))],
+             "children": [
+                 {"name": "Token", "components": [
+                     rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34)),
+                     {"type": "Image", "sprite": "shape:disc", "color": PREMIUM,
+                      "shadowColor": "#00000055", "shadowOffset": [0, 2]}]},
+                 label("Value", "", 32, (0, 0.5), (0, 0.5), (56, 52), (40, 0), id_="reward")]},
+            claim]}
+
+
+def add_slot():
+    """A free slot: "Add mission" while a rewarded advert is ready, a quiet note otherwise."""
+    add = button("Add mission", "Add mission", (280, 64), (0, 0), color=GREEN,
+                 shadow=GREEN_SHADOW, font_size=32)
+    add["id"] = "add"
+    return {"name": "AddMissionSlot", "components": [
+        rect((0, 0), (1, 0), (0.5, 0), (0, ROW_H)),
+        {"type": "Image", "color": "#2f485814", "cornerRadius": 18},
+        {"type": "AdsForMission", "addButton": "add"}],
+        "children": [
+            label("Note", "Free slot", 26, (0.5, 0.5), (0.5, 0.5), (300, 50), (0, 0),
+                  color="#8a9aa5", align="MiddleCenter", font="regular"),
+            add]}
+
+
+def popup():
+    height = 3 * ROW_H + 2 * 14 + 220
+    return {"name": "MissionPopup", "components": [
+        stretch(),
+        {"type": "MissionUI", "missionPlace": "place", "missionEntryTemplate": "MissionEntry",
+         "addMissionButtonTemplate": "AddMissionSlot", "closeButton": "close"}],
+        "children": [
+            dim(),
+            {"name": "Panel", "components": [
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (ROW_W + 40, height)),
+                {"type": "Image", "color": "#fff8ec", "cornerRadius": 32,
+                 "shadowColor": "#00000066", "shadowOffset": [0, 10]}],
+             "children": [
+                 label("Title", "Missions", 50, (0.5, 0), (0.5, 0), (ROW_W, 80), (0, 16),
+                       align="MiddleCenter"),
+                 {"name": "Place", "id": "place", "components": [
+                     rect((0.5, 0), (0.5, 0), (0.5, 0), (ROW_W, 3 * ROW_H + 28), (0, 100)),
+                     {"type": "VerticalLayoutGroup", "spacing": 14}]},
+                 dict(button("Close", "Close", (300, 70), (0, -60), color=BLUE,
+                             shadow=BLUE_SHADOW, font_size=34, anchor=(0.5, 1)), id="close")]}]}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, tree in [("MissionPopup", popup()), ("MissionEntry", entry()),
+                       ("AddMissionSlot", add_slot())]:
+        with open(os.path.join(OUT, name + ".json"), "w") as f:
+            f.write("// Written by tools/make_mission_panel.py.\n")
+            json.dump(tree, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
