@@ -237,6 +237,14 @@ async function phone(browser, url) {
       const d1 = (await run(page)).distance || 0;
       assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
 
+      // While the run surely goes on: the track is not seeded and the swipes above may have
+      // cost lives, so a run left to itself can end before a later step.
+      step('pause and resume by touch');
+      await tapControl(page, 'Pause');
+      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
+      await checkSafeArea(page, 'pause menu');
+      await tapControl(page, 'Resume');
+
       step('a steady run frame uploads no texture (the renderer\'s counters)');
       const stats = [];
       for (let i = 0; i < 20; i++) {
@@ -249,12 +257,6 @@ async function phone(browser, url) {
       assert.ok(draws[10] > 0, 'the counters count');
       assert.strictEqual(uploads[10], 0, 'most run frames upload no texture');
       assert.ok(uploads[19] < 1024 * 1024, `no whole atlas re-sent (${uploads[19]} bytes)`);
-
-      step('pause and resume by touch');
-      await tapControl(page, 'Pause');
-      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
-      await checkSafeArea(page, 'pause menu');
-      await tapControl(page, 'Resume');
 
       step('the run ends on the results screen');
       await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
