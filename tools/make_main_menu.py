@@ -336,7 +336,9 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
 full_screen(loading["children"][0])
 
 # The music starts with the menu and plays on through every scene after it.
-scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu, loading]}
+# The terms notice covers the menu until it is accepted once (tools/make_store.py writes it).
+scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu,
+                      {"template": "LicenceNotice"}, loading]}
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
 with open(out, "w") as f:
     f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")

@@ -81,8 +81,8 @@ if (typeof window !== 'undefined') {
       var text = window.qmx.probe('profile');
       return text ? JSON.parse(text) : null;
     },
-    control: function (text) {
-      var j = Module.ccall('qmx_control', 'string', ['string'], [text]);
+    control: function (text, within) {
+      var j = Module.ccall('qmx_control', 'string', ['string', 'string'], [text, within || '']);
       return j ? JSON.parse(j) : null;
     },
     report: function () { return JSON.parse(Module.ccall('qmx_report', 'string', [], [])); },

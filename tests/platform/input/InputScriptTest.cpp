@@ -253,7 +253,8 @@ TEST_F(ScriptTimingTest, KeyAndHold) {
 
 TEST_F(ScriptTimingTest, PressTapsTheControlOnceItAppears) {
     int asked = 0;
-    ScriptTargets::findControl = [&](const std::string& text) -> std::optional<glm::vec2> {
+    ScriptTargets::findControl = [&](const std::string& text,
+                                     const std::string&) -> std::optional<glm::vec2> {
         ++asked;
         if (text == "Start" && Time::frameCount >= 10) return glm::vec2(120, 80);
         return std::nullopt;
