@@ -1,7 +1,7 @@
 #include "ui/settings/DataDeleteConfirmation.h"
 
 #include "flow/LoadoutState.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/UIEvent.h"
 #include "profile/PlayerData.h"
@@ -11,7 +11,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(DataDeleteConfirmation)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<DataDeleteConfirmation>(
         "DataDeleteConfirmation.Confirm",
         [](DataDeleteConfirmation& d, const UIValue&) { d.Confirm(); });

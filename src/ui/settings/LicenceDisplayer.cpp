@@ -1,6 +1,6 @@
 #include "ui/settings/LicenceDisplayer.h"
 
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Entity.h"
 #include "platform/services/Application.h"
 #include "platform/ui/UIEvent.h"
@@ -11,7 +11,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(LicenceDisplayer)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<LicenceDisplayer>(
         "LicenceDisplayer.Accepted", [](LicenceDisplayer& l, const UIValue&) { l.Accepted(); });
     UIMethods::Register<LicenceDisplayer>("LicenceDisplayer.Refuse",

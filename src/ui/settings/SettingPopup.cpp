@@ -2,7 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Button.h"
@@ -16,7 +16,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(SettingPopup)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<SettingPopup>("SettingPopup.Open",
                                       [](SettingPopup& p, const UIValue&) { p.Open(); });
     UIMethods::Register<SettingPopup>("SettingPopup.Close",

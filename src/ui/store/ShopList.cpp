@@ -29,7 +29,7 @@ std::vector<Entity*> ShopList::Rows() const {
     std::vector<Entity*> rows;
     if (Entity* root = listRoot.Get())
         for (Entity* child : root->Children())
-            if (!child->IsDestroyRequested()) rows.push_back(child);
+            if (child->ActiveSelf()) rows.push_back(child);  // cleared rows wait, hidden
     return rows;
 }
 
@@ -38,7 +38,7 @@ void ShopList::ClearRows() {
     Entity* root = listRoot.Get();
     if (!root) return;
     for (Entity* child : std::vector<Entity*>(root->Children())) {
-        if (child->IsDestroyRequested()) continue;
+        if (!child->ActiveSelf()) continue;  // cleared before, destroyed at the frame's end
         child->SetActive(false);
         Engine::Current().Destroy(child);
     }

@@ -41,7 +41,8 @@ public:
     void Refresh();
 
     size_t RefreshCallbackCount() const { return m_RefreshCallback.size(); }
-    // The rows built by the last Populate, in order (header rows included).
+    // The rows built by the last Populate, in order (header rows included); old rows are
+    // hidden at once and destroyed at the frame's end.
     std::vector<Entity*> Rows() const;
 
 protected:

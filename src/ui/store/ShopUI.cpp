@@ -2,7 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -20,7 +20,7 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(ShopUI)
 
 namespace {
-const App::Registrar s_Methods([] {
+const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<ShopUI>("ShopUI.OpenItemList",
                                 [](ShopUI& s, const UIValue&) { s.OpenItemList(); });
     UIMethods::Register<ShopUI>("ShopUI.OpenCharacterList",
