@@ -42,7 +42,8 @@ def analytics_events(data):
 
 
 with tempfile.TemporaryDirectory() as data:
-    start = "@5 press Start\n+0 wait-scene Qmx_Runner 20\n+3 quit\n"
+    # A fresh install shows the terms notice first; once accepted it never shows again.
+    start = "@3 press? Accept\n+2 press Start\n+0 wait-scene Qmx_Runner 20\n+3 quit\n"
     for attempt in (1, 2):
         p, rep = run(data, start)
         check(p.returncode == 0, f"run {attempt}: exit status {p.returncode}\n{p.stderr[-2000:]}")
@@ -64,7 +65,7 @@ with tempfile.TemporaryDirectory() as data:
 with tempfile.TemporaryDirectory() as data:
     # Back opens the dialog (it must not quit at once), Resume closes it, back opens it again,
     # and back once more quits with status 0.
-    script = "@10 key escape\n+10 press Resume\n+10 key escape\n+10 key escape\n"
+    script = "@3 press Accept\n+7 key escape\n+10 press Resume\n+10 key escape\n+10 key escape\n"
     p, rep = run(data, script, frames=600)
     check(p.returncode == 0, f"back key: exit status {p.returncode}\n{p.stderr[-2000:]}")
     frames = rep.get("frames", 0)
