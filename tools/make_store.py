@@ -85,7 +85,7 @@ def shop_row():
             {"name": "Name", "id": "name", "components": [
                 edges((0, 0), (1, 1), (90, 8), (-256, -30)),
                 text("", 26, color=INK, font="bold", align="MiddleLeft", shadow="#00000000",
-                     bestFit=True, minSize=16, maxSize=26)]},
+                     bestFit=True, minSize=16, maxSize=26, horizontalOverflow="Overflow")]},
             {"name": "Count", "id": "count", "active": False, "components": [
                 edges((0, 1), (1, 1), (90, -34), (-256, -6)),
                 text("0", 20, color="#6b7c88", font="regular", align="MiddleLeft",
@@ -93,7 +93,7 @@ def shop_row():
              "children": [{"name": "InStock", "components": [
                  edges((0, 0), (1, 1), (34, 0), (0, 0)),
                  text("in stock", 20, color="#6b7c88", font="regular", align="MiddleLeft",
-                      shadow="#00000000")]}]},
+                      shadow="#00000000", horizontalOverflow="Overflow")]}]},
             {"name": "Prices", "components": [edges((1, 0), (1, 1), (-250, 10), (-146, -10))],
              "children": [price("Price", "price", FRUIT, -18),
                           price("PremiumPrice", "premium", PREMIUM, 18)]},
@@ -126,7 +126,7 @@ def tab(label_text, method, i):
                font_size=24)
     b["components"][0] = edges((i / 4.0, 0), ((i + 1) / 4.0, 0), (4, 150), (-4, 206))
     t = b["components"][2]
-    t.update({"bestFit": True, "minSize": 15, "maxSize": 24})
+    t.update({"bestFit": True, "minSize": 14, "maxSize": 24, "horizontalOverflow": "Overflow"})
     b["components"][3]["onClick"] = call("shop", method)
     return b
 
@@ -219,18 +219,18 @@ def setting_popup():
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 300)),
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 350)),
             image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
          "children": [
              label("Question", "Delete all progress?", 34,
                    rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 24)), align="MiddleCenter"),
              label("Detail", "Fruit, premium, power-ups, characters, themes and missions are reset. "
                    "High scores, your name and volumes stay.", 22,
-                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 100), (0, 86)), align="MiddleCenter",
+                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 140), (0, 84)), align="MiddleCenter",
                    font="regular", horizontalOverflow="Wrap"),
-             b("Yes", "Yes", 206, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
+             b("Yes", "Yes", 256, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
                x=-110, w=190),
-             b("No", "No", 206, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
+             b("No", "No", 256, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
                x=110, w=190)]}]}
     card = {"name": "Card", "components": [
         rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (480, 560)),

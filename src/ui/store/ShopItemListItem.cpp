@@ -30,7 +30,10 @@ Text* ButtonText(Button* button) {
 
 void ShopItemListItem::Fill(const std::string& iconSprite, const std::string& name, int32_t price,
                             int32_t premiumPrice) {
-    if (UIImage* i = icon.Get()) i->sprite = iconSprite;
+    if (UIImage* i = icon.Get()) {
+        i->sprite = iconSprite;
+        i->GetEntity()->SetActive(!iconSprite.empty());  // no picture: no empty square
+    }
     if (Text* t = nameText.Get()) t->text = name;
     if (Text* t = pricetext.Get()) t->text = std::to_string(price);
     SetButtonSprite(buyButtonSprite);
