@@ -208,10 +208,10 @@ TEST_F(StoreTest, AnAdvertsFruitLeavesDisabledRowsDisabledUntilTheListIsOpenedAg
     OpenStore();
     ShopItemListItem* life = Row(shop->OpenList(), "Life");
     ASSERT_FALSE(life->buyButton->interactable);
-    shop->HandleShowResult(ShowResult::Skipped);
-    shop->HandleShowResult(ShowResult::Failed);
+    shop->HandleShowResult(ShopUI::ShowResult::Skipped);
+    shop->HandleShowResult(ShopUI::ShowResult::Failed);
     EXPECT_EQ(Profile().coins, 700) << "only a finished advert pays";
-    shop->HandleShowResult(ShowResult::Finished);
+    shop->HandleShowResult(ShopUI::ShowResult::Finished);
     EXPECT_EQ(Profile().coins, 800);
     shop->OpenList()->Refresh();
     EXPECT_FALSE(life->buyButton->interactable) << "a refresh never gives a button back";

@@ -19,13 +19,12 @@ class ShopList;
 class ShopThemeList;
 class Text;
 
-// How a rewarded advert ended.
-enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
-
 class ShopUI : public Component {
     QMX_COMPONENT(ShopUI)
     static constexpr const char* k_SceneName = "Qmx_Store";
     static constexpr int32_t k_AdvertReward = 100;
+    // How a rewarded advert ended (the advert service's codes).
+    enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
     Ref<ConsumableDatabase> consumableDatabase;
     Ref<ShopItemList> itemList;

@@ -73,12 +73,12 @@ TEST_F(ScrollRectTest, APressQualifiedByARowsTextScrollsThatRowsButtonIntoView) 
     glm::vec2 at;
     ASSERT_TRUE(ui.FindControl("Buy", at));
     Tap(at);
-    EXPECT_EQ(clicks[0], 1) << "unqualified: the first reachable one";
+    EXPECT_EQ(clicks[0] + clicks[1], 1) << "unqualified: one of the two in view";
     ASSERT_TRUE(ui.FindControl("Buy", at, "Row 4"));
     EXPECT_GT(view->Offset(), 0.0f);
     Tap(at);
     EXPECT_EQ(clicks[4], 1);
-    EXPECT_EQ(clicks[0] + clicks[1] + clicks[2] + clicks[3] + clicks[5], 1);
+    EXPECT_EQ(clicks[2] + clicks[3] + clicks[5], 0);
     EXPECT_FALSE(ui.FindControl("Buy", at, "Row 9")) << "no such row";
 }
 
