@@ -74,8 +74,10 @@ TEST_F(ScrollRectTest, APressQualifiedByARowsTextScrollsThatRowsButtonIntoView) 
     ASSERT_TRUE(ui.FindControl("Buy", at));
     Tap(at);
     EXPECT_EQ(clicks[0] + clicks[1], 1) << "unqualified: one of the two in view";
-    ASSERT_TRUE(ui.FindControl("Buy", at, "Row 4"));
+    EXPECT_FALSE(ui.FindControl("Buy", at, "Row 4")) << "out of view: scrolled in first";
     EXPECT_GT(view->Offset(), 0.0f);
+    Frames(1);
+    ASSERT_TRUE(ui.FindControl("Buy", at, "Row 4"));
     Tap(at);
     EXPECT_EQ(clicks[4], 1);
     EXPECT_EQ(clicks[2] + clicks[3] + clicks[5], 0);
