@@ -373,6 +373,7 @@ void UISystem::Describe(std::vector<Placed>& controls, std::vector<Placed>& text
         UIRect b = t->TextBounds();
         texts.push_back({t->text, t->GetEntity()->name, b.Size().x > 0.0f ? b : i.rect});
     }
+}
 
 ScrollRect* UISystem::DragTakeover(const Selectable& pressed, glm::vec2 p) const {
     if (dynamic_cast<const ScrollRect*>(&pressed) || dynamic_cast<const Slider*>(&pressed))
