@@ -8,6 +8,8 @@
 
 #include "../platform/ui/UIFixture.h"
 #include "../profile/TempDataDir.h"
+#include "character/Character.h"
+#include "character/CharacterAccessories.h"
 #include "character/CharacterDatabase.h"
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
@@ -56,7 +58,7 @@ protected:
     ShopUI* OpenStore() {
         PlayerData::Get().Save();
         engine->LoadScene("Qmx_Store", LoadSceneMode::Additive);
-        Frames(1);  // the load completes at the frame's end
+        Frames(2);  // the load completes at the frame's end; the store starts in the next
         for (int i = 0; i < 300 && !(CharacterDatabase::loaded() && ThemeDatabase::loaded()); ++i)
             Frames(1);
         EXPECT_TRUE(CharacterDatabase::loaded() && ThemeDatabase::loaded());
@@ -185,11 +187,27 @@ TEST_F(StoreTest, AccessoriesAreOwnedUnderTheCharactersNameAndFollowTheirHeader)
     Profile().characterAccessories = {"Somebody:Party Hat"};  // same accessory, other character
     OpenStore();
     shop->OpenAccessoriesList();
-    std::vector<Entity*> rows = shop->OpenList()->Rows();
-    ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(rows[0]->GetComponent<ShopItemListItem>(), nullptr) << "a header row first";
-    EXPECT_EQ(rows[0]->GetComponentInChildren<Text>()->text, "Redmond");
-    EXPECT_EQ(shop->OpenList()->RefreshCallbackCount(), rows.size() - 1) << "none for the header";
+    // Expected from the catalogue: per character with accessories, its header (the
+    // character's name, no row component) then its accessories in array order.
+    std::vector<std::string> expected;
+    size_t accessoryRows = 0;
+    for (const CharacterDatabase::Entry& e : CharacterDatabase::dictionary()) {
+        if (!e.character || e.character->accessories.empty()) continue;
+        expected.push_back("header " + e.character->characterName);
+        for (const Ref<CharacterAccessories>& a : e.character->accessories) {
+            expected.push_back(a->accessoryName);
+            ++accessoryRows;
+        }
+    }
+    ASSERT_GE(expected.size(), 4u) << "the shipped characters wear accessories";
+    std::vector<std::string> shown;
+    for (Entity* row : shop->OpenList()->Rows()) {
+        auto* item = row->GetComponent<ShopItemListItem>();
+        shown.push_back(item ? item->nameText->text
+                             : "header " + row->GetComponentInChildren<Text>()->text);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shop->OpenList()->RefreshCallbackCount(), accessoryRows) << "none for the headers";
     ShopItemListItem* hat = Row(shop->OpenList(), "Party Hat");
     ASSERT_NE(hat, nullptr);
     EXPECT_EQ(hat->ButtonLabel(), "Buy");
@@ -238,19 +256,25 @@ TEST_F(StoreTest, APurchaseThatCannotBeSavedLeavesTheProfileAsTheFileHasIt) {
     EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "1000");
 }
 
-// The loadout on top is refreshed when the store closes; any other top state is left alone.
+// The loadout on top is refreshed when the store closes (its power-up card shows the stock
+// just bought); any other top state is left alone.
 TEST_F(StoreTest, ClosingRefreshesTheLoadoutOnlyWhenItIsOnTop) {
     for (bool loadoutOnTop : {true, false}) {
         SCOPED_TRACE(loadoutOnTop ? "loadout on top" : "another state on top");
+        Profile().coins = 1000;
         Entity* screenRoot = scene->CreateEntity("LoadoutScreen");
         Entity* panel = scene->CreateEntity("Panel", screenRoot);
         Entity* run = scene->CreateEntity("Run", panel);
         run->AddComponent<Button>();
-        Text* label = run->AddComponent<Text>();
+        run->AddComponent<Text>();
+        Entity* powerupCard = scene->CreateEntity("PowerupCard", screenRoot);
+        Text* powerupName = scene->CreateEntity("PowerupName", powerupCard)->AddComponent<Text>();
         Entity* states = scene->CreateEntity("States");
         states->SetActive(false);
         auto* loadout = states->AddComponent<LoadoutState>();
         loadout->screen.root = screenRoot;
+        loadout->powerupSelect = powerupCard;
+        loadout->powerupName = powerupName;
         struct Other : AState {
             void Enter(AState*) override {}
             void Exit(AState*) override {}
@@ -263,10 +287,15 @@ TEST_F(StoreTest, ClosingRefreshesTheLoadoutOnlyWhenItIsOnTop) {
         states->SetActive(true);
         if (!loadoutOnTop) manager->SwitchState("GameOver");
         OpenStore();
-        label->text = "unchanged";
+        // As the loadout showed it before the purchase: no stock, no card.
+        powerupCard->SetActive(false);
+        powerupName->text = "unchanged";
+        Row(shop->OpenList(), "Magnet")->buyButton->Click();
+        ASSERT_GT(Profile().consumables.Count(ConsumableType::COIN_MAG), 0);
         shop->CloseScene();
-        // Read at once: the loadout's own tick would change the label in the next frame.
-        EXPECT_EQ(label->text == "unchanged", !loadoutOnTop);
+        EXPECT_EQ(powerupCard->ActiveSelf(), loadoutOnTop);
+        // Refilled with nothing chosen yet: the card names no power-up.
+        EXPECT_EQ(powerupName->text, loadoutOnTop ? "None" : "unchanged");
         Frames(3);
         EXPECT_EQ(engine->FindScene("Qmx_Store"), nullptr) << "the store always unloads";
         engine->Destroy(states);
