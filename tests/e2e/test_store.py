@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The store, the settings popup and the terms notice, played by script, headless, from the
 loadout. A purchase debits fruit and premium, is in `qmx profile show` and reports
-"currency_spent" soft then hard; a power-up without a premium price reports only fruit. The
+"currency_spent" soft then hard; a power-up without a premium price reports only fruit.
+"Free fruit" pays 100 for a watched advert only. The
 music slider at 0.5 stores -40 dB. "Delete data" then "No" changes nothing; then "Yes" keeps
 high scores, name, terms flag and volumes and resets the rest. A fresh data folder shows the
 terms: "Refuse" quits with status 0, "Accept" hides them for good."""
@@ -23,7 +24,7 @@ def check(ok, message):
         print("FAIL:", message)
 
 
-def run(data, script, scene="Qmx_Runner", frames=1800):
+def run(data, script, scene="Qmx_Runner", frames=1800, extra=()):
     path = os.path.join(data, "script.txt")
     with open(path, "w") as f:
         f.write(script)
@@ -31,7 +32,7 @@ def run(data, script, scene="Qmx_Runner", frames=1800):
     if os.path.exists(report):
         os.remove(report)
     p = subprocess.run([QMX, "--headless", "--frames", str(frames), "--data-dir", data,
-                        "--scene", scene, "--input", path, "--report", report],
+                        "--scene", scene, "--input", path, "--report", report, *extra],
                        capture_output=True, text=True, timeout=300)
     rep = json.load(open(report)) if os.path.exists(report) else {}
     return p, rep
@@ -81,6 +82,19 @@ with tempfile.TemporaryDirectory() as data:
             {"item_name": "Magnet", "amount": 250, "type": "soft", "new_balance": 500}]
     check(spent == want, f"currency_spent events: {spent}")
     check(events(data, "store_opened") == [{"type": "soft"}], "store_opened sent once, soft")
+
+    # "Free fruit": a watched advert pays 100 and saves; with no advert ready the button
+    # cannot be pressed.
+    free = ("@5 wait-state Loadout\n+5 press Store\n+5 press? Free fruit\n+10 press Close\n"
+            "+5 wait-state Loadout\n+5 quit\n")
+    for mode, gain in (("finished", 100), ("skipped", 0), ("unavailable", 0)):
+        coins = profile(data).get("coins")
+        p, _ = run(data, free, extra=("--ads", mode))
+        check(p.returncode == 0, f"free fruit ({mode}): exit status {p.returncode}\n{p.stderr[-1500:]}")
+        check(profile(data).get("coins") == coins + gain,
+              f"free fruit ({mode}): {coins} -> {profile(data).get('coins')}, expected +{gain}")
+        check((mode == "unavailable") == ('no control "Free fruit" within 2 s' in p.stderr),
+              f"free fruit ({mode}): the button is pressable only when an advert is ready")
 
     settings = ("@5 wait-state Loadout\n+5 press Settings\n+5 set MusicSlider 0.5\n"
                 "+5 press Close\n+5 quit\n")

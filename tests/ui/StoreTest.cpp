@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
+#include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         UITest::TearDown();
+        Advertisement::Reset();
         Analytics::Close();
         ResetCatalogs();
         Application::contentPath = m_SavedContent;
@@ -220,17 +222,36 @@ TEST_F(StoreTest, AccessoriesAreOwnedUnderTheCharactersNameAndFollowTheirHeader)
     EXPECT_NE(spent[0].find(R"("item_name": "Redmond:Party Hat")"), std::string::npos);
 }
 
-TEST_F(StoreTest, AnAdvertsFruitLeavesDisabledRowsDisabledUntilTheListIsOpenedAgain) {
+// "Free fruit" through the advert service: only a watched advert pays (and is saved); no
+// ready advert leaves the button off and a press without effect. The credit refreshes no row:
+// a row off for lack of fruit stays off until its list is opened again.
+TEST_F(StoreTest, FreeFruitPaysAWatchedAdvertAndLeavesDisabledRowsUntilTheListIsReopened) {
+    struct Case {
+        Advertisement::Mode mode;
+        bool ready;
+        int32_t coinsAfter;
+    };
+    const Case cases[] = {{Advertisement::Mode::Unavailable, false, 700},
+                          {Advertisement::Mode::Skipped, true, 700},
+                          {Advertisement::Mode::Failed, true, 700},
+                          {Advertisement::Mode::Finished, true, 800}};
     Profile().coins = 700;
     Profile().premium = 10;
     OpenStore();
+    Button* freeFruit = engine->Find("Free fruit")->GetComponent<Button>();
     ShopItemListItem* life = Row(shop->OpenList(), "Life");
     ASSERT_FALSE(life->buyButton->interactable);
-    shop->HandleShowResult(ShopUI::ShowResult::Skipped);
-    shop->HandleShowResult(ShopUI::ShowResult::Failed);
-    EXPECT_EQ(Profile().coins, 700) << "only a finished advert pays";
-    shop->HandleShowResult(ShopUI::ShowResult::Finished);
-    EXPECT_EQ(Profile().coins, 800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Advertisement::Reset(c.mode);
+        Frames(1);  // the store reads the service every frame
+        EXPECT_EQ(freeFruit->interactable, c.ready) << "the not-ready look while none is ready";
+        freeFruit->Click();
+        Advertisement::Tick(1.0f / 30.0f);  // a decided advert answers in the next frame
+        EXPECT_FALSE(Advertisement::isShowing());
+        EXPECT_EQ(Profile().coins, c.coinsAfter);
+    }
+    Advertisement::Reset();
     shop->OpenList()->Refresh();
     EXPECT_FALSE(life->buyButton->interactable) << "a refresh never gives a button back";
     EXPECT_EQ(life->pricetext->color, ShopItemListItem::k_Black);

@@ -37,9 +37,8 @@ const AppHooks::Registrar s_Methods([] {
                                 [](ShopUI& s, const UIValue& v) { s.LoadScene(v.s); });
 });
 
-// No advert service yet: a rewarded advert is never ready, so "Free fruit" stays inert.
 bool RewardedAdvertReady() {
-    return false;
+    return Advertisement::IsReady(ShopUI::k_AdvertPlacement) && !Advertisement::isShowing();
 }
 }  // namespace
 
@@ -107,6 +106,7 @@ void ShopUI::CloseScene() {
 
 void ShopUI::ShowRewardedAd() {
     if (!RewardedAdvertReady()) return;  // not ready: no effect, no message
+    Advertisement::Show(k_AdvertPlacement, {[](ShowResult r) { HandleShowResult(r); }});
 }
 
 void ShopUI::HandleShowResult(ShowResult result) {
