@@ -44,10 +44,26 @@ def profile(data):
     return json.loads(show.stdout) if show.returncode == 0 else {}
 
 
+# The store's events as the catalogue has them: keys in sending order, with their kinds.
+STORE_EVENTS = {
+    "currency_spent": [("item_name", str), ("amount", int), ("type", str), ("new_balance", int)],
+    "store_opened": [("type", str)],
+}
+
+
 def events(data, name):
     path = os.path.join(data, "analytics.jsonl")
-    lines = [json.loads(l) for l in open(path) if l.strip()] if os.path.exists(path) else []
-    return [e.get("params", {}) for e in lines if e["event"] == name]
+    lines = ([dict(json.loads(l, object_pairs_hook=list)) for l in open(path) if l.strip()]
+             if os.path.exists(path) else [])
+    out = []
+    for e in lines:
+        if e["event"] != name:
+            continue
+        params = e.get("params", [])
+        got = [(k, type(v)) for k, v in params]
+        check(got == STORE_EVENTS[name], f"{name}: keys and kinds {got}")
+        out.append(dict(params))
+    return out
 
 
 def stock(p, kind):
