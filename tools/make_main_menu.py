@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Qmx_Main.json, the main menu scene. The scene is plain JSON and may be
-edited by hand; this script only keeps the many similar entities (buttons, rows) consistent."""
+"""Writes content/scenes/Qmx_Main.json, the main menu scene, and the option pages it shares
+with the loadout's settings popup (templates/ui/ControlsPanel.json, AccessibilityPanel.json).
+The files are plain JSON and may be edited by hand; this script only keeps the many similar
+entities (buttons, rows) consistent. An argument names another content folder to write to."""
 import json
 import os
 import sys
@@ -302,8 +304,8 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "SettingsMenu", "mixer": "Menu", "resDropdown": "resdd"}],
     "children": background + title + [buttons, weblink,
                                       blocker("SettingsPanel", "settings", settings_window),
-                                      blocker("ControlsPanel", "controls", controls_window),
-                                      blocker("AccessibilityPanel", "access", access_window),
+                                      {"template": "ControlsPanel", "id": "controls", "active": False},
+                                      {"template": "AccessibilityPanel", "id": "access", "active": False},
                                       blocker("ExitDialog", "exit", exit_window)]}
 
 loading = {"name": "LoadingScreen", "id": "loading", "components": [
@@ -339,8 +341,20 @@ full_screen(loading["children"][0])
 # The terms notice covers the menu until it is accepted once (tools/make_store.py writes it).
 scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu,
                       {"template": "LicenceNotice"}, loading]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
-with open(out, "w") as f:
-    f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+
+def write(path, tree, note):
+    with open(os.path.join(content, path), "w") as f:
+        f.write("// %s Written by tools/make_main_menu.py.\n" % note)
+        json.dump(tree, f, indent=1)
+        f.write("\n")
+
+write(os.path.join("scenes", "Qmx_Main.json"), scene, "The main menu and the loading screen.")
+# The option pages are templates: the main menu's settings and the loadout's settings popup
+# (tools/make_store.py) open the same pages.
+write(os.path.join("templates", "ui", "ControlsPanel.json"),
+      blocker("ControlsPanel", "controls", controls_window),
+      "The Controls page over a dimmed screen (the main menu's and the loadout's settings).")
+write(os.path.join("templates", "ui", "AccessibilityPanel.json"),
+      blocker("AccessibilityPanel", "access", access_window),
+      "The Accessibility page over a dimmed screen (the main menu's and the loadout's settings).")

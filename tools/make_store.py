@@ -216,6 +216,12 @@ def setting_popup():
         btn["components"][0]["pivot"] = [0.5, 0]
         btn["components"][3]["onClick"] = call(target, method)
         return btn
+    def page_button(caption, page, x):
+        # Opens one of the option pages the main menu's settings open too.
+        btn = b(caption, caption, 398, BLUE, BLUE_SHADOW, page, "Entity.SetActive", x=x, w=214)
+        btn["components"][3]["onClick"][0]["argument"] = "true"
+        btn["components"][2].update({"bestFit": True, "minSize": 16, "maxSize": 28})
+        return btn
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
@@ -242,14 +248,17 @@ def setting_popup():
             slider("MusicSlider", "Music", 170),
             slider("SFXSlider", "Effects", 240),
             b("Delete data", "Delete data", 324, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
-            b("Controls", "Controls", 398, BLUE, BLUE_SHADOW, "popup", "SettingPopup.OpenControls"),
+            page_button("Controls", "controls", -113),
+            page_button("Accessibility", "access", 113),
             b("Close", "Close", 472, ORANGE, ORANGE_SHADOW, "popup", "SettingPopup.Close")]}
     return {"name": "SettingPopup", "id": "popup", "active": False, "components": [
         stretch(), image("#0b1a2ab0"),
         {"type": "SettingPopup", "mixer": "Main", "masterSlider": "masterslider",
          "musicSlider": "musicslider", "masterSFXSlider": "sfxslider",
          "confirmationPopup": "confirm"}],
-        "children": [card, confirm]}
+        "children": [card, confirm,
+                     {"template": "ControlsPanel", "id": "controls", "active": False},
+                     {"template": "AccessibilityPanel", "id": "access", "active": False}]}
 
 
 # ------------------------------------------------------------------ terms notice
@@ -297,7 +306,7 @@ def main():
     write(os.path.join(ui, "ShopHeader.json"), shop_header(),
           "The header row ahead of a character's accessories.")
     write(os.path.join(ui, "SettingPopup.json"), setting_popup(),
-          "The loadout's settings popup (volumes, data deletion, controls).")
+          "The loadout's settings popup (volumes, data deletion, controls, accessibility).")
     write(os.path.join(ui, "LicenceNotice.json"), licence_notice(),
           "The terms notice over the main menu.")
 

@@ -1,6 +1,7 @@
 // The loadout's settings popup, its data deletion and the terms notice, from the game's own
 // templates: slider and decibel conversions both ways, levels heard at once and saved on
-// close, what a deletion keeps, "No" changing nothing, and the notice's accept and refuse.
+// close, what a deletion keeps, "No" changing nothing, the option pages beside the volumes,
+// and the notice's accept and refuse.
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UIFixture.h"
@@ -9,6 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/data/Template.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Toggle.h"
+#include "profile/OptionsApply.h"
+#include "profile/PlayerOptions.h"
 #include "ui/settings/LicenceDisplayer.h"
 #include "ui/settings/SettingPopup.h"
 #include "ui/settings/VolumeScale.h"
@@ -140,6 +144,50 @@ TEST_F(SettingsPopupTest, DeletingDataKeepsScoresNameTermsAndVolumesAndNoChanges
     EXPECT_FLOAT_EQ(n.masterVolume, -10.0f);
     EXPECT_FLOAT_EQ(n.musicVolume, -20.0f);
     EXPECT_FLOAT_EQ(n.masterSFXVolume, -30.0f);
+}
+
+// "Controls" and "Accessibility" open the main menu's own pages above the popup; what is
+// changed there is saved to settings.json, and closing a page leaves the popup open.
+TEST_F(SettingsPopupTest, TheOptionPagesOpenAboveThePopupAndSaveWhatChanges) {
+    PlayerOptions::Load(data.path);
+    Entity* popup = Instance("SettingPopup");
+    popup->SetActive(true);
+    Frames(1);
+    struct Page {
+        const char* button;
+        const char* panel;
+    };
+    for (Page page :
+         {Page{"Controls", "ControlsPanel"}, Page{"Accessibility", "AccessibilityPanel"}}) {
+        SCOPED_TRACE(page.button);
+        Entity* panel = popup->FindChild(page.panel);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->ActiveSelf());
+        Press(page.button);
+        EXPECT_TRUE(panel->ActiveSelf());
+        if (std::string(page.button) == "Controls") {
+            Frames(1);
+            Text* jumpKeys = panel->FindChild("ControlsWindow")
+                                 ->FindChild("Rows")
+                                 ->FindChild("Jump")
+                                 ->FindChild("KeyJump")
+                                 ->FindChild("Keys")
+                                 ->GetComponent<Text>();
+            EXPECT_FALSE(jumpKeys->text.empty()) << "the page shows the keys";
+        } else {
+            Press("Reduce motion");
+            EXPECT_TRUE(PlayerOptions::Get().reduceMotion);
+            PlayerOptions reread;
+            std::string warning;
+            ASSERT_TRUE(reread.Read(data.File(PlayerOptions::k_FileName), warning));
+            EXPECT_TRUE(reread.reduceMotion) << "saved at once";
+        }
+        Press("Close");  // the page's: the popup's own is under the page
+        EXPECT_FALSE(panel->ActiveSelf());
+        EXPECT_TRUE(popup->ActiveSelf());
+    }
+    PlayerOptions::Get() = PlayerOptions{};
+    ApplyPlayerOptions(PlayerOptions::Get());
 }
 
 TEST_F(SettingsPopupTest, TheTermsShowUntilAcceptedOnceAndRefusingQuitsCleanly) {

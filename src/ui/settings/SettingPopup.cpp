@@ -3,7 +3,6 @@
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
 #include "platform/app/AppHooks.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIEvent.h"
@@ -23,18 +22,7 @@ const AppHooks::Registrar s_Methods([] {
                                       [](SettingPopup& p, const UIValue&) { p.Close(); });
     UIMethods::Register<SettingPopup>("SettingPopup.DeleteData",
                                       [](SettingPopup& p, const UIValue&) { p.DeleteData(); });
-    UIMethods::Register<SettingPopup>("SettingPopup.OpenControls",
-                                      [](SettingPopup& p, const UIValue&) { p.OpenControls(); });
 });
-
-// An entity of this name anywhere below root, active or not.
-Entity* FindBelow(Entity* root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->name == name) return root;
-    for (Entity* child : root->Children())
-        if (Entity* e = FindBelow(child, name)) return e;
-    return nullptr;
-}
 }  // namespace
 
 void SettingPopup::DeclareSettings(Settings<SettingPopup>& s) {
@@ -112,12 +100,6 @@ void SettingPopup::DeleteData() {
         if (GameManager* manager = GameManager::instance())
             loadoutState = dynamic_cast<LoadoutState*>(manager->FindState("Loadout"));
     if (DataDeleteConfirmation* c = confirmationPopup.Get()) c->Open(loadoutState.Get());
-}
-
-void SettingPopup::OpenControls() {
-    Entity* page = FindBelow(GetEntity()->Root(), "ControlsPage");
-    if (!page) page = Engine::Current().Find("ControlsPage");
-    if (page) page->SetActive(true);
 }
 
 }  // namespace qmx

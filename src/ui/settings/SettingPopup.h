@@ -2,8 +2,8 @@
 // The loadout's settings popup: three volume sliders (master, music, effects) that set the
 // mixer's exposed levels at once, so a change is heard while the slider moves, and write them
 // into the profile, which is saved when the popup closes. "Delete data" opens the
-// confirmation; "Controls" opens the controls page (the entity named "ControlsPage") when the
-// game has one.
+// confirmation. "Controls" and "Accessibility" open the option pages of the main menu's
+// settings (the same templates, shown above the popup by its content).
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Ref.h"
 #include "platform/data/ComponentType.h"
@@ -32,7 +32,6 @@ class SettingPopup : public Component {
     void MasterSFXVolumeChangeValue(float s);
     void Close();
     void DeleteData();
-    void OpenControls();
 
     float masterVolume() const { return m_MasterVolume; }
     float musicVolume() const { return m_MusicVolume; }
