@@ -149,7 +149,7 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("JumpDuck", "Jump & Duck", 88, "#f08a24", "#8a4a0e",
            [call("loading", "LevelLoading.LoadLevel", "Qmx_Game")]),
     button("SettingsButton", "Settings", 176, "#3d8fd6", "#1d4f7a",
-           [call("settings", "Entity.SetActive", "true")]),
+           [call("settings", "Entity.SetActive", "true"), call("menu", "SettingsMenu.ShowLevels")]),
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
@@ -218,7 +218,9 @@ settings_window = {"name": "SettingsWindow", "components": [
                  [call("controls", "Entity.SetActive", "true")]),
     small_button("Accessibility", "Accessibility", (105, 440), "#f08a24", "#8a4a0e",
                  [call("access", "Entity.SetActive", "true")]),
-    close_button("settings"),
+    dict(close_button("settings"), components=close_button("settings")["components"][:3] + [
+        dict(close_button("settings")["components"][3],
+             onClick=[call("settings", "Entity.SetActive", "false"), call("menu", "SettingsMenu.Save")])]),
 ]}
 
 # The runner's actions, as profile/ControlActions lists them: (action, label).
@@ -301,7 +303,8 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7},
     {"type": "MainMenu"}, {"type": "GameSettings"},
     {"type": "ExitApp", "exitMenu": "exit"},
-    {"type": "SettingsMenu", "mixer": "Menu", "resDropdown": "resdd"}],
+    # The volume is the game's master level (the mixer's "volume"), kept when the settings close.
+    {"type": "SettingsMenu", "mixer": "Main", "resDropdown": "resdd", "volumeSlider": "volume"}],
     "children": background + title + [buttons, weblink,
                                       blocker("SettingsPanel", "settings", settings_window),
                                       {"template": "ControlsPanel", "id": "controls", "active": False},
