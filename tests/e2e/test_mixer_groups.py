@@ -2,8 +2,9 @@
 """Each volume slider is heard: the runner scene played in a window under Xvfb with OpenAL
 Soft's wave writer, the sliders moved in the loadout's settings popup, then a run with a jump
 a second. With music and effects at 0 the run is silent (every sound goes through one of the
-two groups); with effects up and music at 0 the jumps are heard; with music up and effects at
-0 the music plays on. Needs xvfb-run (scripts/install-deps installs it)."""
+two groups); with effects up and music at 0 the jumps are heard; with both up the jumps stand
+out over the music, and with the effects slider at 0 the music plays on with nothing standing
+out of it. Needs xvfb-run (scripts/install-deps installs it)."""
 import math
 import os
 import shutil
@@ -19,7 +20,8 @@ SCRIPT = ("@5 wait-state Loadout\n+5 press Settings\n+2 set MusicSlider {music}\
 
 
 def record(qmx, music, sfx):
-    """RMS of the last four seconds (the run's jumps), and the tail's length in seconds."""
+    """Of the last four seconds (the run's jumps): the RMS, and the loudest and the median
+    RMS of its frame-long (1/30 s) windows."""
     with tempfile.TemporaryDirectory() as tmp:
         out, conf, script = (os.path.join(tmp, n) for n in ("out.wav", "alsoft.conf", "in.txt"))
         with open(conf, "w") as f:
@@ -39,7 +41,11 @@ def record(qmx, music, sfx):
             raise AssertionError("the OpenAL back end did not open: " + p.stderr)
         samples, per_second = read_wav(out)
         tail = samples[-4 * per_second:]
-        return math.sqrt(sum(s * s for s in tail) / max(1, len(tail)))
+        n = max(1, per_second // 30)
+        windows = sorted(math.sqrt(sum(s * s for s in tail[i:i + n]) / n)
+                         for i in range(0, len(tail) - n + 1, n)) or [0.0]
+        rms = math.sqrt(sum(s * s for s in tail) / max(1, len(tail)))
+        return rms, windows[-1], windows[len(windows) // 2]
 
 
 def main():
@@ -47,10 +53,13 @@ def main():
     if shutil.which("xvfb-run") is None:
         print("FAIL: xvfb-run is missing (scripts/install-deps installs xvfb)")
         return 1
-    silent = record(qmx, 0, 0)
-    jumps = record(qmx, 0, 1)
-    music = record(qmx, 1, 0)
-    print(f"rms: both at 0 {silent:.6f}, effects only {jumps:.4f}, music only {music:.4f}")
+    silent, _, _ = record(qmx, 0, 0)
+    jumps, _, _ = record(qmx, 0, 1)
+    music, music_peak, music_median = record(qmx, 1, 0)
+    both, both_peak, _ = record(qmx, 1, 1)
+    print(f"rms: both at 0 {silent:.6f}, effects only {jumps:.4f}, music only {music:.4f} "
+          f"(loudest window {music_peak:.4f}, median {music_median:.4f}), both up {both:.4f} "
+          f"(loudest window {both_peak:.4f})")
     ok = True
     if silent >= 1e-4:
         print("FAIL: with both sliders at 0 something is still heard: a sound outside the groups")
@@ -60,6 +69,12 @@ def main():
         ok = False
     if music < 0.005:
         print("FAIL: with the effects slider at 0 the music does not play on")
+        ok = False
+    if both_peak < 2.0 * music_peak:
+        print("FAIL: with both up the jumps do not stand out over the music")
+        ok = False
+    if music_peak > 1.5 * music_median:
+        print("FAIL: with the effects slider at 0 something still stands out over the music")
         ok = False
     return 0 if ok else 1
 
