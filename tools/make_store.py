@@ -64,7 +64,7 @@ def price(name, text_id, color, y):
 
 
 def shop_row():
-    buy = button("Buy", "Buy", (124, 60), (-12, 0), color=GREEN, shadow=GREEN_SHADOW,
+    buy = button("Buy", "Buy", (112, 60), (-12, 0), color=GREEN, shadow=GREEN_SHADOW,
                  font_size=28, anchor=(1, 0.5))
     buy["id"] = "buy"
     buy["components"][0]["pivot"] = [1, 0.5]
@@ -83,18 +83,18 @@ def shop_row():
                 rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 64), (14, 0)),
                 image(INK, preserveAspect=True, raycastTarget=False)]},
             {"name": "Name", "id": "name", "components": [
-                edges((0, 0), (1, 1), (90, 8), (-256, -30)),
+                edges((0, 0), (1, 1), (90, 8), (-242, -30)),
                 text("", 26, color=INK, font="bold", align="MiddleLeft", shadow="#00000000",
-                     bestFit=True, minSize=16, maxSize=26, horizontalOverflow="Overflow")]},
+                     bestFit=True, minSize=14, maxSize=26, horizontalOverflow="Overflow")]},
             {"name": "Count", "id": "count", "active": False, "components": [
-                edges((0, 1), (1, 1), (90, -34), (-256, -6)),
+                edges((0, 1), (1, 1), (90, -34), (-242, -6)),
                 text("0", 20, color="#6b7c88", font="regular", align="MiddleLeft",
                      shadow="#00000000")],
              "children": [{"name": "InStock", "components": [
                  edges((0, 0), (1, 1), (34, 0), (0, 0)),
                  text("in stock", 20, color="#6b7c88", font="regular", align="MiddleLeft",
                       shadow="#00000000", horizontalOverflow="Overflow")]}]},
-            {"name": "Prices", "components": [edges((1, 0), (1, 1), (-250, 10), (-146, -10))],
+            {"name": "Prices", "components": [edges((1, 0), (1, 1), (-236, 10), (-132, -10))],
              "children": [price("Price", "price", FRUIT, -18),
                           price("PremiumPrice", "premium", PREMIUM, 18)]},
             buy]}

@@ -12,6 +12,8 @@ namespace qmx {
 QMX_REGISTER_COMPONENT(ShopCharacterList)
 
 namespace {
+const char* const k_NoIcon = "shape:dino";
+
 bool Owns(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -22,7 +24,9 @@ void ShopCharacterList::Populate() {
     for (const CharacterDatabase::Entry& e : CharacterDatabase::dictionary()) {
         const Character* c = e.character;
         if (!c) continue;
-        ShopEntry entry{c->characterName, c->icon, c->cost, c->premiumCost};
+        // A character shipped without a picture shows the game's dinosaur.
+        ShopEntry entry{c->characterName, c->icon.empty() ? k_NoIcon : c->icon, c->cost,
+                        c->premiumCost};
         AddRow(
             entry, [this, c] { Buy(*c); },
             [this, c](ShopItemListItem& row) { RefreshButton(row, *c); });
