@@ -2,7 +2,8 @@
 """The store, the settings popup and the terms notice, played by script, headless, from the
 loadout. A purchase debits fruit and premium, is in `qmx profile show` and reports
 "currency_spent" soft then hard; a power-up without a premium price reports only fruit.
-"Free fruit" pays 100 for a watched advert only. The
+"Free fruit" pays 100 for a watched advert only. A character bought is chosen on the loadout at
+once and runs next. The
 music slider at 0.5 stores -40 dB. "Delete data" then "No" changes nothing; then "Yes" keeps
 high scores, name, terms flag and volumes and resets the rest. A fresh data folder shows the
 terms: "Refuse" quits with status 0, "Accept" hides them for good."""
@@ -98,6 +99,24 @@ with tempfile.TemporaryDirectory() as data:
             {"item_name": "Magnet", "amount": 250, "type": "soft", "new_balance": 500}]
     check(spent == want, f"currency_spent events: {spent}")
     check(events(data, "store_opened") == [{"type": "soft"}], "store_opened sent once, soft")
+
+    # A character bought in the store can be chosen on the loadout at once and runs next.
+    seed = profile(data)
+    seed.update({"coins": 2600})
+    with open(os.path.join(data, "save.bin"), "wb") as f:
+        f.write(encode_save(seed))
+    character = ("@5 wait-state Loadout\n+5 press Store\n+5 press Characters\n"
+                 "+5 press Buy in Trixie\n+5 press Close\n+5 wait-state Loadout\n"
+                 "+5 press CharacterNext\n+30 press Run!\n+0 wait-state Game\n+30 quit\n")
+    p, rep = run(data, character)
+    check(p.returncode == 0, f"character run: exit status {p.returncode}\n{p.stderr[-1500:]}")
+    bought = profile(data)
+    check(bought.get("characters") == ["Redmond", "Trixie"] and bought.get("coins") == 100,
+          f"Trixie bought for 2500: {bought.get('characters')}, {bought.get('coins')}")
+    path = os.path.join(data, "analytics.jsonl")
+    starts = [json.loads(l) for l in open(path) if '"game_start"' in l and '"params"' in l]
+    check(bool(starts) and starts[-1]["params"].get("character") == "Trixie",
+          f"the next run is Trixie's: {starts[-1:] if starts else 'no game_start'}")
 
     # "Free fruit": a watched advert pays 100 and saves; with no advert ready the button
     # cannot be pressed.
