@@ -11,8 +11,9 @@ import tempfile
 
 def run(qmx, script=None, *extra):
     with tempfile.TemporaryDirectory() as tmp:
-        cmd = [qmx, "--headless", "--scene", "Qmx_Game", "--data-dir", os.path.join(tmp, "data"),
-               "--report", os.path.join(tmp, "report.json"), *extra]
+        # Seeded: the obstacles come from the start's random draws, new at each start otherwise.
+        cmd = [qmx, "--headless", "--scene", "Qmx_Game", "--track-seed", "1", "--data-dir",
+               os.path.join(tmp, "data"), "--report", os.path.join(tmp, "report.json"), *extra]
         if script is not None:
             path = os.path.join(tmp, "input.txt")
             with open(path, "w") as f:
@@ -27,7 +28,7 @@ def run(qmx, script=None, *extra):
 
 
 def first_hit_frame(qmx, script=None):
-    """The first frame count at which the run is over (runs are deterministic)."""
+    """The first frame count at which the run is over (seeded runs are deterministic)."""
     lo, hi = 1, 600
     rc, err, rep = run(qmx, script, "--frames", str(hi))
     if rc != 0 or not rep["dash"]["gameOver"]:

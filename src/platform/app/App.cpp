@@ -138,11 +138,13 @@ bool App::Start(const AppOptions& options) {
     }
 
     Time::Reset();
-    // Each start draws from a new sequence (first missions, loading hints); a run's track is
-    // seeded again when it begins, so --track-seed runs stay the same.
+    // Each start draws from a new sequence (first missions, loading hints, the jump-and-duck
+    // obstacles); a run's track is seeded again when it begins. With --track-seed the whole
+    // start repeats too, so a scripted session (either mode) plays the same every time.
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    Random::InitState(
-        static_cast<int>(static_cast<uint64_t>(now) ^ (static_cast<uint64_t>(now) >> 32)));
+    Random::InitState(o.trackSeed ? *o.trackSeed
+                                  : static_cast<int>(static_cast<uint64_t>(now) ^
+                                                     (static_cast<uint64_t>(now) >> 32)));
     r.engine = std::make_unique<Engine>();
     Engine& engine = *r.engine;
     SceneFiles::Install(engine, o.contentDir + "/scenes");

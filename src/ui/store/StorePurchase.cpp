@@ -33,7 +33,9 @@ bool StorePurchase::Buy(const std::function<void(PlayerData&)>& record) const {
     profile.coins -= price;
     profile.premium -= premiumPrice;
     record(profile);
-    if (!profile.Save()) {
+    // Saves are written off the game thread; a purchase (never during a run) waits for its
+    // own so that a failed write can still be undone on screen and in memory.
+    if (!profile.Save() || !PlayerData::WaitForSaves()) {
         before.RestoreTo(profile);
         Log::Error("Store: \"" + itemName +
                    "\" was not bought: the profile could not be saved, balances are unchanged");
