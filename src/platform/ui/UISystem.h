@@ -80,6 +80,9 @@ public:
     void SwallowKeys() { m_SwallowKeys = true; }
     // Whether the focus ring shows (the player has been navigating without a pointer).
     bool FocusVisible() const { return m_FocusVisible; }
+    // The player is using keys or a pad: the focus shows from now on (until a pointer press),
+    // and a screen without a focus gets its first focus at the next layout.
+    void ShowFocus() { m_FocusVisible = true; }
     // The control focus would land on now if nothing were focused (nullptr: none).
     Selectable* FirstFocus() const;
     // Whether the focus can be on s now: active, interactable, navigable and reachable.
