@@ -304,16 +304,22 @@ def cell(name, id_, anchor_min, anchor_max, offsets, value, align, color="#2f485
 
 def board_row(prefix, i, player=False, editable=False):
     """One row of a high-score board: rank, name, score. The player row's name is the field the
-    run's score is recorded under (prefilled with the last name typed)."""
+    run's score is recorded under (prefilled with the last name typed). A small "assist" tag
+    between the name and the score, hidden until the row's score was earned with Assist."""
     tag = "%s%s" % (prefix, "P" if player else i)
     number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (56, 0)), "", "MiddleLeft")
     score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-150, 0), (-12, 0)), "", "MiddleRight",
                  color="#f08a24")
-    ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score"}
+    mark = {"name": "Assist", "id": tag + "_assist", "active": False, "components": [
+        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-152, 0)),
+        {"type": "Image", "color": "#3a8f9e", "cornerRadius": 13},
+        text("assist", 16, color="#ffffff", shadow="#00000000")]}
+    ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
+          "assistMark": tag + "_assist"}
     if player and editable:
         field = {"name": "NameField", "id": tag + "_field", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [60, 4], "offsetMax": [-156, -4]},
+             "offsetMin": [60, 4], "offsetMax": [-222, -4]},
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
             {"type": "InputField", "characterLimit": 16, "textComponent": tag + "_text",
@@ -324,12 +330,12 @@ def board_row(prefix, i, player=False, editable=False):
                      "Your name", "MiddleLeft", color="#9aa7b0"),
                 cell("Text", tag + "_text", (0, 0), (1, 1), ((12, 0), (-12, 0)), "", "MiddleLeft")]}
         ui["inputName"] = tag + "_field"
-        children = [number, field, score]
+        children = [number, field, mark, score]
         colour = "#ffe2b8"
     else:
-        name = cell("Name", tag + "_name", (0, 0), (1, 1), ((60, 0), (-156, 0)), "", "MiddleLeft")
+        name = cell("Name", tag + "_name", (0, 0), (1, 1), ((60, 0), (-222, 0)), "", "MiddleLeft")
         ui["playerName"] = tag + "_name"
-        children = [number, name, score]
+        children = [number, name, mark, score]
         colour = "#ffe2b8" if player else "#f3ead9"
     return {"name": "Player" if player else "Row%d" % i, "id": tag, "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 48)),

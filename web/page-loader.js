@@ -35,49 +35,6 @@
     statusText.textContent = text;
   }
 
-  // ?scene=NAME starts in that scene, ?seed=N seeds every run (as on the command line).
-  var args = ['--data-dir', '/save', '--content-dir', '/data'];
-  var query = new URLSearchParams(location.search);
-  if (query.get('scene')) args.push('--scene', query.get('scene'));
-  if (query.get('seed')) args.push('--track-seed', query.get('seed'));
-
-  window.Module = {
-    canvas: canvas,
-    // The persistent folder is IndexedDB-backed at /save; content is preloaded at /data.
-    arguments: args,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.log(text); },
-    // Emscripten reports "Downloading data... (12/345)" while it fetches qmx.data.
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) fill.style.width = (100 * parseFloat(m[1]) / parseFloat(m[2])).toFixed(1) + '%';
-      if (text) statusText.textContent = text.replace(/\s*\(.*\)\s*$/, '');
-    },
-    monitorRunDependencies: function (left) {
-      if (left === 0) fill.style.width = '100%';
-    },
-    onRuntimeInitialized: function () { fitCanvas(); },
-    // Called by the game after its first frame is drawn.
-    onFirstFrame: function () {
-      loading.style.display = 'none';
-      window.qmxFirstFrameTime = performance.now();
-      // The offline copy (sw.js), once the game runs, so it does not slow the first load.
-      if ('serviceWorker' in navigator && window.isSecureContext) {
-        window.qmxServiceWorker = navigator.serviceWorker.register('sw.js').catch(function (e) {
-          console.log('[warning] No offline copy: ' + e);
-        });
-      }
-    },
-    // main returns at once in the browser; without a running game it could not start.
-    postRun: [function () {
-      if (!window.Module.qmxRunning) showError('The game could not start (the console says why).');
-    }],
-    onQuit: function () { showError('Thanks for playing. Reload the page to play again.'); },
-    onAbort: function (what) { showError('The game stopped: ' + what); },
-    fitCanvas: fitCanvas,
-    qmxTextInput: textApi,
-    qmxSafeInsets: safeInsets,
-  };
   // The hidden text input: the game calls begin() when a text field's edit starts (and when
   // the game changed its text), end() when it ends. Its keys stay its own (the game's window
   // listeners would type them a second time); the value goes to the game whole, with the caret.
@@ -131,6 +88,74 @@
     active: function () { return editing && document.activeElement === textInput; },
   };
 
+  // A finger lifted on one of the game's text fields: the input takes the focus here, inside
+  // the touch's handler, which is the only place a phone opens its keyboard for. The game
+  // starts the edit on its next frame (begin()); if it does not (the tap did not click the
+  // field after all), the focus is given back.
+  function focusOnTextField(clientX, clientY) {
+    if (!window.Module.qmxRunning || editing) return;
+    var r = canvas.getBoundingClientRect();
+    if (!Module.ccall('qmx_text_field_at', 'number', ['number', 'number'], [clientX - r.left, clientY - r.top])) return;
+    textInput.focus({ preventScroll: true });
+    var frames = 0;
+    var check = function () {
+      if (editing) return;
+      if (++frames < 10) requestAnimationFrame(check);
+      else if (document.activeElement === textInput) textInput.blur();
+    };
+    requestAnimationFrame(check);
+  }
+  window.addEventListener('touchend', function (e) {
+    var t = e.changedTouches[0];
+    if (t && e.touches.length === 0) focusOnTextField(t.clientX, t.clientY);
+  }, true);
+  window.addEventListener('mouseup', function (e) {
+    if (e.button === 0) focusOnTextField(e.clientX, e.clientY);
+  }, true);
+
+  // ?scene=NAME starts in that scene, ?seed=N seeds every run (as on the command line).
+  var args = ['--data-dir', '/save', '--content-dir', '/data'];
+  var query = new URLSearchParams(location.search);
+  if (query.get('scene')) args.push('--scene', query.get('scene'));
+  if (query.get('seed')) args.push('--track-seed', query.get('seed'));
+
+  window.Module = {
+    canvas: canvas,
+    // The persistent folder is IndexedDB-backed at /save; content is preloaded at /data.
+    arguments: args,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.log(text); },
+    // Emscripten reports "Downloading data... (12/345)" while it fetches qmx.data.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) fill.style.width = (100 * parseFloat(m[1]) / parseFloat(m[2])).toFixed(1) + '%';
+      if (text) statusText.textContent = text.replace(/\s*\(.*\)\s*$/, '');
+    },
+    monitorRunDependencies: function (left) {
+      if (left === 0) fill.style.width = '100%';
+    },
+    onRuntimeInitialized: function () { fitCanvas(); },
+    // Called by the game after its first frame is drawn.
+    onFirstFrame: function () {
+      loading.style.display = 'none';
+      window.qmxFirstFrameTime = performance.now();
+      // The offline copy (sw.js), once the game runs, so it does not slow the first load.
+      if ('serviceWorker' in navigator && window.isSecureContext) {
+        window.qmxServiceWorker = navigator.serviceWorker.register('sw.js').catch(function (e) {
+          console.log('[warning] No offline copy: ' + e);
+        });
+      }
+    },
+    // main returns at once in the browser; without a running game it could not start.
+    postRun: [function () {
+      if (!window.Module.qmxRunning) showError('The game could not start (the console says why).');
+    }],
+    onQuit: function () { showError('Thanks for playing. Reload the page to play again.'); },
+    onAbort: function (what) { showError('The game stopped: ' + what); },
+    fitCanvas: fitCanvas,
+    qmxTextInput: textApi,
+    qmxSafeInsets: safeInsets,
+  };
   window.addEventListener('error', function (e) {
     if (loading.style.display !== 'none') showError('Error: ' + e.message);
   });

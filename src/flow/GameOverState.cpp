@@ -12,7 +12,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "profile/AssistMarks.h"
 #include "profile/PlayerData.h"
+#include "profile/PlayerOptions.h"
 #include "services/GameAnalytics.h"
 
 namespace qmx {
@@ -104,7 +106,10 @@ void GameOverState::Enter(AState*) {
     BoardAt(fullLeaderboard, screen, "FullBoard/Board");
     if (HighscoreUI* row = PlayerRow(mini)) SetText(row->score, score);
     if (InputField* name = NameField()) name->SetText(Profile().previousName);
-    if (mini) mini->Populate();
+    if (mini) {
+        mini->playerAssisted = track && track->run().assisted;
+        mini->Populate();
+    }
     if (MissionUI* missions = missionPopup.Get()) {
         if (PlayerData::Get().AnyMissionComplete())
             missions->Open();
@@ -175,13 +180,21 @@ void GameOverState::RecordRun() {
         p.previousName = name;
     }
     TrackManager* track = Track();
-    p.InsertScore(track ? track->score() : 0, name);
+    const int32_t score = track ? track->score() : 0;
+    p.InsertScore(score, name);
+    // The Assist mark goes beside save.bin (which stays as it is), after it: a mark is never
+    // written for a row the file does not hold.
+    PlayerOptions& options = PlayerOptions::Get();
+    const bool assisted = track && track->run().assisted;
+    if (assisted) AssistMarks::Add(options.assistScores, HighscoreEntry{name, score});
+    const bool marksChanged = AssistMarks::Prune(options.assistScores, p.highscores) || assisted;
     CharacterInputController* c = track ? track->characterController.Get() : nullptr;
     CharacterCollider* cc = c ? c->characterCollider.Get() : nullptr;
     DeathEvent d = cc ? cc->deathData() : DeathEvent{};
     GameAnalytics::GameOver(d.coins, d.premium, d.obstacleType, d.character, d.themeUsed, d.score,
                             d.worldDistance);
     p.Save();
+    if (marksChanged) options.Save();
 }
 
 // Quitting, or a phone sending the game away, while the results show must not lose the run:
@@ -204,6 +217,7 @@ void GameOverState::OpenLeaderboard() {
     SetText(row->playerName, name ? name->text : "");
     TrackManager* track = Track();
     SetText(row->score, std::to_string(track ? track->score() : 0));
+    full->playerAssisted = track && track->run().assisted;
     if (Entity* root = screen.root.Get()) {
         // The full board stands in front of the results, which hide behind it.
         if (Entity* panel = root->FindChild("Panel")) panel->SetActive(false);

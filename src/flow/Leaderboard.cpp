@@ -4,7 +4,9 @@
 
 #include "platform/core/Entity.h"
 #include "platform/data/ComponentType.h"
+#include "profile/AssistMarks.h"
 #include "profile/PlayerData.h"
+#include "profile/PlayerOptions.h"
 
 namespace qmx {
 
@@ -14,7 +16,8 @@ void HighscoreUI::DeclareSettings(Settings<HighscoreUI>& s) {
     s.Field("number", &HighscoreUI::number)
         .Field("playerName", &HighscoreUI::playerName)
         .Field("inputName", &HighscoreUI::inputName)
-        .Field("score", &HighscoreUI::score);
+        .Field("score", &HighscoreUI::score)
+        .Field("assistMark", &HighscoreUI::assistMark);
 }
 
 QMX_REGISTER_COMPONENT(Leaderboard)
@@ -24,7 +27,8 @@ void Leaderboard::DeclareSettings(Settings<Leaderboard>& s) {
         .Field("entriesCount", &Leaderboard::entriesCount)
         .Field("playerEntry", &Leaderboard::playerEntry)
         .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
-        .Field("displayPlayer", &Leaderboard::displayPlayer);
+        .Field("displayPlayer", &Leaderboard::displayPlayer)
+        .Field("playerAssisted", &Leaderboard::playerAssisted);
 }
 
 void Leaderboard::Open() {
@@ -40,6 +44,9 @@ namespace {
 void SetText(const Ref<Text>& t, const std::string& value) {
     if (Text* text = t.Get()) text->text = value;
 }
+void ShowMark(const HighscoreUI& row, bool shown) {
+    if (Entity* mark = row.assistMark.Get()) mark->SetActive(shown);
+}
 }  // namespace
 
 void Leaderboard::Populate() {
@@ -47,6 +54,7 @@ void Leaderboard::Populate() {
     HighscoreUI* player = playerEntry.Get();
     if (!root || !player) return;
     const std::vector<HighscoreEntry>& table = PlayerData::Get().highscores;
+    const std::vector<bool> assisted = AssistMarks::Rows(PlayerOptions::Get().assistScores, table);
     Entity* playerRow = player->GetEntity();
     const int children = static_cast<int>(root->ChildCount());
     const int shown = std::min(entriesCount, children);
@@ -81,12 +89,14 @@ void Leaderboard::Populate() {
             SetText(row->playerName, table[next].name);
             SetText(row->number, std::to_string(k + 1));
             SetText(row->score, std::to_string(table[next].score));
+            ShowMark(*row, assisted[next]);
             ++next;
         } else {
             child->SetActive(false);
         }
     }
     if (forcePlayerDisplay) playerRow->SetActive(true);
+    ShowMark(*player, playerAssisted);
     SetText(player->number, std::to_string(place + 1));
 }
 

@@ -3,7 +3,9 @@
 // of the profile's table as rows (`HighscoreUI`) under `entriesRoot`, and can slot in a row for
 // the current run at the rank its score would take, so that the player sees where the run
 // would land before it is recorded. Rows follow their sibling order on screen (the root
-// stacks them with a VerticalLayoutGroup); rank numbers follow screen positions.
+// stacks them with a VerticalLayoutGroup); rank numbers follow screen positions. A row whose
+// score was earned with "Assist" shows its `assistMark` (AssistMarks keeps which ones); the
+// player row shows it when the callers say the run was assisted (`playerAssisted`).
 #include "platform/data/ComponentMacro.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -16,6 +18,7 @@ class HighscoreUI : public Component {
     Ref<Text> playerName;
     Ref<InputField> inputName;  // the player row of the results board only
     Ref<Text> score;
+    Ref<Entity> assistMark;  // shown on rows earned with Assist (optional)
 
     static void DeclareSettings(Settings<HighscoreUI>& s);
 };
@@ -27,6 +30,7 @@ class Leaderboard : public Component {
     Ref<HighscoreUI> playerEntry;  // its score text holds the score to place
     bool forcePlayerDisplay = false;
     bool displayPlayer = true;
+    bool playerAssisted = false;  // the run of the player row was assisted
 
     static void DeclareSettings(Settings<Leaderboard>& s);
 

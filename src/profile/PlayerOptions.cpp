@@ -1,5 +1,6 @@
 #include "profile/PlayerOptions.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -36,6 +37,19 @@ void FromJson(const Json& doc, PlayerOptions& o) {
         if (layout != "standard" && layout != "sideways")
             throw std::runtime_error("unknown touch layout '" + layout + "'");
         o.touchLayout = layout == "sideways" ? TouchLayout::Sideways : TouchLayout::Standard;
+    }
+    if (doc.contains("assistScores")) {
+        const Json& list = doc.at("assistScores");
+        if (!list.is_array()) throw std::runtime_error("assistScores is not a list");
+        for (const Json& row : list) {
+            const Json& score = row.at("score");
+            if (!score.is_number_integer() || score.get<int64_t>() < INT32_MIN ||
+                score.get<int64_t>() > INT32_MAX)
+                throw std::runtime_error("an assist score is not a whole 32-bit number");
+            HighscoreEntry e{row.at("name").get<std::string>(), score.get<int32_t>()};
+            if (o.assistScores.size() < PlayerOptions::k_MaxAssistScores)
+                o.assistScores.push_back(std::move(e));
+        }
     }
     if (doc.contains("controls")) {
         const Json& c = doc.at("controls");
@@ -123,6 +137,10 @@ bool PlayerOptions::SaveTo(const std::string& path) const {
         controls[action] = entry;
     }
     doc["controls"] = controls;
+    Json marks = Json::array();
+    for (const HighscoreEntry& e : assistScores)
+        marks.push_back({{"name", e.name}, {"score", e.score}});
+    doc["assistScores"] = marks;
     std::string text = doc.dump(2) + "\n";
     std::string error;
     if (!WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error)) {

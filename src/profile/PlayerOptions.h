@@ -1,6 +1,7 @@
 #pragma once
 // The player's options that save.bin has no field for, in "settings.json" beside it: the
-// controls (each action's keys), the touch layout and the accessibility switches.
+// controls (each action's keys), the touch layout and the accessibility switches, and which
+// high scores were earned with "Assist" (AssistMarks).
 //
 // Guarantees: the file carries a "version"; it is replaced atomically (temporary file, then a
 // rename); keys this game does not know (a newer game's, a hand edit's) are written back as
@@ -15,6 +16,7 @@
 
 #include "platform/data/Json.h"
 #include "platform/input/Key.h"
+#include "profile/HighscoreEntry.h"
 
 namespace qmx {
 
@@ -36,6 +38,9 @@ public:
     TouchLayout touchLayout = TouchLayout::Standard;
     // Keys per action the player changed (actions absent here keep their defaults).
     std::map<std::string, std::vector<Key>> keys;
+    // The high-score rows earned with Assist (see AssistMarks), at most k_MaxAssistScores.
+    std::vector<HighscoreEntry> assistScores;
+    static constexpr size_t k_MaxAssistScores = 10;  // as many as the table has rows
 
     // The one instance (defaults until Load).
     static PlayerOptions& Get();

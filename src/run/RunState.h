@@ -14,8 +14,8 @@ namespace qmx {
 
 struct RunState {
     // --- written by the track
-    std::string theme;           // the run's theme name
-    float distance = 0.0f;       // world distance covered this run
+    std::string theme;      // the run's theme name
+    float distance = 0.0f;  // world distance covered this run
     float speed = 0.0f;
     float speedRatio = 0.0f;  // 0 at the slowest, 1 at top speed
     float laneOffset = 1.0f;  // the distance between two lanes
@@ -25,6 +25,9 @@ struct RunState {
     // All-lane barriers newly found below the jumping runner in the last moving frame (each
     // barrier counts once per run, however long it stays below).
     int32_t barriersJumped = 0;
+    // Whether the player's "Assist" capped the speed at any moment of the run (its score is
+    // marked on the boards).
+    bool assisted = false;
 
     // --- written by the runner
     int32_t lives = 0;

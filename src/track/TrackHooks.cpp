@@ -28,6 +28,7 @@ const AppHooks::Registrar s_Hooks([] {
         run["lane"] = runner ? Json(state.lane) : Json(nullptr);
         run["sliding"] = runner && state.sliding;
         run["moving"] = state.moving;
+        run["assisted"] = state.assisted;
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
         // As text: a JSON reader may not keep 64 bits of an integer.

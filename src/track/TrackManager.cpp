@@ -303,6 +303,7 @@ void TrackManager::MoveForward(float dt) {
 
     PowerupSpawnUpdate(dt);
     // The player's "Assist" caps the speed half-way between the start and the top speed.
+    if (PlayerOptions::Get().assist) m_Run.assisted = true;
     const float cap =
         PlayerOptions::Get().assist
             ? std::min(maxSpeed, minSpeed + (maxSpeed - minSpeed) * k_AssistSpeedShare)

@@ -6,7 +6,8 @@ install's terms notice is accepted by keys first). A second script rebinds jump 
 Controls page (settings.json then holds it); a third, a new process on that file, presses
 "Reset" and the file holds the defaults again. (That the
 key jumps, and is bound again after a restart, is shown by the runner's and the options'
-unit tests.)"""
+unit tests.) A menu opened by one of the game's own keys takes Enter at once: the pause menu
+after P resumes, jump-and-duck's game-over panel after a run played with space restarts."""
 import json
 import os
 import re
@@ -103,6 +104,26 @@ def run(d, name, script, data, extra=()):
         return json.load(f), r.stderr
 
 
+# [what, extra arguments, script, check of the report]
+ONE_ENTER = [
+    ("P pauses, one Enter resumes", [], """
+@10 nav down
++2 nav ok           # Start
++0 wait-state Loadout
++150 nav ok         # Run!
++0 wait-state Game
++120 key p
++15 nav ok          # Resume, focused as the menu opened
++90 quit
+""", lambda r: r["run"]["moving"] is True),
+    ("space jumps, one Enter restarts jump-and-duck", ["--scene", "Qmx_Game"], """
+@60 key space
++440 nav ok         # Restart, on the game-over panel
++30 quit
+""", lambda r: r["dash"]["gameOver"] is False and r["dash"]["best"] > 0),
+]
+
+
 def profile(data):
     r = subprocess.run([QMX, "profile", "show", "--data-dir", data], capture_output=True,
                        text=True, timeout=60)
@@ -130,6 +151,10 @@ def main():
             settings = json.load(f)
         assert settings["controls"] == {}, settings
         assert not os.path.exists(os.path.join(data, "save.bin.bad"))
+
+        for i, (what, extra, script, check) in enumerate(ONE_ENTER):
+            rep, err = run(d, "enter%d" % i, script, os.path.join(d, "enter%d" % i), extra)
+            assert check(rep), (what, rep.get("run"), rep.get("dash"))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 // The high-score board against the profile's table: where the run's row lands, what is shown
-// and hidden, and the rank numbers, for the results boards and the loadout board.
+// and hidden, the rank numbers and the Assist marks, for the results boards and the loadout
+// board.
 #include <gtest/gtest.h>
 
 #include "../platform/core/EngineFixture.h"
 #include "../profile/TempDataDir.h"
 #include "flow/Leaderboard.h"
 #include "flow/LoadoutState.h"
+#include "profile/PlayerOptions.h"
 
 namespace qmx::test {
 namespace {
@@ -16,14 +18,21 @@ struct BoardCase {
     int shown;               // entriesCount
     int run;                 // the player row's score; -1: no player row (loadout board)
     bool force;
-    std::string expect;  // visible rows top to bottom: "number:score", the player as "P"
+    std::string expect;  // visible rows top to bottom: "number:score", the player as "P",
+                         // a "*" after a row that shows the Assist mark
     std::string playerNumber;
+    std::vector<HighscoreEntry> assistMarks = {};  // table rows are named N0, N1...
+    bool playerAssisted = false;
 };
 
 class BoardTest : public EngineTest, public ::testing::WithParamInterface<BoardCase> {
 protected:
     Text* Label(Entity* row, const char* name) {
         return engine->CreateEntity(name, row)->AddComponent<Text>();
+    }
+    void TearDown() override {
+        PlayerOptions::Get() = PlayerOptions{};
+        EngineTest::TearDown();
     }
     TempDataDir dir;
 };
@@ -46,6 +55,7 @@ TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
         ui->number = Label(row, "Number");
         ui->playerName = Label(row, "Name");
         ui->score = Label(row, "Score");
+        ui->assistMark = engine->CreateEntity("Assist", row);  // shown until the board decides
         rows.push_back(row);
     }
     board->entriesRoot = root;
@@ -54,6 +64,8 @@ TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
     board->displayPlayer = c.run >= 0;
     board->forcePlayerDisplay = c.force;
     if (c.run >= 0) board->playerEntry->score->text = std::to_string(c.run);
+    board->playerAssisted = c.playerAssisted;
+    PlayerOptions::Get().assistScores = c.assistMarks;
     board->Open();
 
     std::string seen;
@@ -63,6 +75,7 @@ TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
         auto* ui = row->GetComponent<HighscoreUI>();
         if (!seen.empty()) seen += " ";
         seen += ui == board->playerEntry.Get() ? "P" : ui->number->text + ":" + ui->score->text;
+        if (ui->assistMark->ActiveSelf()) seen += "*";
     }
     EXPECT_EQ(seen, c.expect);
     EXPECT_EQ(board->playerEntry->number->text, c.playerNumber);
@@ -102,7 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                   80,
                   false,
                   "1:100 P 3:80 4:80 5:50",
-                  "2"}),
+                  "2"},
+        // Marks follow the rows they were earned on (name and score), wherever they stand now.
+        BoardCase{"AssistRowsAndAnAssistedRunAreMarked",
+                  {100, 90, 80, 80},
+                  5,
+                  85,
+                  false,
+                  "1:100 2:90* P* 4:80 5:80*",
+                  "3",
+                  {{"N3", 80}, {"N1", 90}},
+                  true},
+        BoardCase{"AMarkOfAnotherNameOrScoreMarksNothing",
+                  {100, 90},
+                  3,
+                  -1,
+                  false,
+                  "1:100 2:90",
+                  "0",
+                  {{"N0", 90}, {"Zed", 100}}}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, TheLoadoutOpensTheBoardWithoutARunRowAndClosesIt) {

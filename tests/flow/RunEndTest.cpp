@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "profile/PlayerOptions.h"
 
 namespace qmx::test {
 namespace {
@@ -55,6 +56,7 @@ protected:
     }
     void TearDown() override {
         Analytics::Close();
+        PlayerOptions::Get() = PlayerOptions{};
         RunnerTest::TearDown();
     }
     // The run and results states over a straight track, with the bits of their screens that
@@ -91,6 +93,7 @@ protected:
             auto* ui = row->AddComponent<HighscoreUI>();
             ui->number = engine->CreateEntity("Number", row)->AddComponent<Text>();
             ui->score = engine->CreateEntity("Score", row)->AddComponent<Text>();
+            ui->assistMark = engine->CreateEntity("Assist", row);
             if (i < 3) {
                 ui->playerName = engine->CreateEntity("Name", row)->AddComponent<Text>();
             } else {
@@ -257,6 +260,55 @@ TEST_F(RunEndTest, LeavingTheResultsCreditsTheRunAndRecordsTheScore) {
     Countdown();
     EXPECT_TRUE(track->isMoving());
     EXPECT_LT(track->worldDistance(), 1.0f);
+}
+
+// A run with "Assist" on shows the mark on its row of the results, and keeps it in
+// settings.json (save.bin has no room for it) for the boards after a restart; a run without
+// it is not marked, nor does it unmark the first.
+TEST_F(RunEndTest, AnAssistedRunIsMarkedOnTheBoardsAfterARestart) {
+    const std::string settings = (root / "settings.json").string();
+    std::string warning;
+    PlayerOptions::Get().Read(settings, warning);
+    PlayerOptions::Get().assist = true;
+    Build();
+    PlayerData& p = PlayerData::Get();
+    p.highscores.clear();
+    Step(30);
+    controller->SetCurrentLife(0);
+    UntilResults();
+    EXPECT_TRUE(track->run().assisted);
+    EXPECT_TRUE(runRow->assistMark->ActiveSelf()) << "the run's row on the results";
+    const int32_t assisted = track->score();
+    name->SetText("Mia");
+    over->RunAgain();
+    EXPECT_EQ(PlayerOptions::Get().assistScores, (std::vector<HighscoreEntry>{{"Mia", assisted}}));
+
+    PlayerOptions::Load(root.string());  // a restart reads the marks back
+    EXPECT_EQ(PlayerOptions::Get().assistScores, (std::vector<HighscoreEntry>{{"Mia", assisted}}));
+    PlayerOptions::Get().assist = false;
+    Countdown();
+    Step(60);
+    controller->SetCurrentLife(0);
+    UntilResults();
+    EXPECT_FALSE(track->run().assisted) << "a new run starts unassisted";
+    EXPECT_FALSE(runRow->assistMark->ActiveSelf());
+    // The first run's row, on the short board, keeps its mark.
+    int markedRows = 0;
+    Entity* entries = runRow->GetEntity()->Parent();
+    for (size_t i = 0; i < entries->ChildCount(); ++i) {
+        auto* ui = entries->Child(i)->GetComponent<HighscoreUI>();
+        if (ui == runRow || !ui->GetEntity()->ActiveSelf()) continue;
+        if (ui->assistMark->ActiveSelf()) {
+            ++markedRows;
+            EXPECT_EQ(ui->playerName->text, "Mia");
+            EXPECT_EQ(ui->score->text, std::to_string(assisted));
+        }
+    }
+    EXPECT_EQ(markedRows, 1);
+    over->RunAgain();
+    PlayerOptions::Load(root.string());
+    EXPECT_EQ(PlayerOptions::Get().assistScores, (std::vector<HighscoreEntry>{{"Mia", assisted}}));
+    ASSERT_EQ(PlayerData::Get().highscores.size(), 2u);
 }
 
 // A quit, or a phone sending the game away, while the results show records the run once, as

@@ -64,6 +64,7 @@ TEST_F(PlayerOptionsTest, SavedOptionsComeBackAndUnknownKeysSurvive) {
     PlayerOptions again;
     ASSERT_TRUE(again.Read(File(), warning));
     EXPECT_TRUE(again.assist && again.reduceMotion);
+    EXPECT_TRUE(again.assistScores.empty());
     EXPECT_EQ(again.keys["Slide"], std::vector<Key>{Key::S});
     // Reset drops the player's keys (and only those).
     again.ResetControls();
@@ -71,6 +72,25 @@ TEST_F(PlayerOptionsTest, SavedOptionsComeBackAndUnknownKeysSurvive) {
     saved = *ParseJson(ReadAll(File()), nullptr);
     EXPECT_TRUE(saved["controls"].empty());
     EXPECT_EQ(saved["cloudSync"]["id"], 7);
+}
+
+// The Assist marks of the boards come back after a restart, and a hand-made list longer than
+// the table is cut to the table's size.
+TEST_F(PlayerOptionsTest, AssistScoresComeBack) {
+    PlayerOptions o;
+    o.assistScores = {{"Ann", 90}, {"Bo \"the\" ü", -5}, {"Ann", 90}};
+    ASSERT_TRUE(o.SaveTo(File()));
+    PlayerOptions back;
+    std::string warning;
+    ASSERT_TRUE(back.Read(File(), warning)) << warning;
+    EXPECT_EQ(back.assistScores, o.assistScores);
+
+    Json many = Json::array();
+    for (int i = 0; i < 14; ++i) many.push_back({{"name", "R" + std::to_string(i)}, {"score", i}});
+    Write(File(), Json({{"version", 1}, {"assistScores", many}}).dump());
+    ASSERT_TRUE(back.Read(File(), warning)) << warning;
+    ASSERT_EQ(back.assistScores.size(), PlayerOptions::k_MaxAssistScores);
+    EXPECT_EQ(back.assistScores.back(), (HighscoreEntry{"R9", 9}));
 }
 
 TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
@@ -86,6 +106,11 @@ TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
         "{\"version\": 1, \"touchLayout\": \"diagonal\"}",
         "{\"version\": 1, \"controls\": {\"Jump\": {\"keys\": [\"hyperspace\"]}}}",
         "{\"version\": 1, \"controls\": {\"Jump\": {\"keys\": []}}}",
+        "{\"version\": 1, \"assistScores\": {\"Ann\": 90}}",
+        "{\"version\": 1, \"assistScores\": [{\"name\": \"Ann\"}]}",
+        "{\"version\": 1, \"assistScores\": [{\"name\": \"Ann\", \"score\": 9.5}]}",
+        "{\"version\": 1, \"assistScores\": [{\"name\": \"Ann\", \"score\": 2147483648}]}",
+        "{\"version\": 1, \"assistScores\": [{\"name\": 7, \"score\": 90}]}",
     };
     for (const char* text : damaged) {
         Write(File(), text);
@@ -96,6 +121,7 @@ TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
         EXPECT_NE(warning.find("using the default options"), std::string::npos) << text;
         EXPECT_FALSE(d.assist) << text;
         EXPECT_TRUE(d.keys.empty()) << text;
+        EXPECT_TRUE(d.assistScores.empty()) << text;
         // The next save replaces it with a good file.
         ASSERT_TRUE(d.Save());
         EXPECT_TRUE(d.Read(File(), warning)) << text;

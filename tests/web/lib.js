@@ -13,13 +13,16 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves dir on 127.0.0.1 at a free port; resolves to { url, close(), overrides }. A path in
-// `overrides` (e.g. '/sw.js') is served from that string instead (a new build, for the test).
+// Serves dir on 127.0.0.1 at a free port; resolves to { url, close(), overrides, requests }. A
+// path in `overrides` (e.g. '/sw.js') is served from that string instead (a new build, for the
+// test); `requests` lists the path of every request that reached the server, in order.
 function serve(dir) {
   dir = path.resolve(dir);
   const overrides = {};
+  const requests = [];
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    requests.push(rel);
     if (overrides[rel] !== undefined) {
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
       res.end(overrides[rel]);
@@ -42,6 +45,7 @@ function serve(dir) {
     server.listen(0, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
       overrides,
+      requests,
       close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
     }));
   });

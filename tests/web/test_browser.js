@@ -222,6 +222,7 @@ async function phone(browser, url) {
   }
 
   const cdp = await context.newCDPSession(page);
+  const typedName = 'Tess';
   if (features.includes('ui') && features.includes('input')) {
     step('terms notice over the menu on a new install: tap "Accept"');
     await shot(page, 'terms-390x844');
@@ -288,10 +289,6 @@ async function phone(browser, url) {
       await checkSafeArea(page, 'results');
       await shot(page, 'results-notch-390x844');
       assert.strictEqual(await page.evaluate(() => document.activeElement.id), '', 'no text input focused before the tap');
-      // Not yet: in headless Chromium a tap on the name field does not give the page's hidden
-      // text input the focus, so a phone keyboard's typing cannot be checked here.
-      skip('the name field takes a name through the page\'s text input',
-           'the hidden text input does not take the focus from a tap in this browser yet');
       {
         step('left alone the run ends; "Second chance" shows our advert, "Close" at its end resumes the run with one life');
         await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 180000);
@@ -310,6 +307,26 @@ async function phone(browser, url) {
       step('the resumed run ends; back to the loadout');
       await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
       await waitFor(page, () => window.qmx.control('Loadout') !== null, null, 20000);
+      step('the name field takes a name through the page\'s text input');
+      // The focus must come inside the tap's own handler (phones open their keyboard for no
+      // other): seen from a touchend listener that runs after the page's.
+      await page.evaluate(() => {
+        window.qmxFocusInTouchEnd = null;
+        document.getElementById('canvas').addEventListener('touchend', () => {
+          window.qmxFocusInTouchEnd = document.activeElement.id;
+        }, { once: true });
+      });
+      await tapControl(page, 'NameField');
+      assert.strictEqual(await page.evaluate(() => window.qmxFocusInTouchEnd), 'text-input',
+                         'the tap on the name field focuses the text input within its touchend');
+      await waitFor(page, () => Module.qmxTextInput.active(), null, 10000);
+      // As a phone keyboard does: select what is there, then the text arrives as input events.
+      await page.evaluate(() => document.activeElement.select());
+      await page.keyboard.insertText(typedName);
+      await page.keyboard.press('Enter');
+      await waitFor(page, () => document.activeElement.id !== 'text-input', null, 10000);
+      await waitFor(page, (n) => { const f = window.qmx.probe('uiLayout'); return f.includes(n); }, typedName, 10000);
+      await shot(page, 'results-named-390x844');
       await tapControl(page, 'Loadout');
       await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
     } else {
@@ -360,7 +377,10 @@ async function phone(browser, url) {
     const after = await game.evaluate(() => window.qmx.dataFiles());
     assert.deepStrictEqual(after['save.bin'], files['save.bin'], 'save.bin is back after the reload (from IndexedDB)');
     assert.deepStrictEqual(await game.evaluate(() => window.qmx.profile()), profile, 'same profile after the reload');
-
+    if (game === page) {
+      assert.strictEqual(profile.previousName, typedName, 'the typed name is the saved name');
+      assert.ok(profile.highscores.some((e) => e.name === typedName), `the run is on the board under "${typedName}"`);
+    }
   } else {
     skip('the profile survives a reload', 'no profile in this build');
   }
@@ -431,31 +451,45 @@ async function offline(browser, server) {
   for (const f of ['/', '/index.html', '/qmx.js', '/qmx.wasm', '/qmx.data', '/page-loader.js', '/manifest.webmanifest'])
     assert.ok(first[names[0]].includes(f), `${f} is in the offline copy`);
 
-  // Not yet: with Playwright's offline emulation the page still reports itself online, so
-  // playing from the cache with the network off (and a new build replacing it) is not checked.
-  skip('offline: the page loads from the cache; a new build replaces it',
-       'the offline emulation is not yet seen to take effect in this browser');
-  await context.close();
-  return;
-  // eslint-disable-next-line no-unreachable
   step('offline: the page loads from the cache and the game runs');
+  // The network off for the browser, and any request that still left it refused; the server's
+  // own log shows that none reached it.
   await context.setOffline(true);
+  await context.route('**/*', (route) => route.abort('internetdisconnected'));
+  const servedBefore = server.requests.length;
   await page.reload();
   await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
   await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
   await waitFor(page, (n) => window.qmx.state().frames > n, (await state(page)).frames + 5, 10000);
-  // The worker answers every request of the page itself, so ask the browser, not a fetch.
-  assert.strictEqual(await page.evaluate(() => navigator.onLine), false, 'the network really is off');
+  await waitFor(page, () => window.qmx.control('Start') !== null, null, 10000);
+  assert.deepStrictEqual(server.requests.slice(servedBefore), [], 'nothing was fetched from the server offline');
+  const offlineShot = pictureStats(await shot(page, 'offline-menu-390x844'));
+  assert.ok(offlineShot.colours >= 4 && offlineShot.notBackground > 0.02, `the offline menu looks blank: ${JSON.stringify(offlineShot)}`);
+  await context.unroute('**/*');
   await context.setOffline(false);
 
-  step('a new build served: the worker caches it and drops the old copy');
+  step('a new build served: the worker caches it whole, drops the old copy, and the page runs it offline');
   const sw = fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8');
   const m2 = /const BUILD = '([^']*)'/.exec(sw);
   assert.ok(m2, 'sw.js names its build');
-  server.overrides['/sw.js'] = sw.replace(m2[0], `const BUILD = '${m2[1]}-next'`);
+  const next = `${m2[1]}-next`;
+  server.overrides['/sw.js'] = sw.replace(m2[0], `const BUILD = '${next}'`);
+  // The new build's page script says which build it is.
+  server.overrides['/page-loader.js'] = fs.readFileSync(path.join(buildDir, 'page-loader.js'), 'utf8') +
+    `\nwindow.qmxBuild = '${next}';\n`;
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await waitFor(page, (want) => caches.keys().then((k) => k.length === 1 && k[0] === want), `qmx-${m2[1]}-next`, 60000);
+  await waitFor(page, (want) => caches.keys().then((k) => k.length === 1 && k[0] === want), `qmx-${next}`, 60000);
   delete server.overrides['/sw.js'];
+  delete server.overrides['/page-loader.js'];
+  assert.strictEqual(await page.evaluate(() => window.qmxBuild), undefined, 'the page still runs the build it loaded');
+  await context.setOffline(true);
+  await context.route('**/*', (route) => route.abort('internetdisconnected'));
+  await page.reload();
+  await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  assert.strictEqual(await page.evaluate(() => window.qmxBuild), next, 'after a reload the new build runs, from the cache');
+  await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
+  await context.unroute('**/*');
+  await context.setOffline(false);
   const errors = swLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
   assert.deepStrictEqual(errors, [], 'no page errors offline');
   await context.close();

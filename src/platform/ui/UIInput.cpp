@@ -48,6 +48,9 @@ std::string g_Run;  // consecutive characters, typed as one piece
 }  // namespace
 
 void PumpInput(UISystem& ui) {
+    // Keys typed into a field are typing, not a sign the player left the pointer.
+    Selectable* selected = ui.Selected();
+    const bool typing = selected && selected->IsActiveAndEnabled() && selected->WantsKeyboard();
     glm::vec2 p = Flip(Input::mousePosition());
     if (p != g_LastPointer) {
         ui.PointerMove(p);
@@ -84,6 +87,12 @@ void PumpInput(UISystem& ui) {
             continue;
         ui.PressKey(a.ui);
     }
+    // Any other key or pad button (the game's own: P pauses, space jumps) means the player is
+    // on the keyboard or the pad: the focus shows, so the screen that opens next (a pause
+    // menu, a game-over panel) takes Enter or A at once.
+    const bool pointer = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) ||
+                         Input::GetMouseButtonDown(2);
+    if (!typing && !pointer && Input::anyKeyDown()) ui.ShowFocus();
 }
 
 namespace {

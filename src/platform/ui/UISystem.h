@@ -12,10 +12,11 @@
 // navigable controls a tap would reach, so a dialog over a screen keeps the focus inside it;
 // on a focused slider left and right move it, in an edited field they move the caret, in an
 // open list up and down choose. Enter activates the focused control; Escape closes a list,
-// cancels an edit, or clicks the reachable `cancel` button. Once the player navigates, a
-// focus ring shows round the focused control and every new screen or dialog gets a first
-// focus (the one focused before a dialog covered it, else an `autoFocus` control, else the
-// first in reading order); a pointer press hides the ring again.
+// cancels an edit, or clicks the reachable `cancel` button. Once the player navigates (or
+// presses any other key or pad button outside a text field), a focus ring shows round the
+// focused control and every new screen or dialog gets a first focus (the one focused before
+// a dialog covered it, else an `autoFocus` control, else the first in reading order); a
+// pointer press hides the ring again.
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -80,6 +81,9 @@ public:
     void SwallowKeys() { m_SwallowKeys = true; }
     // Whether the focus ring shows (the player has been navigating without a pointer).
     bool FocusVisible() const { return m_FocusVisible; }
+    // The player is using keys or a pad: the focus shows from now on (until a pointer press),
+    // and a screen without a focus gets its first focus at the next layout.
+    void ShowFocus() { m_FocusVisible = true; }
     // The control focus would land on now if nothing were focused (nullptr: none).
     Selectable* FirstFocus() const;
     // Whether the focus can be on s now: active, interactable, navigable and reachable.

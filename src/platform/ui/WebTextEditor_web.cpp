@@ -3,6 +3,11 @@
 // composition, autocorrect and paste work as in any page. The input's whole value comes back
 // as one typing step (InputQueue::ReplaceText), Enter or the keyboard's "Done" as Enter and
 // Escape as Escape, all through the input queue, so they keep their order with everything else.
+//
+// Phones open their keyboard only for a focus given inside the touch's own handler, and the
+// game learns of a tap a frame later: so the page asks qmx_text_field_at from its touchend
+// handler whether the finger lifted on a text field a tap would reach (the same hit test, on
+// the layout the player sees), and focuses the input there and then.
 #include <emscripten.h>
 
 #include "platform/app/AppHooks.h"
@@ -54,6 +59,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void qmx_text_changed(const char* text, int caret) {
     if (qmx::InputSystem* s = qmx::InputSystem::Current(); s && text)
         s->Queue().ReplaceText(text, caret);
+}
+
+// Whether a tap at (x, y), CSS pixels from the canvas's top-left, would reach a text field.
+EMSCRIPTEN_KEEPALIVE int qmx_text_field_at(double x, double y) {
+    qmx::UISystem* ui = qmx::UISystem::Get();
+    if (!ui) return 0;
+    float s = qmx::Screen::dpiScale > 0 ? qmx::Screen::dpiScale : 1.0f;
+    glm::vec2 p{static_cast<float>(x) * s, static_cast<float>(y) * s};
+    return dynamic_cast<qmx::InputField*>(ui->ControlAt(p)) != nullptr ? 1 : 0;
 }
 
 // The hidden input ended the edit: 1 Enter or "Done" (keeps the text), 0 Escape (restores it).

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "UIFixture.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UIInput.h"
 
 namespace qmx::test {
 namespace {
@@ -135,6 +138,76 @@ TEST_F(FocusTest, ArrowsEnterAndEscapeDriveAScreenAndItsDialog) {
     Tap({10, 700});
     EXPECT_FALSE(ui.FocusVisible());
     EXPECT_FALSE(RingDrawn());
+}
+
+// A player on the keys or the pad who opens a menu with one of the game's own keys (P pauses,
+// Start pauses, space jumps until the game-over panel shows) finds its first focus shown, so
+// Enter or A acts at once; a pointer press, or keys typed into a field, show nothing.
+TEST_F(FocusTest, AGameKeyOrPadButtonShowsTheNextMenusFocus) {
+    struct Case {
+        const char* name;
+        std::function<void(InputSystem&, VirtualPad&)> press;
+        bool editing;  // a field is being edited when it comes
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a key", [](InputSystem& in, VirtualPad&) { in.Queue().KeyDown(Key::P); }, false, true},
+        {"a pad button", [](InputSystem&, VirtualPad& pad) { pad.Press(PadButton::Start); }, false,
+         true},
+        {"a pointer press",
+         [](InputSystem& in, VirtualPad&) {
+             in.Queue().PointerDown(0, {20, 20});
+         },
+         false, false},
+        {"a key typed into a field",
+         [](InputSystem& in, VirtualPad&) { in.Queue().KeyDown(Key::Backspace); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputSystem input;
+        VirtualPad pad;
+        pad.Connect(true);
+        input.AddGamepadSource(&pad);
+        engine->AddSystem(&input);
+        UISystem::inputPump = PumpInput;
+        Entity* canvas = MakeCanvas();
+        Entity* fieldEntity = scene->CreateEntity("Name", canvas);
+        Place(fieldEntity, 0, 0, 300, 50);
+        fieldEntity->AddComponent<UIImage>();
+        auto* field = fieldEntity->AddComponent<InputField>();
+        Entity* menu = scene->CreateEntity("PauseMenu", canvas);
+        Place(menu, 0, 0, 1280, 720);
+        menu->AddComponent<UIImage>();
+        int resumed = 0;
+        MakeButton(menu, "Resume", 500, 200, 280, 70, &resumed)->autoFocus = true;
+        menu->SetActive(false);
+        Frames(1);
+        if (c.editing) {
+            ui.Select(field);
+            ASSERT_TRUE(field->IsFocused());
+        }
+        c.press(input, pad);
+        Frames(1);
+        input.Queue().KeyUp(Key::P);
+        input.Queue().PointerUp(0, {20, 20});
+        ui.Select(nullptr);     // the edit, if any, is over
+        menu->SetActive(true);  // the game opens its menu
+        Frames(1);
+        EXPECT_EQ(ui.FocusVisible(), c.shown);
+        EXPECT_EQ(Focused(), c.shown ? "Resume" : "");
+        EXPECT_EQ(RingDrawn(), c.shown);
+        if (c.shown) {
+            Key(UIKey::Enter);
+            EXPECT_EQ(resumed, 1) << "one Enter resumes";
+        }
+        UISystem::inputPump = nullptr;
+        engine->RemoveSystem(&input);
+        input.RemoveGamepadSource(&pad);
+        Destroy(canvas);
+        Frames(1);
+        ui.Select(nullptr);
+        Tap({1, 1});  // the next case starts with the ring hidden
+    }
 }
 
 TEST_F(FocusTest, AFieldIsEditedWithTheKeyboardAndLeftWithUpAndDown) {
