@@ -135,7 +135,7 @@ def stego_rig():
 
 GAITS = {
     # A heavy trot: slower strides, a bigger bob, the head nodding.
-    "Trixie": dict(stride=0.5, leg=24, arm=18, lean=4, bob=0.05, twist=6, head=5, tail=10,
+    "Trixie": dict(stride=0.5, leg=24, arm=18, lean=4, bob=0.05, twist=6, head=5, tail=18,
                    idle_tail=5, idle_breath=0.04),
     # Quick steps and a tail swinging wide.
     "Stego": dict(stride=0.46, leg=27, arm=20, lean=6, bob=0.035, twist=3, head=2, tail=24,
