@@ -619,11 +619,12 @@ def redmond_rig():
     for side in "LR":
         pv = LEG_PIVOT[side]
         x = pv[0] * 1.5
-        # The foot rests 1 cm up, so a leg swinging through its lowest point never sinks it.
+        # The foot's outline rests 1 cm up, so a leg swinging through its lowest point never
+        # sinks it.
         legs.append({"name": "Leg" + side, "position": r3(pv), "children": [
             part("Thigh", "sphere", g, (x, 0.4, 0), (0.3, 0.38, 0.36), pivot=pv),
             part("Leg", "cylinder", dark, (x, 0.2, 0), (0.2, 0.32, 0.22), pivot=pv),
-            part("Foot", "box", dark, (x, 0.05, 0.08), (0.24, 0.08, 0.34), pivot=pv)]})
+            part("Foot", "box", dark, (x, 0.065, 0.08), (0.24, 0.08, 0.34), pivot=pv)]})
     model = {"name": "Model", "children": [{"name": "Hips", "position": r3(HIPS), "children": torso}] + legs}
     return model
 
@@ -664,8 +665,10 @@ def hips_at(y=0.0, x=0.0):
 RUN_LENGTH = 0.4  # one stride: both legs
 RUN_LEAN = 8
 # How a character runs and idles; other characters pass their own (tools/gen_dinos.py).
+# Redmond's tall head needs a flatter slide and, lying down, its wide head and eyes a higher body.
 REDMOND_GAIT = dict(stride=RUN_LENGTH, leg=38, arm=25, lean=RUN_LEAN, bob=0.05, twist=5,
-                    head=3, tail=24, idle_tail=8, idle_breath=0.03)
+                    head=3, tail=24, idle_tail=8, idle_breath=0.03, slide_squash=0.37,
+                    fall_lift=0.44)
 
 
 def run_pose(p, g=REDMOND_GAIT):
@@ -749,7 +752,7 @@ def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
 
     # One pass is one slide: down low (under half the standing height: the collision box is
     # halved while sliding), then back up into the run.
-    low = {("Model", "scale"): (1.1, 0.48, 1.15), ("Model/Hips", "rotation"): (24, 0, 0),
+    low = {("Model", "scale"): (1.1, g.get("slide_squash", 0.48), 1.15), ("Model/Hips", "rotation"): (24, 0, 0),
            ("Model/Hips/HeadRig", "rotation"): (-22, 0, 0), ("Model/Hips/TailRig", "rotation"): (-10, 0, 0),
            ("Model/Hips/ArmL", "rotation"): (-20, 0, 0), ("Model/Hips/ArmR", "rotation"): (-20, 0, 0),
            ("Model/LegL", "rotation"): (60, 0, 0), ("Model/LegR", "rotation"): (60, 0, 0),
@@ -773,6 +776,7 @@ def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
 
     # Falls on its side and stays there, eyes shut.
     def fallen(roll, lift):
+        lift *= g.get("fall_lift", 0.3) / 0.3  # how high the side it lies on stands out
         return {("Model", "rotation"): (0, 0, roll), ("Model", "position"): (-0.02 * roll / 90, lift, 0),
                 ("Model/Hips/HeadRig", "rotation"): (18 * roll / 90, 0, 10 * roll / 90),
                 ("Model/Hips/TailRig", "rotation"): (-15 * roll / 90, 0, 0),

@@ -124,7 +124,9 @@ void RunnerFeedback::React(const RunState& run, Entity& node, float dt) {
         if (free == m_Labels.end())  // all in use: the oldest makes way
             free = std::max_element(m_Labels.begin(), m_Labels.end(),
                                     [](const Label& a, const Label& b) { return a.age < b.age; });
-        *free = Label{centre + glm::vec3(0.0f, 0.5f, 0.0f), 0.0f};
+        // Kept beside the runner, so the label rises with the hero instead of falling behind.
+        *free =
+            Label{GetEntity()->InverseTransformPoint(centre + glm::vec3(0.0f, 0.5f, 0.0f)), 0.0f};
     }
     if (run.jumping != m_Jumping) {
         m_Squash = k_SquashTime;  // taking off and landing both squash
@@ -250,7 +252,7 @@ void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
         }
         if (!cam || !font) continue;
         float t = l.age / k_LabelLife;
-        glm::vec3 at = l.at + glm::vec3(0.0f, k_LabelRise * t, 0.0f);
+        glm::vec3 at = GetEntity()->TransformPoint(l.at) + glm::vec3(0.0f, k_LabelRise * t, 0.0f);
         glm::vec4 clip = cam->Projection(w / h) * cam->View() * glm::vec4(at, 1.0f);
         if (clip.w <= 0.0f) continue;
         glm::vec2 p((clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h);

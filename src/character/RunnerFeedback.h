@@ -75,8 +75,8 @@ protected:
 
 private:
     struct Label {
-        glm::vec3 at{0.0f};
-        float age = -1.0f;  // < 0: free
+        glm::vec3 at{0.0f};  // in the runner's space
+        float age = -1.0f;   // < 0: free
     };
     struct Line {
         glm::vec2 from{0.0f};  // 0..1 of the screen
