@@ -67,12 +67,13 @@ def simulate(srgb, kind):
 
 
 def main_colour(entity):
-    """The colour and emission of the entity's largest mesh part (by its scaled volume)."""
+    """The colour and emission of the entity's largest mesh part (by its scaled volume). Rims
+    (a part's inside drawn as its outline) are not surfaces the player sees the colour of."""
     best, size = None, -1.0
     def walk(e):
         nonlocal best, size
         for c in e.get("components", []):
-            if c.get("type") == "MeshRenderer":
+            if c.get("type") == "MeshRenderer" and not c["material"].get("backFaces"):
                 s = e.get("scale", [1, 1, 1])
                 v = abs(s[0] * s[1] * s[2])
                 if v > size:

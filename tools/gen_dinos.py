@@ -42,10 +42,10 @@ def legs(dark, leg_scale, foot_scale):
     for side in "LR":
         pv = LEGS[side]
         x = pv[0]
-        # The foot rests 1 cm up, as Redmond's, so a swinging leg never sinks it.
+        # The foot's outline rests 1 cm up, as Redmond's, so a swinging leg never sinks it.
         out.append({"name": "Leg" + side, "position": r3(pv), "children": [
-            part("Leg", "cylinder", dark, (x, 0.2, 0), leg_scale, pivot=pv),
-            part("Foot", "box", dark, (x, 0.04, 0.08), foot_scale, pivot=pv)]})
+            part("Leg", "cylinder", dark, (x, 0.22, 0), leg_scale, pivot=pv),
+            part("Foot", "box", dark, (x, 0.07, 0.08), foot_scale, pivot=pv)]})
     return out
 
 
@@ -135,11 +135,11 @@ def stego_rig():
 
 GAITS = {
     # A heavy trot: slower strides, a bigger bob, the head nodding.
-    "Trixie": dict(stride=0.5, leg=24, arm=18, lean=4, bob=0.05, twist=6, head=5, tail=10,
-                   idle_tail=5, idle_breath=0.04),
+    "Trixie": dict(stride=0.5, leg=24, arm=18, lean=4, bob=0.05, twist=6, head=5, tail=18,
+                   idle_tail=5, idle_breath=0.04, fall_lift=0.33),
     # Quick steps and a tail swinging wide.
     "Stego": dict(stride=0.46, leg=27, arm=20, lean=6, bob=0.035, twist=3, head=2, tail=24,
-                  idle_tail=14, idle_breath=0.025),
+                  idle_tail=14, idle_breath=0.025, fall_lift=0.33),
 }
 
 

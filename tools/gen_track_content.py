@@ -15,6 +15,7 @@ import random
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 PLATFORMS = ["Linux", "WebGL"]
 TRACK_WIDTH = 3.6  # three lanes of 1.0 plus the verges
+APRON_LENGTH = 8.0  # ground laid behind a segment's start
 
 
 def write(path, obj):
@@ -69,87 +70,178 @@ def sounds():
         {"wave": "saw", "freq": [900, 1500], "length": 0.3, "attack": 0.01, "release": 0.15, "volume": 0.4}]})
 
 
-def obstacle(name, kind, parts, collider_center, collider_size, extra=None):
+def obstacle(name, kind, parts, collider_center, collider_size, extra=None, comps=None):
     comp = {"type": kind, "impactedSound": "sounds/track/wood_hit"}
     comp.update(extra or {})
     return {"name": name, "layer": "Obstacle",
             "components": [comp, {"type": "BoxCollider", "center": r3(collider_center),
                                   "size": r3(collider_size)},
-                           {"type": "AudioSource", "playOnAwake": False, "output": "SFX"}],
+                           {"type": "AudioSource", "playOnAwake": False, "output": "SFX"}] + (comps or []),
             "children": parts}
+
+
+# Danger is one colour family (rust red, orange, brown) drawn with a dark rim; fruit is round,
+# bright and rimless. The rim is a slightly larger copy of the part showing only its inside.
+DANGER_RIM = "#1c0f0a"
+
+
+def rimmed(entity, rim=0.05, color=DANGER_RIM, blinking=False):
+    """Adds a dark rim child to the mesh entity (its scale is its own: parts sit unscaled)."""
+    s = entity["scale"]
+    grow = [round(1 + 2 * rim / v, 3) if v > 1e-4 else 1 for v in s]
+    material = {"color": color, "lit": False, "backFaces": True}
+    if blinking:
+        material["blinking"] = True
+    entity.setdefault("children", []).append(
+        {"name": "Rim", "scale": grow,
+         "components": [{"type": "MeshRenderer", "mesh": entity["components"][0]["mesh"],
+                         "material": material}]})
+    return entity
+
+
+def danger(name, shape, color, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, emission=None, rim=0.05):
+    return rimmed(mesh(name, shape, color, pos, scale, rot, emission), rim)
+
+
+def raptor_anim():
+    """The charging raptor: it waits with its head up and a warning sign over it, then charges
+    with its head down, legs going and dust behind it ("Run"), and falls when hit ("Death")."""
+    def pose(head, sign, legs, dust, body=0.0):
+        return {("Head", "rotation"): (head, 0, 0), ("Neck", "rotation"): (head * 0.6 - 30, 0, 0),
+                ("Warning", "active"): sign, ("Dust", "active"): dust,
+                ("LegL", "rotation"): (legs, 0, 0), ("LegR", "rotation"): (-legs, 0, 0),
+                ("Body", "rotation"): (90 + body, 0, 0)}
+
+    def curves(poses, loop, length):
+        chans = sorted(poses[0][1])
+        out = []
+        for ch in chans:
+            keys = [[round(t, 3), v if isinstance(v, bool) else r3(v)] for t, p in poses for v in [p[ch]]]
+            c = {"path": ch[0], "property": ch[1], "keys": keys}
+            if ch[1] == "active":
+                c["step"] = True
+            out.append(c)
+        return {"length": length, "loop": loop, "curves": out}
+    # Waiting: the head bobs up and the sign pulses, so it reads before it moves.
+    wait = curves([(0, pose(-25, True, 0, False)), (0.25, pose(-40, True, 0, False)),
+                   (0.5, pose(-25, True, 0, False))], True, 0.5)
+    wait["curves"].append({"path": "Warning", "property": "scale",
+                           "keys": [[0, [1, 1, 1]], [0.25, [1.3, 1.3, 1.3]], [0.5, [1, 1, 1]]]})
+    charge = curves([(0, pose(10, False, 35, True, 8)), (0.15, pose(14, False, -35, True, 8)),
+                     (0.3, pose(10, False, 35, True, 8))], True, 0.3)
+    charge["curves"].append({"path": "Warning", "property": "scale", "keys": [[0, [1, 1, 1]]]})
+    down = curves([(0, pose(10, False, 0, False, 8)), (0.3, pose(40, False, 20, False, 60))], False, 0.3)
+    down["curves"].append({"path": "Warning", "property": "scale", "keys": [[0, [1, 1, 1]]]})
+    write("anim/clips/Raptor_Wait.json", wait)
+    write("anim/clips/Raptor_Charge.json", charge)
+    write("anim/clips/Raptor_Down.json", down)
+    write("anim/Raptor.json", {
+        "parameters": [{"name": "Run", "type": "trigger"}, {"name": "Death", "type": "trigger"}],
+        "layers": [{"name": "Base", "default": "Wait", "states": [
+            {"name": "Wait", "clip": "Raptor_Wait"}, {"name": "Charge", "clip": "Raptor_Charge"},
+            {"name": "Down", "clip": "Raptor_Down"}],
+            "transitions": [{"from": "Any", "to": "Down", "conditions": [cond("Death")]},
+                            {"from": "Wait", "to": "Charge", "conditions": [cond("Run")]}]}]})
 
 
 def obstacles():
     # Hazards stay darker than the glowing fruit, so that players with a colour-vision
     # deficiency can tell them apart (tools/colour_vision.py checks it).
     out = {}
-    # A low log fence across every lane: jump over it.
+    # Jump over: a low plank fence across every lane at shin height, its top edge lit.
     out["Obstacle_LowBarrier"] = obstacle("Obstacle_LowBarrier", "AllLaneObstacle", [
-        mesh("Log", "cylinder", "#8a5a2b", (0, 0.28, 0), (0.32, 3.3, 0.32), (0, 0, 90)),
-        mesh("LogEndL", "cylinder", "#d9b07a", (-1.66, 0.28, 0), (0.3, 0.02, 0.3), (0, 0, 90)),
-        mesh("LogEndR", "cylinder", "#d9b07a", (1.66, 0.28, 0), (0.3, 0.02, 0.3), (0, 0, 90)),
-        mesh("StakeL", "box", "#6b4420", (-1.2, 0.3, 0.18), (0.12, 0.6, 0.12)),
-        mesh("StakeR", "box", "#6b4420", (1.2, 0.3, 0.18), (0.12, 0.6, 0.12)),
+        danger("Board", "box", "#93391a", (0, 0.3, 0), (3.4, 0.4, 0.16)),
+        danger("TopEdge", "box", "#ff8f3a", (0, 0.52, 0), (3.4, 0.06, 0.2), rim=0.03),
+        mesh("ChevronA", "box", "#ffd9b0", (-1.0, 0.3, -0.09), (0.12, 0.3, 0.01), (0, 0, 35)),
+        mesh("ChevronB", "box", "#ffd9b0", (0.0, 0.3, -0.09), (0.12, 0.3, 0.01), (0, 0, 35)),
+        mesh("ChevronC", "box", "#ffd9b0", (1.0, 0.3, -0.09), (0.12, 0.3, 0.01), (0, 0, 35)),
+        danger("StakeL", "box", "#5a2d12", (-1.5, 0.28, 0.12), (0.12, 0.56, 0.12)),
+        danger("StakeR", "box", "#5a2d12", (1.5, 0.28, 0.12), (0.12, 0.56, 0.12)),
     ], (0, 0.28, 0), (3.3, 0.56, 0.35))
-    # A high bar on two posts: slide under it.
+    # Slide under: a banner bar high on two posts outside the lanes, the gap beneath it clear.
     out["Obstacle_HighBarrier"] = obstacle("Obstacle_HighBarrier", "AllLaneObstacle", [
-        mesh("PostL", "box", "#7a4a22", (-1.85, 0.8, 0), (0.2, 1.6, 0.2)),
-        mesh("PostR", "box", "#7a4a22", (1.85, 0.8, 0), (0.2, 1.6, 0.2)),
-        mesh("Bar", "box", "#2f3640", (0, 1.3, 0), (3.8, 0.45, 0.2)),
-        mesh("StripeA", "box", "#ffd400", (-0.9, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeB", "box", "#ffd400", (0.3, 1.3, -0.11), (0.5, 0.46, 0.02)),
-        mesh("StripeC", "box", "#ffd400", (1.5, 1.3, -0.11), (0.3, 0.46, 0.02)),
+        danger("PostL", "box", "#5a2d12", (-1.85, 0.85, 0), (0.2, 1.7, 0.2)),
+        danger("PostR", "box", "#5a2d12", (1.85, 0.85, 0), (0.2, 1.7, 0.2)),
+        danger("Bar", "box", "#c2361c", (0, 1.32, 0), (3.8, 0.46, 0.2)),
+        mesh("StripeA", "box", "#ffb35c", (-0.9, 1.32, -0.11), (0.5, 0.46, 0.02), (0, 0, 30)),
+        mesh("StripeB", "box", "#ffb35c", (0.3, 1.32, -0.11), (0.5, 0.46, 0.02), (0, 0, 30)),
+        mesh("StripeC", "box", "#ffb35c", (1.5, 1.32, -0.11), (0.3, 0.46, 0.02), (0, 0, 30)),
     ], (0, 1.3, 0), (3.4, 0.9, 0.25))
-    # One lane each: a saguaro cactus and a boulder.
+    # Dodge, one lane each: a thorny rust cactus, tall and narrow but lower than the camera's
+    # line to the hero, and a red boulder.
     out["Obstacle_Cactus"] = obstacle("Obstacle_Cactus", "SimpleBarricade", [
-        mesh("Trunk", "capsule", "#2a6e2a", (0, 0.75, 0), (0.42, 1.5, 0.42)),
-        mesh("ArmL", "capsule", "#2a6e2a", (-0.3, 0.9, 0), (0.2, 0.55, 0.2)),
-        mesh("ArmLJoin", "cylinder", "#2a6e2a", (-0.18, 0.68, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
-        mesh("ArmR", "capsule", "#2a6e2a", (0.3, 1.1, 0), (0.2, 0.5, 0.2)),
-        mesh("ArmRJoin", "cylinder", "#2a6e2a", (0.18, 0.9, 0), (0.16, 0.24, 0.16), (0, 0, 90)),
-        mesh("Flower", "sphere", "#ff6fa5", (0, 1.52, 0), (0.16, 0.1, 0.16)),
-        mesh("Pot", "cylinder", "#c98a4b", (0, 0.08, 0), (0.55, 0.16, 0.55)),
-    ], (0, 0.75, 0), (0.6, 1.5, 0.5))
+        danger("Trunk", "capsule", "#983c19", (0, 0.62, 0), (0.36, 1.24, 0.36)),
+        danger("ArmL", "capsule", "#983c19", (-0.26, 0.78, 0), (0.16, 0.42, 0.16), rim=0.04),
+        mesh("ArmLJoin", "cylinder", "#983c19", (-0.16, 0.6, 0), (0.14, 0.2, 0.14), (0, 0, 90)),
+        danger("ArmR", "capsule", "#983c19", (0.26, 0.92, 0), (0.16, 0.38, 0.16), rim=0.04),
+        mesh("ArmRJoin", "cylinder", "#983c19", (0.16, 0.76, 0), (0.14, 0.2, 0.14), (0, 0, 90)),
+        mesh("Spines", "cylinder", "#ffcf9a", (0, 0.62, 0), (0.38, 1.0, 0.1)),
+        danger("Pot", "cylinder", "#5a2d12", (0, 0.08, 0), (0.5, 0.16, 0.5)),
+    ], (0, 0.62, 0), (0.55, 1.24, 0.5))
     out["Obstacle_Rock"] = obstacle("Obstacle_Rock", "SimpleBarricade", [
-        mesh("Rock", "sphere", "#8d8d96", (0, 0.4, 0), (0.85, 0.8, 0.7)),
-        mesh("RockTop", "sphere", "#a6a6ae", (0.12, 0.62, -0.05), (0.45, 0.35, 0.4)),
-        mesh("Moss", "sphere", "#6aa84f", (-0.2, 0.72, 0.05), (0.3, 0.12, 0.25)),
+        danger("Rock", "sphere", "#8a3b22", (0, 0.4, 0), (0.85, 0.8, 0.7)),
+        mesh("RockTop", "sphere", "#b3552f", (0.12, 0.6, -0.08), (0.45, 0.32, 0.4)),
+        mesh("Crack", "box", "#3a160b", (-0.1, 0.45, -0.34), (0.05, 0.4, 0.02), (0, 0, 20)),
     ], (0, 0.4, 0), (0.75, 0.8, 0.6))
-    # A patrolling beetle.
+    # A patrolling beetle: low and short, so a jump clears it over a fair stretch of frames
+    # (its top at 0.45, 0.6 deep).
     out["Obstacle_Beetle"] = obstacle("Obstacle_Beetle", "PatrollingObstacle", [
-        mesh("Shell", "sphere", "#2c6e91", (0, 0.35, 0), (0.7, 0.45, 0.8)),
-        mesh("Split", "box", "#1b435a", (0, 0.5, 0), (0.03, 0.2, 0.78)),
-        mesh("Head", "sphere", "#222831", (0, 0.3, 0.42), (0.32, 0.26, 0.26)),
-        mesh("EyeL", "sphere", "#ffffff", (-0.08, 0.38, 0.53), (0.08, 0.08, 0.06)),
-        mesh("EyeR", "sphere", "#ffffff", (0.08, 0.38, 0.53), (0.08, 0.08, 0.06)),
-        mesh("LegL", "box", "#222831", (-0.4, 0.12, 0), (0.25, 0.06, 0.5)),
-        mesh("LegR", "box", "#222831", (0.4, 0.12, 0), (0.25, 0.06, 0.5)),
-    ], (0, 0.35, 0), (0.7, 0.7, 0.8),
+        danger("Shell", "sphere", "#c0341d", (0, 0.25, 0), (0.72, 0.38, 0.6)),
+        mesh("Split", "box", "#2a0f08", (0, 0.4, 0), (0.03, 0.12, 0.58)),
+        mesh("SpotL", "sphere", "#2a0f08", (-0.16, 0.36, -0.05), (0.14, 0.08, 0.14)),
+        mesh("SpotR", "sphere", "#2a0f08", (0.16, 0.36, -0.05), (0.14, 0.08, 0.14)),
+        danger("Head", "sphere", "#3a160b", (0, 0.22, 0.32), (0.3, 0.22, 0.2), rim=0.03),
+        mesh("EyeL", "sphere", "#ffffff", (-0.08, 0.27, 0.4), (0.07, 0.07, 0.05)),
+        mesh("EyeR", "sphere", "#ffffff", (0.08, 0.27, 0.4), (0.07, 0.07, 0.05)),
+        mesh("LegL", "box", "#2a0f08", (-0.38, 0.08, 0), (0.22, 0.05, 0.4)),
+        mesh("LegR", "box", "#2a0f08", (0.38, 0.08, 0), (0.22, 0.05, 0.4)),
+    ], (0, 0.225, 0), (0.7, 0.45, 0.6),
         {"minTime": 2.5, "maxTime": 4.5, "patrollingSound": ["sounds/track/buzz"]})
-    # A charging raptor (runs along its lane at the character).
+    # A charging raptor: waits head up under a warning sign, then runs along its lane at the
+    # character kicking up dust (anim/Raptor.json).
+    dust = {"name": "Dust", "position": [0, 0.15, -0.5], "active": False, "components": [{
+        "type": "ParticleSystem", "loop": True, "startLifetime": 0.5, "startSpeed": 1.2,
+        "startSpeedSpread": 0.4, "startSize": 0.3, "startSizeSpread": 0.1, "endSize": 2.2,
+        "startColor": "#d8b48acc", "useEndColor": True, "endColor": "#d8b48a00",
+        "emissionRate": 24, "direction": [0, 0.6, -1], "spread": 35, "radius": 0.2,
+        "maxParticles": 16, "simulationSpace": "World", "mesh": "sphere",
+        "material": {"color": "#d8b48a", "lit": False}}]}
+    warning = {"name": "Warning", "position": [0, 2.0, 0], "children": [
+        rimmed(mesh("Sign", "box", "#ffb000", (0, 0, 0), (0.46, 0.46, 0.06), (0, 0, 45), lit=False), 0.04),
+        mesh("Bang", "box", "#1c0f0a", (0, 0.05, -0.04), (0.07, 0.2, 0.02), lit=False),
+        mesh("Dot", "box", "#1c0f0a", (0, -0.12, -0.04), (0.07, 0.06, 0.02), lit=False)]}
     raptor = [
-        mesh("Body", "capsule", "#a55a18", (0, 0.65, 0), (0.4, 0.45, 0.8), (90, 0, 0)),
-        mesh("Neck", "box", "#a55a18", (0, 0.95, 0.35), (0.2, 0.4, 0.2), (-30, 0, 0)),
-        mesh("Head", "box", "#c97a2e", (0, 1.15, 0.5), (0.26, 0.24, 0.42)),
-        mesh("Jaw", "box", "#8c4a12", (0, 1.05, 0.6), (0.22, 0.06, 0.3)),
-        mesh("EyeL", "sphere", "#111111", (-0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
-        mesh("EyeR", "sphere", "#111111", (0.12, 1.22, 0.55), (0.06, 0.06, 0.06)),
-        mesh("Tail", "cone", "#a55a18", (0, 0.72, -0.7), (0.25, 0.9, 0.25), (-80, 0, 0)),
-        mesh("LegL", "box", "#8c4a12", (-0.15, 0.25, -0.05), (0.12, 0.5, 0.14)),
-        mesh("LegR", "box", "#8c4a12", (0.15, 0.25, 0.05), (0.12, 0.5, 0.14)),
-        mesh("Stripes", "box", "#6e3b0e", (0, 0.9, -0.05), (0.42, 0.05, 0.5)),
+        danger("Body", "capsule", "#983c19", (0, 0.7, 0), (0.42, 0.45, 0.8), (90, 0, 0)),
+        {"name": "Neck", "position": [0, 0.9, 0.3], "rotation": [-30, 0, 0], "children": [
+            danger("NeckMesh", "box", "#983c19", (0, 0.2, 0), (0.2, 0.42, 0.2)),
+        ]},
+        {"name": "Head", "position": [0, 1.2, 0.46], "children": [
+            danger("Skull", "box", "#c25a24", (0, 0, 0.04), (0.28, 0.26, 0.44)),
+            mesh("Jaw", "box", "#5a2d12", (0, -0.1, 0.12), (0.24, 0.06, 0.32)),
+            mesh("EyeL", "sphere", "#ffd400", (-0.14, 0.06, 0.06), (0.07, 0.07, 0.07), lit=False),
+            mesh("EyeR", "sphere", "#ffd400", (0.14, 0.06, 0.06), (0.07, 0.07, 0.07), lit=False)]},
+        danger("Tail", "cone", "#983c19", (0, 0.76, -0.7), (0.26, 0.9, 0.26), (-80, 0, 0)),
+        {"name": "LegL", "position": [-0.16, 0.5, 0], "children": [
+            danger("Shin", "box", "#5a2d12", (0, -0.25, 0), (0.12, 0.5, 0.14), rim=0.03)]},
+        {"name": "LegR", "position": [0.16, 0.5, 0], "children": [
+            danger("Shin", "box", "#5a2d12", (0, -0.25, 0), (0.12, 0.5, 0.14), rim=0.03)]},
+        mesh("Stripes", "box", "#5a2d12", (0, 0.95, -0.05), (0.44, 0.05, 0.5)),
+        warning, dust,
     ]
     out["Obstacle_Raptor"] = obstacle("Obstacle_Raptor", "Missile", raptor, (0, 0.7, 0),
                                       (0.5, 1.3, 1.2),
-                                      {"k_Speed": 5.0, "movingSound": ["sounds/track/stomp"]})
+                                      {"k_Speed": 5.0, "movingSound": ["sounds/track/stomp"],
+                                       "animator": "raptor"},
+                                      [{"type": "Animator", "controller": "Raptor"}])
+    out["Obstacle_Raptor"]["id"] = "raptor"
     # The flying pterodactyl, announced by the warning arrow.
     ptero = [
-        mesh("Body", "capsule", "#4e3d70", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0)),
-        mesh("Head", "box", "#8e6cb8", (0, 1.0, 0.45), (0.22, 0.2, 0.3)),
-        mesh("Beak", "cone", "#f2b134", (0, 1.0, 0.75), (0.12, 0.4, 0.1), (90, 0, 0)),
-        mesh("Crest", "cone", "#5b3d80", (0, 1.1, 0.2), (0.08, 0.4, 0.08), (-60, 0, 0)),
-        mesh("WingL", "wedge", "#9b7fc4", (-0.75, 0.95, 0), (1.2, 0.05, 0.6), (0, 0, 10)),
-        mesh("WingR", "wedge", "#9b7fc4", (0.75, 0.95, 0), (1.2, 0.05, 0.6), (0, 0, -10)),
+        danger("Body", "capsule", "#7a3420", (0, 0.9, 0), (0.3, 0.3, 0.7), (90, 0, 0), rim=0.04),
+        danger("Head", "box", "#983c19", (0, 1.0, 0.45), (0.22, 0.2, 0.3), rim=0.03),
+        mesh("Beak", "cone", "#ffb000", (0, 1.0, 0.75), (0.12, 0.4, 0.1), (90, 0, 0)),
+        mesh("Crest", "cone", "#5a2d12", (0, 1.1, 0.2), (0.08, 0.4, 0.08), (-60, 0, 0)),
+        danger("WingL", "wedge", "#c25a24", (-0.75, 0.95, 0), (1.2, 0.05, 0.6), (0, 0, 10), rim=0.03),
+        danger("WingR", "wedge", "#c25a24", (0.75, 0.95, 0), (1.2, 0.05, 0.6), (0, 0, -10), rim=0.03),
         mesh("EyeL", "sphere", "#ffffff", (-0.1, 1.05, 0.55), (0.06, 0.06, 0.06)),
         mesh("EyeR", "sphere", "#ffffff", (0.1, 1.05, 0.55), (0.06, 0.06, 0.06)),
     ]
@@ -159,6 +251,7 @@ def obstacles():
                                       "warningSound": "sounds/track/screech"})
     for name, t in out.items():
         write("templates/track/obstacles/%s.json" % name, t)
+    raptor_anim()
     return list(out)
 
 
@@ -271,6 +364,16 @@ def segment(name, look, kind, length, obstacle_kinds, positions, has_coins, rng)
             ground.append(mesh("Kerb%d%s" % (i, "LR"[side > 0]), "box", look["kerb"],
                                (mid[0] + right[0] * off, 0.05, mid[2] + right[2] * off),
                                (0.24, 0.14, seg_len), (0, yaw, 0)))
+    # A lead-in below the previous segment's end: hidden wherever one lies there, it keeps the
+    # ground under the camera at the start of a run, when nothing has been passed yet.
+    apron = APRON_LENGTH
+    ground.append(mesh("ApronTrack", "box", look["track"], (0, -0.12, -apron / 2),
+                       (TRACK_WIDTH, 0.2, apron)))
+    for side in (-1, 1):
+        ground.append(mesh("ApronVerge" + "LR"[side > 0], "box", look["verge"],
+                           (side * (TRACK_WIDTH / 2 + 4.0), -0.17, -apron / 2), (8.0, 0.2, apron)))
+        ground.append(mesh("ApronKerb" + "LR"[side > 0], "box", look["kerb"],
+                           (side * (TRACK_WIDTH / 2 + 0.12), 0.03, -apron / 2), (0.24, 0.1, apron)))
     scenery = []
     for i in range(look["props"]):
         t = rng.random()
@@ -383,17 +486,17 @@ def themes(obstacle_names):
                     cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Day",
                     mainSkyMaterial={"skyTop": "#4a90e2", "skyBottom": "#cfe8ff",
                                      "fogStartDistance": 30, "fogEndDistance": 110},
-                    ambientColor="#9fb4c8", fogColor="#cfe8ff"),
+                    ambientColor="#7d8fa3", fogColor="#cfe8ff"),
         "Dusk": dict(themeName="Dusk", cost=2000, premiumCost=5,
                      cloudTemplates=["Cloud_DuskPuffy", "Cloud_DuskLong"], mainLight="Light_Dusk",
                      mainSkyMaterial={"skyTop": "#2b2d5c", "skyBottom": "#f28c6b",
                                       "fogStartDistance": 25, "fogEndDistance": 95},
-                     ambientColor="#7a6a8f", fogColor="#e39a85"),
+                     ambientColor="#66597a", fogColor="#e39a85"),
         "Frost": dict(themeName="Frost", cost=3000, premiumCost=10,
                       cloudTemplates=["Cloud_Puffy", "Cloud_Long"], mainLight="Light_Frost",
                       mainSkyMaterial={"skyTop": "#7fb8de", "skyBottom": "#eef6fb",
                                        "fogStartDistance": 28, "fogEndDistance": 100},
-                      ambientColor="#9aaabb", fogColor="#e6f0f7"),
+                      ambientColor="#7d8b9c", fogColor="#e6f0f7"),
     }
     for theme, zones in looks.items():
         pack = "themes/%s" % theme.lower()
@@ -433,74 +536,95 @@ def themes(obstacle_names):
 # Every clip keys the same channels (a channel a clip leaves alone holds the rest pose), since
 # states switch instantly and a pose left over from the last state would otherwise stay.
 
-CHAR_GREEN, CHAR_BELLY, CHAR_DARK = "#5cb85c", "#c8e6a0", "#3d8b3d"
+CHAR_GREEN, CHAR_BELLY, CHAR_DARK = "#43c24f", "#f3e6a1", "#23702d"
+CHAR_SPIKE = "#ff8a1f"
 HIPS = (0, 0.36, 0)
 HEAD_PIVOT = (0, 0.95, 0.3)
 TAIL_PIVOT = (0, 0.55, -0.35)
 LEG_PIVOT = {"L": (-0.17, 0.36, 0), "R": (0.17, 0.36, 0)}
-EYE_SCALE = (0.13, 0.13, 0.13)
-EYE_SHUT = (0.13, 0.015, 0.13)
+EYE_SCALE = (0.15, 0.15, 0.15)
+EYE_SHUT = (0.15, 0.015, 0.15)
 
 
 def sub(a, b):
     return tuple(x - y for x, y in zip(a, b))
 
 
+# The character's outline: thin enough for its small parts, dark on every theme's ground.
+CHAR_RIM, CHAR_RIM_COLOR = 0.022, "#10240f"
+# Parts too small or too far inside to want an outline of their own.
+NO_RIM = ("Eye", "Pupil", "Mouth", "Shine", "Bridge", "Spot", "Stripe", "Cheeks", "Claw", "Nostril")
+
+
 def part(name, shape, color, pos, scale, rot=None, pivot=(0, 0, 0), children=None):
     """A character mesh at an absolute rest position, placed under a pivot at `pivot`.
-    Its material blinks with "_BlinkingValue" (the invincibility flash after a hit)."""
+    Its material blinks with "_BlinkingValue" (the invincibility flash after a hit), and so
+    does the dark rim that outlines it (what makes the hero read on every ground)."""
     e = mesh(name, shape, color, sub(pos, pivot), scale, rot)
     e["components"][0]["material"]["blinking"] = True
+    if not name.startswith(NO_RIM):
+        rimmed(e, CHAR_RIM, CHAR_RIM_COLOR, blinking=True)
     if children:
-        e["children"] = children
+        e.setdefault("children", []).extend(children)
     return e
 
 
 def eye(side, x):
-    # On the upper front corners of the head; the pupil is a child of the eye, so shutting the
-    # eye (a flat y scale) hides it too.
-    pos = (x, 1.24, 0.66)
-    pupil = part("Pupil" + side, "sphere", "#111111", (0, 0.07, 0.42), (0.5, 0.5, 0.5))
+    # On the sides of the head, bulging past it so that they show from behind too; the pupil is
+    # a child of the eye, so shutting the eye (a flat y scale) hides it too.
+    pos = (x, 1.36, 0.5)
+    pupil = part("Pupil" + side, "sphere", "#111111", (0.12 if x > 0 else -0.12, 0.05, 0.4), (0.55, 0.55, 0.55))
     return part("Eye" + side, "sphere", "#ffffff", pos, EYE_SCALE, pivot=HEAD_PIVOT, children=[pupil])
 
 
 def redmond_rig():
-    g, dark = CHAR_GREEN, CHAR_DARK
+    """Seen from behind at run distance: a big round head on a raised neck above the body, a
+    zig-zag of orange spikes from the crown down the tail, a long swinging tail and two thick
+    legs set wide; a dark outline round every part."""
+    g, dark, spike = CHAR_GREEN, CHAR_DARK, CHAR_SPIKE
     hat = {"name": "PartyHat", "id": "hat", "active": False,
            "components": [{"type": "CharacterAccessories", "accessoryName": "Party Hat", "cost": 500,
                            "accessoryIcon": "sprites/loadout/party_hat.png"}],
-           "children": [part("Cone", "cone", "#e64980", (0, 1.48, 0.4), (0.26, 0.36, 0.26), pivot=HEAD_PIVOT),
-                        part("Pompom", "sphere", "#ffd43b", (0, 1.68, 0.4), (0.1, 0.1, 0.1), pivot=HEAD_PIVOT)]}
+           "children": [part("Cone", "cone", "#e64980", (0, 1.74, 0.42), (0.26, 0.36, 0.26), pivot=HEAD_PIVOT),
+                        part("Pompom", "sphere", "#ffd43b", (0, 1.94, 0.42), (0.1, 0.1, 0.1), pivot=HEAD_PIVOT)]}
     scarf = {"name": "Scarf", "id": "scarf", "active": False,
              "components": [{"type": "CharacterAccessories", "accessoryName": "Red Scarf", "cost": 750,
                              "accessoryIcon": "sprites/loadout/red_scarf.png"}],
-             "children": [part("Wrap", "cylinder", "#d6336c", (0, 0.9, 0.28), (0.38, 0.1, 0.38), pivot=HIPS),
-                          part("Tail", "box", "#d6336c", (0.1, 0.8, 0.08), (0.1, 0.3, 0.04), pivot=HIPS)]}
+             "children": [part("Wrap", "cylinder", "#d6336c", (0, 1.02, 0.26), (0.4, 0.1, 0.4), pivot=HIPS),
+                          part("Tail", "box", "#d6336c", (0.12, 0.9, 0.05), (0.1, 0.3, 0.04), pivot=HIPS)]}
     head = {"name": "HeadRig", "position": r3(sub(HEAD_PIVOT, HIPS)), "children": [
-        part("Head", "box", g, (0, 1.12, 0.42), (0.42, 0.36, 0.5), pivot=HEAD_PIVOT),
-        part("Snout", "box", g, (0, 1.05, 0.7), (0.34, 0.22, 0.2), pivot=HEAD_PIVOT),
-        part("Mouth", "box", dark, (0, 0.98, 0.68), (0.3, 0.03, 0.2), pivot=HEAD_PIVOT),
-        eye("L", -0.13), eye("R", 0.13), hat]}
+        part("Head", "sphere", g, (0, 1.34, 0.44), (0.5, 0.44, 0.56), pivot=HEAD_PIVOT),
+        part("Snout", "box", g, (0, 1.26, 0.74), (0.36, 0.24, 0.3), pivot=HEAD_PIVOT),
+        part("Jaw", "box", dark, (0, 1.12, 0.68), (0.32, 0.08, 0.3), pivot=HEAD_PIVOT),
+        part("Mouth", "box", "#0d3313", (0, 1.17, 0.8), (0.3, 0.03, 0.16), pivot=HEAD_PIVOT),
+        part("Crest", "cone", spike, (0, 1.6, 0.36), (0.14, 0.2, 0.1), (-15, 0, 0), pivot=HEAD_PIVOT),
+        part("CrestBack", "cone", spike, (0, 1.53, 0.18), (0.12, 0.17, 0.09), (-40, 0, 0), pivot=HEAD_PIVOT),
+        eye("L", -0.22), eye("R", 0.22), hat]}
     tail = {"name": "TailRig", "position": r3(sub(TAIL_PIVOT, HIPS)), "children": [
-        part("Tail", "cone", g, (0, 0.55, -0.65), (0.32, 0.8, 0.3), (-80, 0, 0), pivot=TAIL_PIVOT)]}
+        part("Tail", "cone", g, (0, 0.72, -0.74), (0.26, 1.05, 0.26), (-62, 0, 0), pivot=TAIL_PIVOT),
+        part("TailSpikeA", "cone", spike, (0, 0.9, -0.52), (0.11, 0.2, 0.08), (-20, 0, 0), pivot=TAIL_PIVOT),
+        part("TailSpikeB", "cone", spike, (0, 0.97, -0.8), (0.09, 0.16, 0.06), (-30, 0, 0), pivot=TAIL_PIVOT)]}
     torso = [
-        part("Body", "capsule", g, (0, 0.62, 0), (0.55, 0.5, 0.8), (90, 0, 0), pivot=HIPS),
-        part("Belly", "sphere", CHAR_BELLY, (0, 0.55, 0.18), (0.42, 0.42, 0.5), pivot=HIPS),
-        part("Neck", "box", g, (0, 0.92, 0.28), (0.3, 0.35, 0.3), (-20, 0, 0), pivot=HIPS),
-        part("ArmL", "box", g, (-0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0), pivot=HIPS),
-        part("ArmR", "box", g, (0.25, 0.7, 0.35), (0.08, 0.08, 0.22), (30, 0, 0), pivot=HIPS),
+        part("Body", "capsule", g, (0, 0.66, 0), (0.6, 0.5, 0.78), (90, 0, 0), pivot=HIPS),
+        part("Belly", "sphere", CHAR_BELLY, (0, 0.58, 0.2), (0.44, 0.44, 0.5), pivot=HIPS),
+        part("Neck", "box", g, (0, 1.02, 0.28), (0.3, 0.44, 0.3), (-22, 0, 0), pivot=HIPS),
+        part("ArmL", "box", g, (-0.27, 0.74, 0.36), (0.09, 0.09, 0.24), (30, 0, 0), pivot=HIPS),
+        part("ArmR", "box", g, (0.27, 0.74, 0.36), (0.09, 0.09, 0.24), (30, 0, 0), pivot=HIPS),
     ]
-    for i, z in enumerate([-0.3, -0.05, 0.2]):
-        torso.append(part("Spike%d" % i, "cone", "#f08c2e", (0, 1.0 - i * 0.02, z), (0.14, 0.22, 0.14), pivot=HIPS))
+    # Spikes along the spine, biggest over the shoulders.
+    for i, (y, z, h) in enumerate([(1.16, 0.12, 0.3), (1.1, -0.1, 0.28), (1.0, -0.3, 0.24)]):
+        torso.append(part("Spike%d" % i, "cone", spike, (0, y, z), (0.16, h, 0.1), (-20, 0, 0), pivot=HIPS))
     torso += [head, tail, scarf]
     legs = []
     for side in "LR":
         pv = LEG_PIVOT[side]
-        x = pv[0]
-        # The foot rests 1 cm up, so a leg swinging through its lowest point never sinks it.
+        x = pv[0] * 1.5
+        # The foot's outline rests 1 cm up, so a leg swinging through its lowest point never
+        # sinks it.
         legs.append({"name": "Leg" + side, "position": r3(pv), "children": [
-            part("Leg", "cylinder", dark, (x, 0.2, 0), (0.18, 0.32, 0.2), pivot=pv),
-            part("Foot", "box", dark, (x, 0.04, 0.08), (0.2, 0.06, 0.3), pivot=pv)]})
+            part("Thigh", "sphere", g, (x, 0.4, 0), (0.3, 0.38, 0.36), pivot=pv),
+            part("Leg", "cylinder", dark, (x, 0.2, 0), (0.2, 0.32, 0.22), pivot=pv),
+            part("Foot", "box", dark, (x, 0.065, 0.08), (0.24, 0.08, 0.34), pivot=pv)]})
     model = {"name": "Model", "children": [{"name": "Hips", "position": r3(HIPS), "children": torso}] + legs}
     return model
 
@@ -541,8 +665,10 @@ def hips_at(y=0.0, x=0.0):
 RUN_LENGTH = 0.4  # one stride: both legs
 RUN_LEAN = 8
 # How a character runs and idles; other characters pass their own (tools/gen_dinos.py).
-REDMOND_GAIT = dict(stride=RUN_LENGTH, leg=30, arm=25, lean=RUN_LEAN, bob=0.03, twist=4,
-                    head=3, tail=15, idle_tail=8, idle_breath=0.03)
+# Redmond's tall head needs a flatter slide and, lying down, its wide head and eyes a higher body.
+REDMOND_GAIT = dict(stride=RUN_LENGTH, leg=38, arm=25, lean=RUN_LEAN, bob=0.05, twist=5,
+                    head=3, tail=24, idle_tail=8, idle_breath=0.03, slide_squash=0.37,
+                    fall_lift=0.44)
 
 
 def run_pose(p, g=REDMOND_GAIT):
@@ -626,7 +752,7 @@ def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
 
     # One pass is one slide: down low (under half the standing height: the collision box is
     # halved while sliding), then back up into the run.
-    low = {("Model", "scale"): (1.1, 0.48, 1.15), ("Model/Hips", "rotation"): (24, 0, 0),
+    low = {("Model", "scale"): (1.1, g.get("slide_squash", 0.48), 1.15), ("Model/Hips", "rotation"): (24, 0, 0),
            ("Model/Hips/HeadRig", "rotation"): (-22, 0, 0), ("Model/Hips/TailRig", "rotation"): (-10, 0, 0),
            ("Model/Hips/ArmL", "rotation"): (-20, 0, 0), ("Model/Hips/ArmR", "rotation"): (-20, 0, 0),
            ("Model/LegL", "rotation"): (60, 0, 0), ("Model/LegR", "rotation"): (60, 0, 0),
@@ -650,6 +776,7 @@ def redmond_clips(prefix="Redmond", g=REDMOND_GAIT):
 
     # Falls on its side and stays there, eyes shut.
     def fallen(roll, lift):
+        lift *= g.get("fall_lift", 0.3) / 0.3  # how high the side it lies on stands out
         return {("Model", "rotation"): (0, 0, roll), ("Model", "position"): (-0.02 * roll / 90, lift, 0),
                 ("Model/Hips/HeadRig", "rotation"): (18 * roll / 90, 0, 10 * roll / 90),
                 ("Model/Hips/TailRig", "rotation"): (-15 * roll / 90, 0, 0),
@@ -761,7 +888,24 @@ def redmond():
         write("AssetBundles/%s/characters/redmond/pack.json" % plat, {"assets": {"character": character}})
 
 
+def shadow_texture():
+    """The hero's contact shadow: a soft round spot, darkest in the middle (its alpha)."""
+    import text_sprite
+    n = 64
+    rows = []
+    for y in range(n):
+        row = []
+        for x in range(n):
+            d = math.hypot((x + 0.5) / n * 2 - 1, (y + 0.5) / n * 2 - 1)
+            a = max(0.0, 1.0 - d) ** 1.4
+            row.append((0, 0, 0, int(round(255 * min(1.0, a * 1.3)))))
+        rows.append(row)
+    os.makedirs(os.path.join(ROOT, "sprites"), exist_ok=True)
+    text_sprite.write_png(os.path.join(ROOT, "sprites/shadow.png"), n, n, rows)
+
+
 def main():
+    shadow_texture()
     sounds()
     names = obstacles()
     collectibles()

@@ -123,8 +123,9 @@ background = [
                                        image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
     {"name": "CactusB", "components": [rect((0.94, 0.86), size=(50, 57), pivot=(0.5, 1), pos=(0, 2)),
                                        image("#2f7d3b", sprite="shape:cactus", raycastTarget=False)]},
-    {"name": "Dino", "components": [rect((0.16, 0.86), size=(144, 132), pivot=(0.5, 1), pos=(0, 2)),
-                                    image("#3c5a3e", sprite="shape:dino", preserveAspect=True,
+    # The run's own hero, rendered from its 3D model (tools/render_hero.py).
+    {"name": "Dino", "components": [rect((0.2, 0.86), size=(170, 170), pivot=(0.5, 1), pos=(0, 2)),
+                                    image("#ffffff", sprite="sprites/hero.png", preserveAspect=True,
                                           raycastTarget=False)]},
 ]
 background = [full_screen(e) for e in background]
@@ -317,8 +318,8 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
      "progressText": "progress", "hintText": "hint"}],
     "children": [{"name": "LoadingPanel", "id": "loadingpanel", "active": False, "components": [
         stretch(), image("#1d2b53", gradient=True, gradientColor="#4a2a6b")], "children": [
-        {"name": "LoadingDino", "components": [rect((0.5, 0.36), size=(150, 138)),
-                                               image("#9be15d", sprite="shape:dino", preserveAspect=True,
+        {"name": "LoadingDino", "components": [rect((0.5, 0.36), size=(160, 160)),
+                                               image("#ffffff", sprite="sprites/hero.png", preserveAspect=True,
                                                      raycastTarget=False)]},
         {"name": "LoadingTitle", "components": [rect((0.5, 0.52), size=(520, 64)),
                                                 text("Loading...", 46, font="bold")]},

@@ -119,6 +119,7 @@ Button* LoadoutState::RunButton() const {
 }
 
 void LoadoutState::Enter(AState*) {
+    m_Shown = true;
     screen.Show(true);
     FindControls();
     SetActive(missionPopup, false);
@@ -160,6 +161,7 @@ void LoadoutState::Enter(AState*) {
 }
 
 void LoadoutState::Exit(AState* to) {
+    m_Shown = false;
     SetActive(missionPopup, false);
     SetActive(settingPopup, false);
     screen.Show(false);
@@ -333,7 +335,7 @@ Routine LoadoutState::PopulateCharacters() {
     if (m_IsLoadingCharacter) co_return;  // the running load picks up the current selection
     m_IsLoadingCharacter = true;
     bool made = false;
-    while (!made) {
+    while (!made && m_Shown) {
         PlayerData& p = PlayerData::Get();
         std::string name;
         if (p.usedCharacter >= 0 && p.usedCharacter < static_cast<int32_t>(p.characters.size()))

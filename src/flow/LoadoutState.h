@@ -131,6 +131,8 @@ private:
     std::vector<int> m_OwnedAccesories;
     int m_UsedAccessory = -1;
     bool m_IsLoadingCharacter = false;
+    // Between Enter and Exit: a model still loading when the run begins must not appear in it.
+    bool m_Shown = false;
     bool m_RefreshPending = false;
     std::shared_ptr<Modifier> m_CurrentModifier = std::make_shared<Modifier>();
     std::string m_RuleLabel = "Normal";

@@ -49,7 +49,9 @@ void MarkHazard(Entity& obstacle) {
     if (obstacle.FindChild(k_CueName)) return;
     std::vector<MeshRenderer*> parts;
     obstacle.GetComponentsInChildren(parts, true);
-    for (MeshRenderer* mr : parts) AddRim(*mr->GetEntity(), *mr);
+    // Parts that are rims already (the content's own outlines) get none of their own.
+    for (MeshRenderer* mr : parts)
+        if (!mr->material.backFaces) AddRim(*mr->GetEntity(), *mr);
 
     const BoxCollider* box = obstacle.GetComponentInChildren<BoxCollider>();
     float top = box ? box->center.y + box->size.y * 0.5f : 1.0f;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Screenshot smoke test of the main menu in a real window under Xvfb, on a desktop
 (1280x720) and a portrait phone (390x844): the picture is varied (a shaded sky, not a flat
-colour), the Start button's green and the white title are where the layout puts them, and the
-exit dialog drawn over the menu darkens it and shows its own buttons."""
+colour), the Start button's green and the white title are where the layout puts them, the run's
+own bright green hero (rendered from its model) stands on the ground at the left, and the exit
+dialog drawn over the menu darkens it and shows its own buttons."""
 import os
 import shutil
 import sys
@@ -35,6 +36,10 @@ def green(p):  # the Start button (#43b047) and its shading
     return p[1] > 140 and p[1] > p[0] + 50 and p[1] > p[2] + 50
 
 
+def hero_green(p):  # Redmond (#43c24f) lit or shaded, as the run draws it
+    return p[1] > 120 and p[1] > p[0] + 50 and p[1] > p[2] + 50
+
+
 def white(p):
     return min(p) > 225
 
@@ -64,6 +69,8 @@ def main():
                 failures.append(f"{size}: no green Start button in the middle of the screen")
             if share(rows, (0, 0, w, int(h * 0.2)), white) < 0.02:
                 failures.append(f"{size}: no white title at the top")
+            if share(rows, (0, int(h * 0.62), int(w * 0.35), int(h * 0.88)), hero_green) < 0.05:
+                failures.append(f"{size}: the run's green hero is not on the ground at the left")
             # The back key opens the exit dialog over the menu: darker, with its own buttons.
             shot = shoot(qmx, tmp, size, 30, script="@5 key escape\n")
             cream = lambda p: p[0] > 235 and p[1] > 230 and 200 < p[2] < 240  # the dialog (#fdf6e3)
