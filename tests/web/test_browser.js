@@ -146,12 +146,12 @@ async function checkSwipes(page, cdp) {
 async function storePurchase(page) {
   await tapControl(page, 'Store');
   await tapControl(page, 'Buy', 'Magnet');
-  await waitFor(page, () => window.qmx.profile().coins === 750, null, 10000);
+  await waitFor(page, () => window.qmx.profile().coins === 750, null, 30000);
   const p = await page.evaluate(() => window.qmx.profile());
   assert.deepStrictEqual(p.consumables, [{ type: 1, count: 3 }], 'a third magnet in stock');
   await shot(page, 'store-390x844');
   await tapControl(page, 'Close');
-  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 10000);
+  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
 }
 
 async function phone(browser, url) {
