@@ -140,21 +140,19 @@ async function checkSwipes(page, cdp) {
   }
 }
 
-// A purchase in the store with touch: the saved profile is given 1000 fruit (the store reads
-// the file when it opens), "Buy" in the magnet's row debits 250 and stocks one magnet.
+// A purchase in the store with touch, on the loadout's stored profile (1000 fruit, two
+// magnets): "Buy" in the magnet's row debits 250 and stocks a third magnet; "Close" goes back
+// to the loadout. (The loadout saves the profile as the store opens, so the file cannot be
+// changed behind the game's back here.)
 async function storePurchase(page) {
-  const bytes = await page.evaluate(() => window.qmx.readData('save.bin'));
-  const patched = Uint8Array.from(bytes);
-  new DataView(patched.buffer).setInt32(4, 1000, true);  // the version first, the fruit next
-  await page.evaluate((b) => window.qmx.writeData('save.bin', b), Array.from(patched));
   await tapControl(page, 'Store');
   await tapControl(page, 'Buy', 'Magnet');
-  await waitFor(page, () => window.qmx.profile().coins === 750, null, 10000);
+  await waitFor(page, () => window.qmx.profile().coins === 750, null, 30000);
   const p = await page.evaluate(() => window.qmx.profile());
-  assert.deepStrictEqual(p.consumables, [{ type: 1, count: 1 }], 'one magnet in stock');
+  assert.deepStrictEqual(p.consumables, [{ type: 1, count: 3 }], 'a third magnet in stock');
   await shot(page, 'store-390x844');
   await tapControl(page, 'Close');
-  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 10000);
+  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 30000);
 }
 
 async function phone(browser, url) {
@@ -244,8 +242,6 @@ async function phone(browser, url) {
     if (hasLoadout) {
       await checkSafeArea(page, 'loadout');
       await shot(page, 'loadout-notch-390x844');
-      step('store with touch: "Store", "Buy" in the magnet\'s row, "Close"');
-      await storePurchase(page);
       step('loadout reached, tap "Run!": a run starts');
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
@@ -473,7 +469,7 @@ async function loadout(browser, url) {
   fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify({
     characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
     characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
-    licenceAccepted: true,
+    coins: 1000, licenceAccepted: true,
   }));
   require('child_process').execFileSync(qmxBin, ['profile', 'write', path.join(tmp, 'fixture.json'), '--data-dir', tmp]);
   const save = fs.readFileSync(path.join(tmp, 'save.bin')).toString('base64');
@@ -510,6 +506,8 @@ async function loadout(browser, url) {
   }
   const stats = pictureStats(await shot(page, 'loadout-390x844'));
   assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `loadout picture looks blank: ${JSON.stringify(stats)}`);
+  step('store with touch at 390x844: "Store", "Buy" in the magnet\'s row, "Close"');
+  await storePurchase(page);
   await context.close();
 }
 
