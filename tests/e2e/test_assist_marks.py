@@ -16,7 +16,8 @@ from shots import shoot
 QMX = sys.argv[1]
 
 RUN = """
-@5 press Start
+@5 press? Accept     # the terms notice of a new install
++5 press Start
 +0 wait-state Loadout
 +1 press Run!
 +0 wait-state GameOver 240
@@ -29,7 +30,8 @@ RUN = """
 """
 
 BOARD = """
-@5 press Start
+@5 press? Accept     # the terms notice of a new install
++5 press Start
 +0 wait-state Loadout
 +30 press Best runs
 +30 quit

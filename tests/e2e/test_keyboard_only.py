@@ -106,8 +106,7 @@ def run(d, name, script, data, extra=()):
 
 # [what, extra arguments, script, check of the report]
 ONE_ENTER = [
-    ("P pauses, one Enter resumes", [], """
-@10 nav down
+    ("P pauses, one Enter resumes", [], ACCEPT_TERMS + """
 +2 nav ok           # Start
 +0 wait-state Loadout
 +150 nav ok         # Run!
