@@ -75,7 +75,7 @@ def obstacle(name, kind, parts, collider_center, collider_size, extra=None):
     return {"name": name, "layer": "Obstacle",
             "components": [comp, {"type": "BoxCollider", "center": r3(collider_center),
                                   "size": r3(collider_size)},
-                           {"type": "AudioSource", "playOnAwake": False}],
+                           {"type": "AudioSource", "playOnAwake": False, "output": "SFX"}],
             "children": parts}
 
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Qmx_Main.json, the main menu scene. The scene is plain JSON and may be
-edited by hand; this script only keeps the many similar entities (buttons, rows) consistent."""
+"""Writes content/scenes/Qmx_Main.json, the main menu scene, and the option pages it shares
+with the loadout's settings popup (templates/ui/ControlsPanel.json, AccessibilityPanel.json).
+The files are plain JSON and may be edited by hand; this script only keeps the many similar
+entities (buttons, rows) consistent. An argument names another content folder to write to."""
 import json
 import os
 import sys
@@ -147,7 +149,7 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("JumpDuck", "Jump & Duck", 88, "#f08a24", "#8a4a0e",
            [call("loading", "LevelLoading.LoadLevel", "Qmx_Game")]),
     button("SettingsButton", "Settings", 176, "#3d8fd6", "#1d4f7a",
-           [call("settings", "Entity.SetActive", "true")]),
+           [call("settings", "Entity.SetActive", "true"), call("menu", "SettingsMenu.ShowLevels")]),
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
@@ -216,7 +218,9 @@ settings_window = {"name": "SettingsWindow", "components": [
                  [call("controls", "Entity.SetActive", "true")]),
     small_button("Accessibility", "Accessibility", (105, 440), "#f08a24", "#8a4a0e",
                  [call("access", "Entity.SetActive", "true")]),
-    close_button("settings"),
+    dict(close_button("settings"), components=close_button("settings")["components"][:3] + [
+        dict(close_button("settings")["components"][3],
+             onClick=[call("settings", "Entity.SetActive", "false"), call("menu", "SettingsMenu.Save")])]),
 ]}
 
 # The runner's actions, as profile/ControlActions lists them: (action, label).
@@ -299,11 +303,12 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.7},
     {"type": "MainMenu"}, {"type": "GameSettings"},
     {"type": "ExitApp", "exitMenu": "exit"},
-    {"type": "SettingsMenu", "mixer": "Menu", "resDropdown": "resdd"}],
+    # The volume is the game's master level (the mixer's "volume"), kept when the settings close.
+    {"type": "SettingsMenu", "mixer": "Main", "resDropdown": "resdd", "volumeSlider": "volume"}],
     "children": background + title + [buttons, weblink,
                                       blocker("SettingsPanel", "settings", settings_window),
-                                      blocker("ControlsPanel", "controls", controls_window),
-                                      blocker("AccessibilityPanel", "access", access_window),
+                                      {"template": "ControlsPanel", "id": "controls", "active": False},
+                                      {"template": "AccessibilityPanel", "id": "access", "active": False},
                                       blocker("ExitDialog", "exit", exit_window)]}
 
 loading = {"name": "LoadingScreen", "id": "loading", "components": [
@@ -336,9 +341,23 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
 full_screen(loading["children"][0])
 
 # The music starts with the menu and plays on through every scene after it.
-scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu, loading]}
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "Qmx_Main.json")
-with open(out, "w") as f:
-    f.write("// The main menu and the loading screen. Written by tools/make_main_menu.py.\n")
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+# The terms notice covers the menu until it is accepted once (tools/make_store.py writes it).
+scene = {"entities": [{"template": "MusicPlayer"}, {"template": "AdManager"}, menu,
+                      {"template": "LicenceNotice"}, loading]}
+content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+
+def write(path, tree, note):
+    with open(os.path.join(content, path), "w") as f:
+        f.write("// %s Written by tools/make_main_menu.py.\n" % note)
+        json.dump(tree, f, indent=1)
+        f.write("\n")
+
+write(os.path.join("scenes", "Qmx_Main.json"), scene, "The main menu and the loading screen.")
+# The option pages are templates: the main menu's settings and the loadout's settings popup
+# (tools/make_store.py) open the same pages.
+write(os.path.join("templates", "ui", "ControlsPanel.json"),
+      blocker("ControlsPanel", "controls", controls_window),
+      "The Controls page over a dimmed screen (the main menu's and the loadout's settings).")
+write(os.path.join("templates", "ui", "AccessibilityPanel.json"),
+      blocker("AccessibilityPanel", "access", access_window),
+      "The Accessibility page over a dimmed screen (the main menu's and the loadout's settings).")

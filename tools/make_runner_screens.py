@@ -197,8 +197,10 @@ def loadout():
         b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
         row.append(b)
         x += width + 6
+    # The settings popup last, so that it covers everything else (tools/make_store.py writes it).
     return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
-                  + row + [best_runs("loadoutBoard")])
+                  + row + [best_runs("loadoutBoard"),
+                           {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 
 
 def hud():

@@ -81,8 +81,8 @@ if (typeof window !== 'undefined') {
       var text = window.qmx.probe('profile');
       return text ? JSON.parse(text) : null;
     },
-    control: function (text) {
-      var j = Module.ccall('qmx_control', 'string', ['string'], [text]);
+    control: function (text, within) {
+      var j = Module.ccall('qmx_control', 'string', ['string', 'string'], [text, within || '']);
       return j ? JSON.parse(j) : null;
     },
     report: function () { return JSON.parse(Module.ccall('qmx_report', 'string', [], [])); },
@@ -109,5 +109,9 @@ if (typeof window !== 'undefined') {
         FS.syncfs(false, function (err) { if (err) reject(err); else resolve(); });
       });
     },
+    // A file of the persistent folder as a list of bytes, and written back (tests start the
+    // game from a given profile this way, as a copied save file would).
+    readData: function (name) { return Array.from(FS.readFile('/save/' + name)); },
+    writeData: function (name, bytes) { FS.writeFile('/save/' + name, new Uint8Array(bytes)); },
   };
 }

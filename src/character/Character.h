@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
+#include "profile/Price.h"
 
 namespace qmx {
 
@@ -29,8 +30,8 @@ class Character : public Component {
 
     static void DeclareSettings(Settings<Character>& s) {
         s.Field("characterName", &Character::characterName)
-            .Field("cost", &Character::cost)
-            .Field("premiumCost", &Character::premiumCost)
+            .Field("cost", &Character::cost, k_NoCredit)
+            .Field("premiumCost", &Character::premiumCost, k_NoCredit)
             .Field("accessories", &Character::accessories)
             .Field("animator", &Character::animator)
             .Field("icon", &Character::icon)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/data/ComponentType.h"
+#include "profile/Price.h"
 
 namespace qmx {
 
@@ -16,8 +17,8 @@ class CharacterAccessories : public Component {
 
     static void DeclareSettings(Settings<CharacterAccessories>& s) {
         s.Field("accessoryName", &CharacterAccessories::accessoryName)
-            .Field("cost", &CharacterAccessories::cost)
-            .Field("premiumCost", &CharacterAccessories::premiumCost)
+            .Field("cost", &CharacterAccessories::cost, k_NoCredit)
+            .Field("premiumCost", &CharacterAccessories::premiumCost, k_NoCredit)
             .Field("accessoryIcon", &CharacterAccessories::accessoryIcon);
     }
 };

@@ -8,6 +8,7 @@
 
 #include "platform/data/FieldTable.h"
 #include "platform/data/TemplateRef.h"
+#include "profile/Price.h"
 
 namespace qmx {
 
@@ -56,8 +57,8 @@ struct ThemeData {
 
     static void DeclareSettings(Settings<ThemeData>& s) {
         s.Field("themeName", &ThemeData::themeName)
-            .Field("cost", &ThemeData::cost)
-            .Field("premiumCost", &ThemeData::premiumCost)
+            .Field("cost", &ThemeData::cost, k_NoCredit)
+            .Field("premiumCost", &ThemeData::premiumCost, k_NoCredit)
             .Field("themeIcon", &ThemeData::themeIcon)
             .Field("zones", &ThemeData::zones)
             .Field("collectibleTemplates", &ThemeData::collectibleTemplates)

@@ -5,6 +5,7 @@
 #include "platform/data/ComponentType.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
+#include "profile/PlayerData.h"
 
 namespace qmx {
 
@@ -13,6 +14,7 @@ QMX_REGISTER_COMPONENT(SettingsMenu)
 void SettingsMenu::DeclareSettings(Settings<SettingsMenu>& s) {
     s.Field("mixer", &SettingsMenu::mixer)
         .Field("resDropdown", &SettingsMenu::resDropdown)
+        .Field("volumeSlider", &SettingsMenu::volumeSlider)
         .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
 }
 
@@ -27,6 +29,10 @@ const AppHooks::Registrar s_Methods([] {
     UIMethods::Register<SettingsMenu>(
         "SettingsMenu.SetFullscreen",
         [](SettingsMenu& m, const UIValue& v) { m.SetFullscreen(v.b); });
+    UIMethods::Register<SettingsMenu>("SettingsMenu.ShowLevels",
+                                      [](SettingsMenu& m, const UIValue&) { m.ShowLevels(); });
+    UIMethods::Register<SettingsMenu>("SettingsMenu.Save",
+                                      [](SettingsMenu& m, const UIValue&) { m.Save(); });
 });
 }  // namespace
 
@@ -64,6 +70,22 @@ void SettingsMenu::SetQuality(int index) {
 
 void SettingsMenu::SetFullscreen(bool fullScreen) {
     ApplyFullScreen(fullScreen);
+}
+
+void SettingsMenu::ShowLevels() {
+    float db = 0.0f;
+    if (Slider* s = volumeSlider.Get(); s && mixer && mixer->GetFloat("volume", db))
+        s->SetValueWithoutNotify(db / 4.0f);
+}
+
+void SettingsMenu::Save() {
+    AudioMixer* game = AudioMixers::Get("Main");
+    if (!game) return;
+    PlayerData& p = PlayerData::Get();
+    game->GetFloat("MasterVolume", p.masterVolume);
+    game->GetFloat("MusicVolume", p.musicVolume);
+    game->GetFloat("MasterSFXVolume", p.masterSFXVolume);
+    p.Save();
 }
 
 }  // namespace qmx

@@ -1,12 +1,16 @@
 #pragma once
 // The optional resolution, volume, quality and full-screen menu. When it starts it lists the
 // device's resolutions ("1920 x 1080") in the drop-down and selects the one matching the
-// screen.
+// screen. The volume is the level of whatever group the mixer's "volume" names (the main
+// menu's: the game's master level, so a move is heard at once); `ShowLevels` puts the slider
+// where that level is, and `Save` keeps the levels heard in the profile, as the settings popup
+// does when it closes.
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/data/ComponentMacro.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 
 namespace qmx {
@@ -20,6 +24,7 @@ class SettingsMenu : public Component {
     QMX_COMPONENT(SettingsMenu)
     AudioMixer* mixer = nullptr;  // its exposed "volume"
     Ref<Dropdown> resDropdown;
+    Ref<Slider> volumeSlider;  // optional: shown at the mixer's level by ShowLevels
     std::vector<ScreenResolution> resolutions;
     int resolutionIndex = 0;
 
@@ -29,6 +34,10 @@ class SettingsMenu : public Component {
     void SetVolume(float value);  // the mixer's "volume" = value x 4
     void SetQuality(int index);
     void SetFullscreen(bool fullScreen);
+    // The slider at the mixer's "volume" / 4 (without notifying: showing is not a change).
+    void ShowLevels();
+    // The game mixer's three levels into the profile, saved.
+    void Save();
     // Reads the device's resolutions and fills the drop-down (done once when it starts).
     void BuildResolutionList();
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The game without a pointer: a script of only `nav` and `key` lines goes from the main menu
 (opening and backing out of Settings) through the loadout, a run and the game-over screen,
-where it types a name, and back to the loadout; the score is recorded under that name. A
-second script rebinds jump to W on the Controls page (settings.json then holds it); a third,
-a new process on that file, presses "Reset" and the file holds the defaults again. (That the
+where it types a name, and back to the loadout; the score is recorded under that name (a new
+install's terms notice is accepted by keys first). A second script rebinds jump to W on the
+Controls page (settings.json then holds it); a third, a new process on that file, presses
+"Reset" and the file holds the defaults again. (That the
 key jumps, and is bound again after a restart, is shown by the runner's and the options'
 unit tests.)"""
 import json
@@ -15,8 +16,17 @@ import tempfile
 
 QMX = sys.argv[1]
 
-TO_GAME_OVER = """
-@10 nav down        # the first focus: Start
+# The first focus of the main menu is Start. On a new install the terms notice covers the
+# menu; its first focus is "Accept", and once it is gone the menu's first focus is Start.
+FOCUS_START = """
+@10 nav down
+"""
+ACCEPT_TERMS = """
+@10 nav down        # Accept
++2 nav ok
+"""
+
+TO_GAME_OVER = ACCEPT_TERMS + """
 +2 nav down
 +2 nav down         # Settings
 +2 nav ok
@@ -42,9 +52,8 @@ TO_GAME_OVER = """
 +10 quit
 """
 
-# Main menu -> Settings -> Controls, then the Jump row's key button.
+# From Start: Settings -> Controls, then the Jump row's key button.
 TO_CONTROLS = """
-@10 nav down
 +2 nav down
 +2 nav down
 +2 nav ok
@@ -58,13 +67,14 @@ TO_CONTROLS = """
 +2 nav down         # Jump
 """
 
-REBIND = TO_CONTROLS + """
+REBIND = ACCEPT_TERMS + TO_CONTROLS + """
 +2 nav ok
 +5 key w
 +10 quit
 """
 
-RESET = TO_CONTROLS + """
+# The same data folder: the terms were accepted by the rebinding run.
+RESET = FOCUS_START + TO_CONTROLS + """
 +2 nav down
 +2 nav down
 +2 nav down

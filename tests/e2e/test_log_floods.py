@@ -51,7 +51,7 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         data = os.path.join(d, "data")
         os.makedirs(os.path.join(data, "qmx.log"))  # a folder where the log file would go
-        r = run(d, "@1 press Start\n+0 wait-state Loadout\n+10 quit\n", "--data-dir", data)
+        r = run(d, "@1 press? Accept\n+1 press Start\n+0 wait-state Loadout\n+10 quit\n", "--data-dir", data)
         check(r.returncode == 0, f"no log file: exit {r.returncode} {r.stderr[-500:]}")
         check("Cannot open the log file " + os.path.join(data, "qmx.log") in r.stderr,
               f"nothing on stderr says the log cannot be opened: {r.stderr[:500]}")

@@ -2,7 +2,8 @@
 """The main menu played by script, headless: "Start" reaches the runner scene through the
 loading screen; over two such runs "post_install_action" is sent once and the profile keeps
 ftueLevel 1; the back key opens the exit dialog, "Resume" closes it, and a second press of the
-back key while it is open quits with status 0."""
+back key while it is open quits with status 0; a tap on the settings' volume sets the level
+heard, kept in the profile."""
 import json
 import os
 import re
@@ -42,7 +43,8 @@ def analytics_events(data):
 
 
 with tempfile.TemporaryDirectory() as data:
-    start = "@5 press Start\n+0 wait-scene Qmx_Runner 20\n+3 quit\n"
+    # A fresh install shows the terms notice first; once accepted it never shows again.
+    start = "@3 press? Accept\n+2 press Start\n+0 wait-scene Qmx_Runner 20\n+3 quit\n"
     for attempt in (1, 2):
         p, rep = run(data, start)
         check(p.returncode == 0, f"run {attempt}: exit status {p.returncode}\n{p.stderr[-2000:]}")
@@ -64,7 +66,7 @@ with tempfile.TemporaryDirectory() as data:
 with tempfile.TemporaryDirectory() as data:
     # Back opens the dialog (it must not quit at once), Resume closes it, back opens it again,
     # and back once more quits with status 0.
-    script = "@10 key escape\n+10 press Resume\n+10 key escape\n+10 key escape\n"
+    script = "@3 press Accept\n+7 key escape\n+10 press Resume\n+10 key escape\n+10 key escape\n"
     p, rep = run(data, script, frames=600)
     check(p.returncode == 0, f"back key: exit status {p.returncode}\n{p.stderr[-2000:]}")
     frames = rep.get("frames", 0)
@@ -76,6 +78,20 @@ with tempfile.TemporaryDirectory() as data:
     check(p.returncode == 0 and rep.get("frames", 999) < 100, "the exit dialog's Quit did not quit")
     p, rep = run(data, "@10 key escape\n", frames=60)
     check(rep.get("frames") == 60, "one back press quit the game")
+
+with tempfile.TemporaryDirectory() as data:
+    # The settings' volume answers scripted taps on its track (input pixels from the
+    # bottom-left of the 1280x720 virtual screen; the track runs from x 600 to 850 at y 452):
+    # the level heard is the game's master level, and "Close" keeps it in the profile.
+    for x, low, high in ((625, -80.0, -60.0), (825, 10.0, 20.0)):
+        script = f"@3 press? Accept\n+2 press Settings\n+5 tap {x} 452\n+5 press Close\n+3 quit\n"
+        p, rep = run(data, script, frames=300)
+        check(p.returncode == 0, f"volume tap at {x}: exit status {p.returncode}\n{p.stderr[-2000:]}")
+        show = subprocess.run([QMX, "profile", "show", "--data-dir", data], capture_output=True,
+                              text=True)
+        level = json.loads(show.stdout).get("masterVolume") if show.returncode == 0 else None
+        check(level is not None and low <= level <= high,
+              f"volume tap at {x}: master level {level}, expected {low} to {high} dB")
 
 if FAILURES:
     print(f"{len(FAILURES)} failed")

@@ -46,6 +46,8 @@ def main():
         return 0
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
+        # A fresh install shows the terms notice over the menu first: accept it once.
+        shoot(qmx, tmp, "1280x720", 20, script="@3 press Accept\n")
         for size in ("1280x720", "390x844"):
             w, h = (int(v) for v in size.split("x"))
             rows = shoot(qmx, tmp, size, 30)

@@ -161,3 +161,35 @@ TEST_F(PackTest, PackTemplatesBecomeFindableByName) {
 
 }  // namespace
 }  // namespace qmx::test
+
+namespace qmx::test {
+
+// A negative price would credit the player who buys the item: such a record is refused with
+// an error naming the file and the field, whether the price is the theme's, the character's
+// or one of its accessories'.
+TEST_F(PackTest, NegativePricesAreRefusedAtLoad) {
+    SimpleSegment();
+    Manifest(R"({"packs": ["themes/free", "themes/credit", "characters/credit",
+                           "characters/hat", "characters/fine"]})");
+    Pack("themes/free", ThemePack("Free"));
+    Pack("themes/credit", R"({"assets": {"themeData": {"themeName": "Credit", "premiumCost": -5,
+                              "zones": [{"length": 10, "templateList": ["Seg"]}]}}})");
+    Pack("characters/credit", R"({"assets": {"character": {"name": "C", "components": [
+        {"type": "Character", "characterName": "Credit", "cost": -100}]}}})");
+    Pack("characters/hat", R"({"assets": {"character": {"name": "H", "components": [
+        {"type": "Character", "characterName": "Hat", "accessories": ["hat"]}], "children": [
+        {"name": "Hat", "id": "hat", "components": [
+            {"type": "CharacterAccessories", "accessoryName": "Cap", "cost": -1}]}]}}})");
+    Pack("characters/fine", CharacterPack("Fine"));
+    LogCapture log;
+    AssetPackDatabaseHandler::Load();
+    LoadAll();
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "field 'themeData.premiumCost': must be 0 or more, found -5"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "field 'cost': must be 0 or more, found -100"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "must be 0 or more, found -1"));
+    EXPECT_EQ(Names(ThemeDatabase::dictionnary()), std::vector<std::string>{"Free"});
+    EXPECT_EQ(Names(CharacterDatabase::dictionary()), std::vector<std::string>{"Fine"});
+}
+
+}  // namespace qmx::test

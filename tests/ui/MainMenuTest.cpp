@@ -7,11 +7,14 @@
 #include <sstream>
 
 #include "../platform/ui/UIFixture.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Template.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Dropdown.h"
 #include "profile/PlayerData.h"
 #include "ui/LevelLoading.h"
 #include "ui/StartButton.h"
@@ -30,7 +33,11 @@ protected:
         Analytics::SetFile((dataDir / "analytics.jsonl").string());
         PlayerData::ResetForTests();
         PlayerData::Create();  // as the game's start does
+        // The terms notice has tests of its own: here they were accepted before.
+        PlayerData::Get().licenceAccepted = true;
+        PlayerData::Get().Save();
         Application::contentPath = QMX_TEST_CONTENT_DIR;
+        TemplateLibrary::Get().SetSearchRoot(std::string(QMX_TEST_CONTENT_DIR) + "/templates");
         std::string scenes = QMX_TEST_CONTENT_DIR;
         scenes += "/scenes";
         SceneFiles::Install(*engine, scenes);
@@ -45,6 +52,7 @@ protected:
     }
     void TearDown() override {
         UITest::TearDown();
+        TemplateLibrary::Get().Clear();
         Analytics::Close();
         PlayerData::ResetForTests();
         Application::persistentDataPath = m_SavedDataPath;
@@ -210,6 +218,76 @@ TEST_F(MainMenuTest, FirstStartIsMarkedOncePerProfile) {
     MarkFirstStart();
     EXPECT_EQ(PlayerData::Get().ftueLevel, 1);
     EXPECT_EQ(ReadAnalytics(), "{\"event\": \"post_install_action\"}\n");
+}
+
+// The settings' volume and quality answer a finger or a mouse: a tap on the slider's track
+// and a drag of its handle set the level heard (the game's master level, kept in the profile
+// when the settings close and shown again when they reopen); a tap opens the quality list and
+// a tap on an entry picks that level. On a desktop window and a phone alike.
+TEST_F(MainMenuTest, TheSettingsVolumeAndQualityAnswerATapAndADrag) {
+    auto tapOn = [this](const std::string& label) {
+        glm::vec2 at;
+        ASSERT_TRUE(ui.FindControl(label, at)) << label;
+        Tap(at);
+    };
+    auto master = [] {
+        float db = 1000.0f;
+        AudioMixers::Get("Main")->GetFloat("MasterVolume", db);
+        return db;
+    };
+    Frames(1);
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Screen::width = size.x, Screen::height = size.y;
+        Frames(1);
+        tapOn("Settings");
+        Slider* volume = engine->Find("VolumeSlider")->GetComponent<Slider>();
+        UIRect track = volume->GetEntity()->GetComponent<RectTransform>()->ScreenRect();
+        const float y = (track.min.y + track.max.y) / 2.0f;
+        Tap({track.min.x + 0.1f * track.Size().x, y});
+        EXPECT_LT(volume->value, -15.0f);
+        EXPECT_LT(master(), -50.0f) << "a tap near the left end is nearly silent, at once";
+        // Drag the handle most of the way right.
+        UIRect handle = engine->Find("VolumeSlider")
+                            ->FindChild("FillArea")
+                            ->FindChild("Handle")
+                            ->GetComponent<RectTransform>()
+                            ->ScreenRect();
+        glm::vec2 from = (handle.min + handle.max) / 2.0f;
+        ui.PointerDown(from);
+        Frames(1);
+        for (float f : {0.4f, 0.7f, 0.9f}) {
+            ui.PointerMove({track.min.x + f * track.Size().x, y});
+            Frames(1);
+        }
+        ui.PointerUp({track.min.x + 0.9f * track.Size().x, y});
+        Frames(1);
+        EXPECT_GT(volume->value, 1.0f);
+        const float dragged = master();
+        EXPECT_GT(dragged, 4.0f) << "the drag turned it up";
+
+        Dropdown* quality = engine->Find("QualityDropdown")->GetComponent<Dropdown>();
+        UIRect box = quality->GetEntity()->GetComponent<RectTransform>()->ScreenRect();
+        Tap((box.min + box.max) / 2.0f);
+        ASSERT_TRUE(quality->IsExpanded()) << "a tap opens the list";
+        ASSERT_EQ(quality->VisibleItemCount(), 3u);
+        UIRect low = quality->ItemRect(0);
+        Tap((low.min + low.max) / 2.0f);
+        EXPECT_FALSE(quality->IsExpanded());
+        EXPECT_EQ(QualitySettings::level, 0) << "the tapped entry is the level";
+        EXPECT_EQ(quality->captionText->text, "Low");
+        quality->SetValue(2);
+
+        tapOn("Close");
+        PlayerData::Reload();
+        EXPECT_FLOAT_EQ(PlayerData::Get().masterVolume, dragged) << "kept when the settings close";
+        volume->SetValueWithoutNotify(0.0f);
+        tapOn("Settings");
+        EXPECT_FLOAT_EQ(volume->value, dragged / 4.0f) << "reopened at the level heard";
+        tapOn("Close");
+    }
+    QualitySettings::level = 2;
+    AudioMixers::Get("Main")->ClearFloat("MasterVolume");
 }
 
 }  // namespace qmx::test

@@ -19,7 +19,7 @@ function skip(name, why) { console.log(`skip: ${name} (${why})`); }
 
 const state = (page) => page.evaluate(() => window.qmx.state());
 // Centre of a control (by label or entity name) in CSS pixels, or null.
-const control = (page, text) => page.evaluate((t) => window.qmx.control(t), text);
+const control = (page, text, within) => page.evaluate(([t, w]) => window.qmx.control(t, w), [text, within || '']);
 const waitFor = (page, fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
 
 async function shot(page, name) {
@@ -28,9 +28,10 @@ async function shot(page, name) {
   return png;
 }
 
-async function tapControl(page, text) {
-  await waitFor(page, (t) => window.qmx.control(t) !== null, text);
-  const c = await control(page, text);
+// The control (in the row that shows `within`, when given) once it is there, tapped.
+async function tapControl(page, text, within) {
+  await waitFor(page, ([t, w]) => window.qmx.control(t, w) !== null, [text, within || '']);
+  const c = await control(page, text, within);
   await page.touchscreen.tap(c.x, c.y);
 }
 
@@ -139,6 +140,23 @@ async function checkSwipes(page, cdp) {
   }
 }
 
+// A purchase in the store with touch: the saved profile is given 1000 fruit (the store reads
+// the file when it opens), "Buy" in the magnet's row debits 250 and stocks one magnet.
+async function storePurchase(page) {
+  const bytes = await page.evaluate(() => window.qmx.readData('save.bin'));
+  const patched = Uint8Array.from(bytes);
+  new DataView(patched.buffer).setInt32(4, 1000, true);  // the version first, the fruit next
+  await page.evaluate((b) => window.qmx.writeData('save.bin', b), Array.from(patched));
+  await tapControl(page, 'Store');
+  await tapControl(page, 'Buy', 'Magnet');
+  await waitFor(page, () => window.qmx.profile().coins === 750, null, 10000);
+  const p = await page.evaluate(() => window.qmx.profile());
+  assert.deepStrictEqual(p.consumables, [{ type: 1, count: 1 }], 'one magnet in stock');
+  await shot(page, 'store-390x844');
+  await tapControl(page, 'Close');
+  await waitFor(page, () => window.qmx.control('Run!') !== null, null, 10000);
+}
+
 async function phone(browser, url) {
   const context = await browser.newContext(PHONE);
   const page = await openGame(context, url, log);
@@ -205,6 +223,10 @@ async function phone(browser, url) {
 
   const cdp = await context.newCDPSession(page);
   if (features.includes('ui') && features.includes('input')) {
+    step('terms notice over the menu on a new install: tap "Accept"');
+    await shot(page, 'terms-390x844');
+    await tapControl(page, 'Accept');
+
     step('a notched phone: the safe-area insets reach the game');
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
     await checkSafeArea(page, 'main menu');
@@ -222,6 +244,8 @@ async function phone(browser, url) {
     if (hasLoadout) {
       await checkSafeArea(page, 'loadout');
       await shot(page, 'loadout-notch-390x844');
+      step('store with touch: "Store", "Buy" in the magnet\'s row, "Close"');
+      await storePurchase(page);
       step('loadout reached, tap "Run!": a run starts');
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
@@ -237,6 +261,14 @@ async function phone(browser, url) {
       const d1 = (await run(page)).distance || 0;
       assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
 
+      // While the run surely goes on: the track is not seeded and the swipes above may have
+      // cost lives, so a run left to itself can end before a later step.
+      step('pause and resume by touch');
+      await tapControl(page, 'Pause');
+      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
+      await checkSafeArea(page, 'pause menu');
+      await tapControl(page, 'Resume');
+
       step('a steady run frame uploads no texture (the renderer\'s counters)');
       const stats = [];
       for (let i = 0; i < 20; i++) {
@@ -249,12 +281,6 @@ async function phone(browser, url) {
       assert.ok(draws[10] > 0, 'the counters count');
       assert.strictEqual(uploads[10], 0, 'most run frames upload no texture');
       assert.ok(uploads[19] < 1024 * 1024, `no whole atlas re-sent (${uploads[19]} bytes)`);
-
-      step('pause and resume by touch');
-      await tapControl(page, 'Pause');
-      await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
-      await checkSafeArea(page, 'pause menu');
-      await tapControl(page, 'Resume');
 
       step('the run ends on the results screen');
       await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
@@ -447,6 +473,7 @@ async function loadout(browser, url) {
   fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify({
     characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
     characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
+    licenceAccepted: true,
   }));
   require('child_process').execFileSync(qmxBin, ['profile', 'write', path.join(tmp, 'fixture.json'), '--data-dir', tmp]);
   const save = fs.readFileSync(path.join(tmp, 'save.bin')).toString('base64');

@@ -23,7 +23,7 @@ public:
     bool Wants() override {
         if (!ScriptTargets::findControl) return false;
         for (const char* label : k_Labels)
-            if (auto p = ScriptTargets::findControl(label)) {
+            if (auto p = ScriptTargets::findControl(label, {})) {
                 m_Target = *p;
                 return true;
             }

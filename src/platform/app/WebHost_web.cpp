@@ -95,12 +95,14 @@ extern "C" {
 
 // Centre of the first reachable control whose label or entity name is text, in CSS pixels
 // from the top-left (where a tap lands), as JSON; "" when there is none.
-EMSCRIPTEN_KEEPALIVE const char* qmx_control(const char* text) {
+// With `within`, the control in the row that shows that text (as `press TEXT in ROW`).
+EMSCRIPTEN_KEEPALIVE const char* qmx_control(const char* text, const char* within) {
     static std::string out;
     out.clear();
 #if QMX_WEB_HAS_INPUT
     if (qmx::ScriptTargets::findControl && text) {
-        if (std::optional<glm::vec2> p = qmx::ScriptTargets::findControl(text)) {
+        if (std::optional<glm::vec2> p =
+                qmx::ScriptTargets::findControl(text, within ? within : "")) {
             // Input pixels from the bottom-left -> CSS pixels from the top-left.
             float r = qmx::Screen::dpiScale > 0 ? qmx::Screen::dpiScale : 1.0f;
             qmx::Json j = {{"x", p->x / r}, {"y", (qmx::Screen::height - p->y) / r}};

@@ -102,6 +102,13 @@ std::shared_ptr<void> Build(const Pending& r) {
     ctx.field = r.asset;
     if (!r.build) {
         auto t = Template::FromJson(r.asset, j, pack.file);
+        // As for records: a half-read asset (a price refused, a field of the wrong kind) is
+        // worse than none.
+        if (t && t->LoadErrors()) {
+            Log::Error(pack.file + ": asset '" + r.asset + "' not loaded (" +
+                       std::to_string(t->LoadErrors()) + " errors)");
+            return nullptr;
+        }
         return t ? std::shared_ptr<void>(std::shared_ptr<Template>(std::move(t))) : nullptr;
     }
     if (!j.is_object()) {

@@ -43,6 +43,12 @@ public:
 template <class T>
 class Settings;
 
+// A lower bound for a numeric setting: `.Field("cost", &Item::cost, AtLeast<int32_t>{0})`.
+template <class V>
+struct AtLeast {
+    V minimum;
+};
+
 }  // namespace qmx
 
 #include "platform/data/SettingTraits.h"
@@ -56,8 +62,7 @@ public:
 
     // Members of a base class are accepted too (a derived type declares its base's settings).
     template <class V, class B>
-        requires std::is_base_of_v<B, T>
-    Settings& Field(const char* key, V B::*baseMember) {
+    requires std::is_base_of_v<B, T> Settings& Field(const char* key, V B::*baseMember) {
         V T::*member = baseMember;
         FieldInfo f;
         f.key = key;
@@ -74,6 +79,27 @@ public:
             return SettingTraits<V>::Dump(static_cast<const T*>(obj)->*member);
         };
         m_Table.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value below the bound is an error of the field (so the record it belongs to is as
+    // bad as one with a field of the wrong kind); the member keeps the bound.
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> Settings& Field(const char* key, V B::*baseMember,
+                                                     AtLeast<V> bound) {
+        Field(key, baseMember);
+        V T::*member = baseMember;
+        FieldInfo& f = m_Table.fields.back();
+        f.load = [member, plain = std::move(f.load), bound](void* obj, const Json& value,
+                                                            LoadContext& ctx) {
+            plain(obj, value, ctx);
+            V& v = static_cast<T*>(obj)->*member;
+            if (v < bound.minimum) {
+                ctx.Error("must be " + std::to_string(bound.minimum) + " or more, found " +
+                          std::to_string(v));
+                v = bound.minimum;
+            }
+        };
         return *this;
     }
 

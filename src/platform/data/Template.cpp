@@ -32,6 +32,7 @@ std::unique_ptr<Template> Template::FromJson(const std::string& name, const Json
     ctx.entity.clear();
     ctx.RunFixups();
     t->m_Root = root;
+    t->m_LoadErrors = ctx.errors;
     return t;
 }
 

@@ -21,6 +21,8 @@ public:
     const std::string& File() const { return m_File; }
     // The prototype tree (never live). Read it, do not change it.
     const Entity* Root() const { return m_Root; }
+    // How many errors its file had (the rest loaded).
+    int LoadErrors() const { return m_LoadErrors; }
 
     // Builds the prototype from an entity object. Returns nullptr when the root is unusable;
     // errors in fields or components are logged and the rest loads.
@@ -30,6 +32,7 @@ public:
 private:
     std::string m_Name;
     std::string m_File;
+    int m_LoadErrors = 0;
     std::unique_ptr<Scene> m_Prototypes;
     Entity* m_Root = nullptr;
 };

@@ -89,6 +89,46 @@ bool Quoted(const std::string& s, std::string& out, std::string& why) {
     return false;
 }
 
+// A text that may stand in double quotes: unquoted in place.
+bool Unquote(std::string& s, std::string& why) {
+    if (s.size() < 2 || s.front() != '"') return true;
+    std::string unq;
+    if (!Quoted(s, unq, why)) return false;
+    s = unq;
+    return true;
+}
+
+// "TEXT in ROW": splits after a quoted TEXT, else at the first " in ". False for an "in"
+// with nothing after it.
+bool SplitRow(const std::string& args, std::string& text, std::string& row) {
+    size_t cut = std::string::npos;
+    if (!args.empty() && args.front() == '"') {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == '\\') {
+                ++i;
+            } else if (args[i] == '"') {
+                if (args.compare(i + 1, 4, " in ") == 0 || args.compare(i + 1, 3, " in") == 0)
+                    cut = i + 1;
+                break;
+            }
+        }
+    } else {
+        cut = args.find(" in ");
+        if (cut == std::string::npos && args.size() >= 3 &&
+            args.compare(args.size() - 3, 3, " in") == 0)
+            cut = args.size() - 3;
+    }
+    if (cut == std::string::npos) {
+        text = args;
+        row.clear();
+        return true;
+    }
+    text = args.substr(0, cut);
+    size_t from = args.find_first_not_of(' ', cut + 3);
+    row = from == std::string::npos ? std::string() : args.substr(from);
+    return !row.empty();
+}
+
 bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
     std::string rest;
     std::string time = Word(line, rest);
@@ -165,12 +205,13 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
     }
     if (cmd == "press" || cmd == "press?") {
         ev.op = cmd == "press" ? ScriptOp::Press : ScriptOp::PressOptional;
-        ev.text = args;
-        if (ev.text.size() >= 2 && ev.text.front() == '"') {
-            std::string unq;
-            if (!Quoted(ev.text, unq, why)) return false;
-            ev.text = unq;
+        std::string row;
+        if (!SplitRow(args, ev.text, row)) {
+            why = cmd + " ... in needs the text of a row after \"in\"";
+            return false;
         }
+        if (!Unquote(ev.text, why) || !Unquote(row, why)) return false;
+        ev.within = row;
         if (ev.text.empty()) {
             why = cmd + " needs the name or label of a control";
             return false;

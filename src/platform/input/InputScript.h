@@ -1,13 +1,15 @@
 #pragma once
 // Scripted input (`--input FILE`): one event a line, `#` starts a comment (outside quotes).
 //   @N | +N  then  tap [X Y] | swipe up|down|left|right [PIXELS] | key NAME | hold NAME FRAMES
-//        | press TEXT | press? TEXT | text "..." | set NAME VALUE | wait-state NAME [S]
-//        | wait-scene NAME [S] | nav up|down|left|right|ok|back | quit
+//        | press TEXT [in ROW] | press? TEXT [in ROW] | text "..." | set NAME VALUE
+//        | wait-state NAME [S] | wait-scene NAME [S] | nav up|down|left|right|ok|back | quit
 // `key` types the key's character too (a letter, digit or space) into a focused field.
 // `nav` moves the keyboard/gamepad focus, or activates / leaves the focused control, exactly
 // as the arrow keys, Enter and Escape would (it presses those keys).
 // @N is frame N (the first frame is 1); +N is N frames after the previous event took effect
 // (for press and the waits: the frame the control was pressed or the wait was over).
+// `press Buy in "Fruit magnet"` presses the control in the row that shows "Fruit magnet"
+// (scrolled into view first); TEXT and ROW may be quoted, and a TEXT holding " in " must be.
 // Coordinates are input coordinates: pixels, origin bottom-left, y up. Numbers are finite
 // decimals ("inf" and "nan" are refused), waits at most an hour, lines at most 4096 bytes.
 #include <string>
@@ -46,6 +48,7 @@ struct ScriptEvent {
     Key key = Key::None;        // key, hold, nav
     int frames = 0;             // hold
     std::string text;           // press, press?, text, set (slider name), wait-* (name)
+    std::string within;         // press TEXT in ROW: the row's text
     float value = 0.0f;         // set
     float seconds = 30.0f;      // wait-state, wait-scene
 };

@@ -88,14 +88,16 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
         case ScriptOp::Press:
         case ScriptOp::PressOptional: {
             std::optional<glm::vec2> at;
-            if (ScriptTargets::findControl) at = ScriptTargets::findControl(ev.text);
+            if (ScriptTargets::findControl) at = ScriptTargets::findControl(ev.text, ev.within);
             if (at) {
                 m_Input.Tap(*at);
                 return done();
             }
             if (ev.op == ScriptOp::Press) {
                 if (m_Waited + 1e-4 < k_PressTimeout) return false;
-                Fail(ev, "no control \"" + ev.text + "\" to press within 30 s");
+                Fail(ev, "no control \"" + ev.text + "\"" +
+                             (ev.within.empty() ? "" : " in \"" + ev.within + "\"") +
+                             " to press within 30 s");
                 return true;
             }
             if (m_Waited + 1e-4 < k_OptionalPressTimeout) return false;

@@ -2,7 +2,8 @@
 
 namespace qmx {
 
-std::function<std::optional<glm::vec2>(const std::string&)> ScriptTargets::findControl;
+std::function<std::optional<glm::vec2>(const std::string&, const std::string&)>
+    ScriptTargets::findControl;
 std::function<bool(const std::string&)> ScriptTargets::setFocusedText;
 std::function<bool(const std::string&, float)> ScriptTargets::setSlider;
 

@@ -12,8 +12,11 @@ namespace qmx {
 
 struct ScriptTargets {
     // The screen point (input coordinates: pixels, origin bottom-left) to tap for the first
-    // active, interactable button or input field whose entity name or label is `text`.
-    static std::function<std::optional<glm::vec2>(const std::string& text)> findControl;
+    // active, interactable button or input field whose entity name or label is `text`; with
+    // `within` not empty, the one in the row that shows `within` (a store row's item name).
+    static std::function<std::optional<glm::vec2>(const std::string& text,
+                                                  const std::string& within)>
+        findControl;
     // Replaces the focused input field's text as select-all and typing would; false when no
     // field has the focus.
     static std::function<bool(const std::string& text)> setFocusedText;

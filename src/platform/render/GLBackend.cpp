@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
 
 namespace qmx {
@@ -141,17 +142,27 @@ public:
         for (int i : m_RemovedMeshes)
             if (i < static_cast<int>(m_Meshes.size())) FreeMesh(m_Meshes[i]);
         ColorCurves::Bake(m_CurveTable);
-        bool curves = !ColorCurves::IsIdentity(m_CurveTable);
-        if (curves) curves = BindTarget();
+        const bool curves = !ColorCurves::IsIdentity(m_CurveTable);
+        // A lower quality draws the world into a smaller target, scaled up under the UI.
+        m_Scale = QualitySettings::RenderScale();
+        glm::ivec2 size(m_Width, m_Height);
+        if (m_Scale < 1.0f)
+            size = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(size) * m_Scale)));
+        const bool offscreen =
+            (curves || size != glm::ivec2(m_Width, m_Height)) && BindTarget(size);
+        if (!offscreen) {
+            size = {m_Width, m_Height};
+            m_Scale = 1.0f;
+        }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, curves ? m_Target : 0);
-        glViewport(0, 0, m_Width, m_Height);
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? m_Target : 0);
+        glViewport(0, 0, size.x, size.y);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
-        if (curves) ApplyCurves();
+        if (offscreen) ApplyCurves();  // identity curves when only the size differs
         DrawOverlay(overlay);
     }
 
@@ -286,20 +297,23 @@ private:
         glBindTexture(GL_TEXTURE_2D, id ? TextureFor(id) : m_White);
     }
 
-    bool BindTarget() {
-        if (m_Target && m_TargetSize == glm::ivec2(m_Width, m_Height)) return true;
+    bool BindTarget(glm::ivec2 size) {
+        if (m_Target && m_TargetSize == size) return true;
         if (!m_Target) {
             glGenFramebuffers(1, &m_Target);
             glGenTextures(1, &m_TargetColor);
             glGenRenderbuffers(1, &m_TargetDepth);
         }
-        m_TargetSize = {m_Width, m_Height};
+        m_TargetSize = size;
         glBindTexture(GL_TEXTURE_2D, m_TargetColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
-        SetFilter(true, false);
+        // Whole pixels (full size, or each drawn twice) stay crisp; other scales are smoothed.
+        const bool whole =
+            size == glm::ivec2(m_Width, m_Height) || size * 2 == glm::ivec2(m_Width, m_Height);
+        SetFilter(whole, false);
         glBindRenderbuffer(GL_RENDERBUFFER, m_TargetDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_Width, m_Height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_TargetColor,
                                0);
@@ -355,7 +369,12 @@ private:
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass) {
         const Camera& cam = *pass.camera;
-        const glm::ivec4& vp = pass.viewport;
+        glm::ivec4 vp = pass.viewport;
+        if (m_Scale < 1.0f) {  // the camera's rectangle in the smaller target
+            glm::ivec2 from = glm::ivec2(glm::round(glm::vec2(vp.x, vp.y) * m_Scale));
+            glm::ivec2 to = glm::ivec2(glm::round(glm::vec2(vp.x + vp.z, vp.y + vp.w) * m_Scale));
+            vp = {from, glm::max(glm::ivec2(1), to - from)};
+        }
         glViewport(vp.x, vp.y, vp.z, vp.w);
         glScissor(vp.x, vp.y, vp.z, vp.w);
         glEnable(GL_SCISSOR_TEST);
@@ -559,6 +578,7 @@ private:
 
     bool m_Live = true;
     int m_Width = 0, m_Height = 0;
+    float m_Scale = 1.0f;  // the world's target against the window (the quality level)
     GLuint m_World = 0, m_Sky = 0, m_Overlay = 0, m_Post = 0;
     WorldUniforms m_U{};
     GLint m_SkyTop = -1, m_SkyBottom = -1, m_SkyHorizon = -1, m_OverlayScreen = -1;
@@ -579,7 +599,6 @@ private:
     TextureId m_BoundTexture = ~0u;
     bool m_CullFront = false;
     bool m_Culling = true;
-
 };
 
 }  // namespace

@@ -15,4 +15,15 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     if (onChanged) onChanged(level, applyExpensiveChanges);
 }
 
+float QualitySettings::RenderScale() {
+    switch (level) {
+        case 0:
+            return 0.5f;
+        case 1:
+            return 0.75f;
+        default:
+            return 1.0f;
+    }
+}
+
 }  // namespace qmx

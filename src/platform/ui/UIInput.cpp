@@ -55,6 +55,7 @@ void PumpInput(UISystem& ui) {
     }
     if (Input::GetMouseButtonDown(0)) ui.PointerDown(p);
     if (Input::GetMouseButtonUp(0)) ui.PointerUp(p);
+    if (float notches = Input::mouseScrollDelta().y; notches != 0.0f) ui.Scroll(p, notches);
     // Typing in the order it came: Backspaces and Enter act between the characters typed
     // around them, however many arrive in one frame.
     const std::vector<TypedInput>& typed = Input::typed();
@@ -115,10 +116,11 @@ std::string LayoutProbe() {
 void Install() {
     UISystem::inputPump = PumpInput;
     Probes::Set("uiLayout", LayoutProbe);
-    ScriptTargets::findControl = [](const std::string& text) -> std::optional<glm::vec2> {
+    ScriptTargets::findControl = [](const std::string& text,
+                                    const std::string& within) -> std::optional<glm::vec2> {
         UISystem* ui = UISystem::Get();
         glm::vec2 centre;
-        if (!ui || !ui->FindControl(text, centre)) return std::nullopt;
+        if (!ui || !ui->FindControl(text, centre, within)) return std::nullopt;
         return Flip(centre);
     };
     ScriptTargets::setFocusedText = [](const std::string& text) {

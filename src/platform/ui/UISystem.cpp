@@ -2,6 +2,7 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -158,6 +160,8 @@ void UISystem::Walk(Entity* e, const UIRect& parent, float scale, glm::vec4 clip
     if (auto* column = e->GetComponent<VerticalLayoutGroup>();
         column && column->IsActiveAndEnabled())
         column->Arrange();
+    if (auto* view = e->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled())
+        view->Arrange();
     for (size_t i = 0; i < e->ChildCount(); ++i)
         Walk(e->Child(i), r, childScale, clip, alpha, interactable, blocks, false, canvasRoot);
 }
@@ -284,14 +288,37 @@ void UISystem::KeepFocus() {
     }
 }
 
-bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
+namespace {
+// Whether this entity or one below it is named `text` or shows it.
+bool Holds(const Entity* e, const std::string& text) {
+    if (e->name == text) return true;
+    if (auto* t = e->GetComponent<Text>(); t && t->text == text) return true;
+    for (const Entity* child : e->Children())
+        if (child->ActiveSelf() && Holds(child, text)) return true;
+    return false;
+}
+// How deep the closest ancestor of `e` (itself included) that holds `within` is; -1 when none.
+// The control of a row is the one whose row itself holds the row's name: the deepest.
+int RowDepth(const Entity* e, const std::string& within) {
+    int depth = 0;
+    for (const Entity* a = e->Parent(); a; a = a->Parent()) ++depth;
+    for (; e; e = e->Parent(), --depth)
+        if (Holds(e, within)) return depth;
+    return -1;
+}
+}  // namespace
+
+bool UISystem::FindControl(const std::string& text, glm::vec2& centre, const std::string& within) {
     Layout();  // scripts ask between frames, when a scene change may have emptied the lists
-    if (Dropdown* d = m_OpenList.Get())
-        for (size_t i = 0; i < d->VisibleItemCount(); ++i)
-            if (d->options[i] == text) {
-                centre = d->ItemRect(i).Center();
-                return true;
-            }
+    if (within.empty())
+        if (Dropdown* d = m_OpenList.Get())
+            for (size_t i = 0; i < d->VisibleItemCount(); ++i)
+                if (d->options[i] == text) {
+                    centre = d->ItemRect(i).Center();
+                    return true;
+                }
+    const Control* best = nullptr;
+    int bestDepth = -1;
     for (auto it = m_Controls.rbegin(); it != m_Controls.rend(); ++it) {
         Selectable* c = it->control;
         if (!c->IsActiveAndEnabled() || !c->IsInteractable()) continue;
@@ -306,11 +333,27 @@ bool UISystem::FindControl(const std::string& text, glm::vec2& centre) {
             if (Text* label = c->GetEntity()->GetComponentInChildren<Text>())
                 match = label->text == text;
         if (!match) continue;
-        glm::vec2 p = it->rect.Center();
-        if (ControlAt(p) != c) continue;  // covered: a tap would not reach it
-        centre = p;
+        int depth = within.empty() ? 0 : RowDepth(c->GetEntity(), within);
+        if (depth < 0) continue;
+        bool reachable = ControlAt(it->rect.Center()) == c;
+        if (within.empty() && reachable) {
+            centre = it->rect.Center();
+            return true;
+        }
+        if (depth > bestDepth) {  // top-most first among equals
+            best = &*it;
+            bestDepth = depth;
+        }
+    }
+    if (!best) return false;
+    if (ControlAt(best->rect.Center()) == best->control) {
+        centre = best->rect.Center();
         return true;
     }
+    // Scrolled out of view: bring it in, so that the next try (next frame, once it has been
+    // drawn there) can tap it.
+    if (auto* view = best->control->GetEntity()->GetComponentInParent<ScrollRect>())
+        view->ScrollIntoView(best->rect);
     return false;
 }
 
@@ -330,6 +373,21 @@ void UISystem::Describe(std::vector<Placed>& controls, std::vector<Placed>& text
         UIRect b = t->TextBounds();
         texts.push_back({t->text, t->GetEntity()->name, b.Size().x > 0.0f ? b : i.rect});
     }
+}
+
+ScrollRect* UISystem::DragTakeover(const Selectable& pressed, glm::vec2 p) const {
+    if (dynamic_cast<const ScrollRect*>(&pressed) || dynamic_cast<const Slider*>(&pressed))
+        return nullptr;
+    Entity* parent = pressed.GetEntity()->Parent();
+    ScrollRect* view = parent ? parent->GetComponentInParent<ScrollRect>() : nullptr;
+    if (!view || !view->IsActiveAndEnabled()) return nullptr;
+    return std::abs(p.y - m_PressPosition.y) > view->dragThreshold ? view : nullptr;
+}
+
+void UISystem::Scroll(glm::vec2 p, float notches) {
+    Graphic* g = Raycast(p);
+    ScrollRect* view = g ? g->GetEntity()->GetComponentInParent<ScrollRect>() : nullptr;
+    if (view && view->IsActiveAndEnabled()) view->Wheel(notches);
 }
 
 bool UISystem::SetFocusedInputText(const std::string& text) {
@@ -357,7 +415,17 @@ void UISystem::Route(const Event& e) {
     switch (e.kind) {
         case Event::Kind::Move:
             m_Pointer = e.position;
-            if (Selectable* p = m_Pressed.Get()) p->OnDrag(pe);
+            if (Selectable* p = m_Pressed.Get()) {
+                // A press on a control inside a scrolling view becomes the view's drag once
+                // the finger has clearly moved: that control is then not clicked.
+                if (ScrollRect* view = DragTakeover(*p, e.position)) {
+                    p->OnPointerUp(pe);
+                    m_Pressed = view;
+                    view->BeginDrag(m_PressPosition);
+                    p = view;
+                }
+                p->OnDrag(pe);
+            }
             break;
         case Event::Kind::Down: {
             m_Pointer = m_PressPosition = e.position;

@@ -33,6 +33,7 @@ namespace qmx {
 class Button;
 class Dropdown;
 class InputField;
+class ScrollRect;
 
 class UISystem : public EngineSystem {
 public:
@@ -59,6 +60,8 @@ public:
     static std::function<void(InputField*)> onTextEdit;
     // Moves the focus as an arrow key would (the same as PressKey(UIKey::Up) and so on).
     void Navigate(NavDirection direction);
+    // The mouse wheel at p (notches, positive towards the top): scrolls the view under it.
+    void Scroll(glm::vec2 p, float notches);
 
     // --- queries
     // The top-most raycast target under p (after the last layout), or nullptr.
@@ -91,7 +94,10 @@ public:
     // rendered frame and that a tap on its centre would reach; top-most first. Writes that
     // centre in window pixels. A control no player has seen cannot be pressed: a panel that
     // hides itself on its first frame is never found.
-    bool FindControl(const std::string& text, glm::vec2& centre);
+    // With `within`, only a control in the row that holds that text (or entity name) counts:
+    // of the matching controls, the one whose closest ancestor holding it is deepest. A
+    // control scrolled out of its view is scrolled into it first (and found a frame later).
+    bool FindControl(const std::string& text, glm::vec2& centre, const std::string& within = {});
     // What is on screen after the last layout, in window pixels from the top-left: every
     // control a tap can reach (entity name, label, rectangle) and every drawn text (its glyphs'
     // bounds). Tools check these against the screen's safe area.
@@ -148,6 +154,8 @@ private:
     bool Reachable(const Selectable* s) const;  // a tap on its centre would reach it
     const Control* FindControlEntry(const Selectable* s) const;
     void DrawFocusRing();
+    // The scrolling view that takes over a press on `pressed` now that the pointer is at p.
+    ScrollRect* DragTakeover(const Selectable& pressed, glm::vec2 p) const;
     void UpdateStates();
     void FollowEdit();
 

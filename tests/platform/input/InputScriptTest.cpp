@@ -61,6 +61,21 @@ TEST(InputScriptParse, GoodLines) {
     EXPECT_EQ(e.text, "Run!");
     e = ParseOne("@5 press \"Run again\"");
     EXPECT_EQ(e.text, "Run again");
+    EXPECT_EQ(e.within, "");
+    // A row's button: "in" and the row's text, either side quoted or not.
+    struct Row {
+        const char* line;
+        const char* text;
+        const char* within;
+    };
+    for (Row r : {Row{"@5 press Buy in Life", "Buy", "Life"},
+                  Row{"@5 press Buy in \"Party Hat\"", "Buy", "Party Hat"},
+                  Row{"@5 press? \"Sign in\" in Account", "Sign in", "Account"},
+                  Row{"@5 press \"Sign in\"", "Sign in", ""}}) {
+        e = ParseOne(r.line);
+        EXPECT_EQ(e.text, r.text) << r.line;
+        EXPECT_EQ(e.within, r.within) << r.line;
+    }
 
     e = ParseOne("+1 text \"Rex #1 \\\"the fast\\\"\"  # comment after the text");
     EXPECT_EQ(e.op, ScriptOp::Text);
@@ -124,6 +139,7 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
         {"@1 hold space 0", "at least 1"},
         {"@1 press", "needs the name or label"},
         {"@1 press? # nothing", "needs the name or label"},
+        {"@1 press Buy in", "text of a row"},
         {"@1 text hello", "double quotes"},
         {"@1 text \"open", "missing closing quote"},
         {"@1 text \"a\" b", "after the closing quote"},
@@ -253,7 +269,8 @@ TEST_F(ScriptTimingTest, KeyAndHold) {
 
 TEST_F(ScriptTimingTest, PressTapsTheControlOnceItAppears) {
     int asked = 0;
-    ScriptTargets::findControl = [&](const std::string& text) -> std::optional<glm::vec2> {
+    ScriptTargets::findControl = [&](const std::string& text,
+                                     const std::string&) -> std::optional<glm::vec2> {
         ++asked;
         if (text == "Start" && Time::frameCount >= 10) return glm::vec2(120, 80);
         return std::nullopt;

@@ -1,0 +1,105 @@
+#include "ui/settings/SettingPopup.h"
+
+#include "flow/GameManager.h"
+#include "flow/LoadoutState.h"
+#include "platform/app/AppHooks.h"
+#include "platform/core/Entity.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIEvent.h"
+#include "profile/PlayerData.h"
+#include "ui/settings/DataDeleteConfirmation.h"
+#include "ui/settings/VolumeScale.h"
+
+namespace qmx {
+
+QMX_REGISTER_COMPONENT(SettingPopup)
+
+namespace {
+const AppHooks::Registrar s_Methods([] {
+    UIMethods::Register<SettingPopup>("SettingPopup.Open",
+                                      [](SettingPopup& p, const UIValue&) { p.Open(); });
+    UIMethods::Register<SettingPopup>("SettingPopup.Close",
+                                      [](SettingPopup& p, const UIValue&) { p.Close(); });
+    UIMethods::Register<SettingPopup>("SettingPopup.DeleteData",
+                                      [](SettingPopup& p, const UIValue&) { p.DeleteData(); });
+});
+}  // namespace
+
+void SettingPopup::DeclareSettings(Settings<SettingPopup>& s) {
+    s.Field("mixer", &SettingPopup::mixer)
+        .Field("masterSlider", &SettingPopup::masterSlider)
+        .Field("musicSlider", &SettingPopup::musicSlider)
+        .Field("masterSFXSlider", &SettingPopup::masterSFXSlider)
+        .Field("loadoutState", &SettingPopup::loadoutState)
+        .Field("confirmationPopup", &SettingPopup::confirmationPopup);
+}
+
+AudioMixer* SettingPopup::Mixer() const {
+    return mixer ? mixer : AudioMixers::Get("Main");
+}
+
+void SettingPopup::Awake() {
+    auto bind = [this](const Ref<Slider>& slider, void (SettingPopup::*change)(float)) {
+        if (Slider* s = slider.Get())
+            s->onValueChanged.AddListener(
+                [this, change](const UIValue& v) { (this->*change)(v.f); });
+    };
+    bind(masterSlider, &SettingPopup::MasterVolumeChangeValue);
+    bind(musicSlider, &SettingPopup::MusicVolumeChangeValue);
+    bind(masterSFXSlider, &SettingPopup::MasterSFXVolumeChangeValue);
+}
+
+void SettingPopup::OnEnable() {
+    // The loadout may show the popup by activating it rather than through Open.
+    UpdateUI();
+}
+
+void SettingPopup::Open() {
+    GetEntity()->SetActive(true);
+    UpdateUI();
+}
+
+void SettingPopup::UpdateUI() {
+    AudioMixer* m = Mixer();
+    if (!m) return;
+    m->GetFloat("MasterVolume", m_MasterVolume);
+    m->GetFloat("MusicVolume", m_MusicVolume);
+    m->GetFloat("MasterSFXVolume", m_MasterSFXVolume);
+    // Without notifying: showing a level must not write it back, rounded, into the profile.
+    if (Slider* s = masterSlider.Get()) s->SetValueWithoutNotify(DecibelsToSlider(m_MasterVolume));
+    if (Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(DecibelsToSlider(m_MusicVolume));
+    if (Slider* s = masterSFXSlider.Get())
+        s->SetValueWithoutNotify(DecibelsToSlider(m_MasterSFXVolume));
+}
+
+void SettingPopup::MasterVolumeChangeValue(float s) {
+    m_MasterVolume = SliderToDecibels(s);
+    if (AudioMixer* m = Mixer()) m->SetFloat("MasterVolume", m_MasterVolume);
+    PlayerData::Get().masterVolume = m_MasterVolume;
+}
+
+void SettingPopup::MusicVolumeChangeValue(float s) {
+    m_MusicVolume = SliderToDecibels(s);
+    if (AudioMixer* m = Mixer()) m->SetFloat("MusicVolume", m_MusicVolume);
+    PlayerData::Get().musicVolume = m_MusicVolume;
+}
+
+void SettingPopup::MasterSFXVolumeChangeValue(float s) {
+    m_MasterSFXVolume = SliderToDecibels(s);
+    if (AudioMixer* m = Mixer()) m->SetFloat("MasterSFXVolume", m_MasterSFXVolume);
+    PlayerData::Get().masterSFXVolume = m_MasterSFXVolume;
+}
+
+void SettingPopup::Close() {
+    PlayerData::Get().Save();
+    GetEntity()->SetActive(false);
+}
+
+void SettingPopup::DeleteData() {
+    if (!loadoutState)
+        if (GameManager* manager = GameManager::instance())
+            loadoutState = dynamic_cast<LoadoutState*>(manager->FindState("Loadout"));
+    if (DataDeleteConfirmation* c = confirmationPopup.Get()) c->Open(loadoutState.Get());
+}
+
+}  // namespace qmx

@@ -1,0 +1,48 @@
+#include "ui/store/StorePurchase.h"
+
+#include "platform/core/Log.h"
+#include "profile/PlayerData.h"
+#include "services/GameAnalytics.h"
+
+namespace qmx {
+
+namespace {
+// What a purchase may change, to put back when it cannot be saved.
+struct Holdings {
+    int32_t coins, premium;
+    ConsumableStock consumables;
+    std::vector<std::string> characters, characterAccessories, themes;
+
+    static Holdings Of(const PlayerData& p) {
+        return {p.coins, p.premium, p.consumables, p.characters, p.characterAccessories, p.themes};
+    }
+    void RestoreTo(PlayerData& p) const {
+        p.coins = coins;
+        p.premium = premium;
+        p.consumables = consumables;
+        p.characters = characters;
+        p.characterAccessories = characterAccessories;
+        p.themes = themes;
+    }
+};
+}  // namespace
+
+bool StorePurchase::Buy(const std::function<void(PlayerData&)>& record) const {
+    PlayerData& profile = PlayerData::Get();
+    const Holdings before = Holdings::Of(profile);
+    profile.coins -= price;
+    profile.premium -= premiumPrice;
+    record(profile);
+    if (!profile.Save()) {
+        before.RestoreTo(profile);
+        Log::Error("Store: \"" + itemName +
+                   "\" was not bought: the profile could not be saved, balances are unchanged");
+        return false;
+    }
+    if (price > 0) GameAnalytics::CurrencySpent(itemName, price, "soft", profile.coins);
+    if (premiumPrice > 0)
+        GameAnalytics::CurrencySpent(itemName, premiumPrice, "hard", profile.premium);
+    return true;
+}
+
+}  // namespace qmx

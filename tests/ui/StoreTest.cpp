@@ -1,0 +1,328 @@
+// The store scene from the game's own content: price colours and button guards, purchases
+// (debit, record, save, "currency_spent"), ownership, accessory keys, the advert credit, a
+// purchase that cannot be saved, and closing over the loadout or over another state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/ui/UIFixture.h"
+#include "../profile/TempDataDir.h"
+#include "character/Character.h"
+#include "character/CharacterAccessories.h"
+#include "character/CharacterDatabase.h"
+#include "flow/GameManager.h"
+#include "flow/LoadoutState.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetPacks.h"
+#include "platform/data/Template.h"
+#include "platform/services/Advertisement.h"
+#include "platform/services/Analytics.h"
+#include "track/ConsumableDatabase.h"
+#include "track/ThemeDatabase.h"
+#include "ui/store/ShopItemListItem.h"
+#include "ui/store/ShopLists.h"
+#include "ui/store/ShopUI.h"
+
+namespace qmx::test {
+
+class StoreTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        Log::SetEchoToStderr(false);
+        m_SavedContent = Application::contentPath;
+        Application::contentPath = QMX_TEST_CONTENT_DIR;
+        Application::platform = "Linux";
+        ResetCatalogs();
+        TemplateLibrary::Get().SetSearchRoot(std::string(QMX_TEST_CONTENT_DIR) + "/templates");
+        SceneFiles::Install(*engine, std::string(QMX_TEST_CONTENT_DIR) + "/scenes");
+        Analytics::SetFile(data.File("analytics.jsonl"));
+        PlayerData::Create();  // as the game's start does
+    }
+    void TearDown() override {
+        UITest::TearDown();
+        Advertisement::Reset();
+        Analytics::Close();
+        ResetCatalogs();
+        Application::contentPath = m_SavedContent;
+        Log::SetEchoToStderr(true);
+    }
+    static void ResetCatalogs() {
+        AssetPacks::Reset();
+        CharacterDatabase::Reset();
+        ThemeDatabase::Reset();
+        ConsumableDatabase::Reset();
+        TemplateLibrary::Get().Clear();
+    }
+    // Saves the profile as it is (the store reloads it from the file), opens the store and
+    // waits for the catalogs.
+    ShopUI* OpenStore() {
+        PlayerData::Get().Save();
+        engine->LoadScene("Qmx_Store", LoadSceneMode::Additive);
+        Frames(2);  // the load completes at the frame's end; the store starts in the next
+        for (int i = 0; i < 300 && !(CharacterDatabase::loaded() && ThemeDatabase::loaded()); ++i)
+            Frames(1);
+        EXPECT_TRUE(CharacterDatabase::loaded() && ThemeDatabase::loaded());
+        shop = engine->FindObjectOfType<ShopUI>();
+        EXPECT_NE(shop, nullptr);
+        return shop;
+    }
+    static ShopItemListItem* Row(ShopList* list, const std::string& name) {
+        for (Entity* row : list->Rows())
+            if (auto* item = row->GetComponent<ShopItemListItem>())
+                if (item->nameText && item->nameText->text == name) return item;
+        return nullptr;
+    }
+    static bool PremiumShown(ShopItemListItem* row) {
+        return row->premiumText->GetEntity()->Parent()->ActiveSelf();
+    }
+    std::vector<std::string> SpentEvents() {
+        Analytics::Close();
+        std::ifstream in(data.File("analytics.jsonl"));
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);)
+            if (l.find("currency_spent") != std::string::npos) out.push_back(l);
+        Analytics::SetFile(data.File("analytics.jsonl"));
+        return out;
+    }
+    static PlayerData& Profile() { return PlayerData::Get(); }
+
+    TempDataDir data;
+    ShopUI* shop = nullptr;
+
+private:
+    std::string m_SavedContent;
+};
+
+TEST_F(StoreTest, ExtraLifePricesTurnRedAndTheButtonOffUntilBothBalancesSuffice) {
+    struct Case {
+        int coins, premium;
+        bool priceRed, premiumRed, buyable;
+    };
+    const Case cases[] = {
+        {740, 10, true, false, false}, {750, 4, false, true, false}, {750, 5, false, false, true}};
+    OpenStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + " fruit, " + std::to_string(c.premium) + " premium");
+        Profile().coins = c.coins;
+        Profile().premium = c.premium;
+        shop->OpenItemList();  // rows are built from the profile as it is now
+        ShopItemListItem* life = Row(shop->OpenList(), "Life");
+        ASSERT_NE(life, nullptr);
+        EXPECT_EQ(life->pricetext->text, "750");
+        EXPECT_EQ(life->premiumText->text, "5");
+        EXPECT_EQ(life->pricetext->color,
+                  c.priceRed ? ShopItemListItem::k_Red : ShopItemListItem::k_Black);
+        EXPECT_EQ(life->premiumText->color,
+                  c.premiumRed ? ShopItemListItem::k_Red : ShopItemListItem::k_Black);
+        EXPECT_EQ(life->buyButton->interactable, c.buyable);
+    }
+    // The last case buys: both balances to 0, one life in stock, saved, soft then hard.
+    Row(shop->OpenList(), "Life")->buyButton->Click();
+    EXPECT_EQ(Profile().coins, 0);
+    EXPECT_EQ(Profile().premium, 0);
+    EXPECT_EQ(Profile().consumables.Count(ConsumableType::EXTRALIFE), 1);
+    EXPECT_EQ(Row(shop->OpenList(), "Life")->countText->text, "1");
+    EXPECT_FALSE(Row(shop->OpenList(), "Life")->buyButton->interactable)
+        << "nothing left to pay with";
+    std::vector<std::string> spent = SpentEvents();
+    ASSERT_EQ(spent.size(), 2u);
+    EXPECT_EQ(
+        spent[0],
+        R"({"event": "currency_spent", "params": {"item_name": "Life", "amount": 750, "type": "soft", "new_balance": 0}})");
+    EXPECT_EQ(
+        spent[1],
+        R"({"event": "currency_spent", "params": {"item_name": "Life", "amount": 5, "type": "hard", "new_balance": 0}})");
+    PlayerData::Reload();
+    EXPECT_EQ(Profile().consumables.Count(ConsumableType::EXTRALIFE), 1)
+        << "the purchase was saved";
+    EXPECT_EQ(Profile().coins, 0);
+}
+
+TEST_F(StoreTest, AnItemWithoutPremiumPriceHidesThatGroupAndReportsOnlyFruit) {
+    Profile().coins = 1000;
+    OpenStore();
+    ShopItemListItem* magnet = Row(shop->OpenList(), "Magnet");
+    ASSERT_NE(magnet, nullptr);
+    EXPECT_FALSE(PremiumShown(magnet));
+    EXPECT_TRUE(PremiumShown(Row(shop->OpenList(), "Life")));
+    magnet->buyButton->Click();
+    magnet->buyButton->Click();  // power-ups can always be bought again
+    EXPECT_EQ(Profile().coins, 500);
+    EXPECT_EQ(Profile().consumables.Count(ConsumableType::COIN_MAG), 2);
+    std::vector<std::string> spent = SpentEvents();
+    ASSERT_EQ(spent.size(), 2u);
+    for (const std::string& line : spent)
+        EXPECT_NE(line.find(R"("type": "soft")"), std::string::npos);
+}
+
+TEST_F(StoreTest, OwnedReadsOwnedOnADisabledButtonWhateverTheBalances) {
+    OpenStore();
+    for (int coins : {0, 100000}) {
+        SCOPED_TRACE(coins);
+        Profile().coins = coins;
+        Profile().premium = coins;
+        shop->OpenThemeList();
+        ShopItemListItem* day = Row(shop->OpenList(), "Day");  // every profile owns it
+        ASSERT_NE(day, nullptr);
+        EXPECT_FALSE(day->buyButton->interactable);
+        EXPECT_EQ(day->ButtonLabel(), "Owned");
+        EXPECT_EQ(day->buyButton->GetEntity()->GetComponent<UIImage>()->color,
+                  day->disabledButtonSprite.color);
+        ShopItemListItem* dusk = Row(shop->OpenList(), "Dusk");
+        ASSERT_NE(dusk, nullptr);
+        EXPECT_EQ(dusk->ButtonLabel(), "Buy");
+        EXPECT_EQ(dusk->buyButton->interactable, coins > 0);
+    }
+    // Buying rebuilds the list: the new theme reads "Owned" at once, and is recorded.
+    Row(shop->OpenList(), "Dusk")->buyButton->Click();
+    Frames(1);
+    EXPECT_EQ(Row(shop->OpenList(), "Dusk")->ButtonLabel(), "Owned");
+    EXPECT_EQ(Profile().themes, (std::vector<std::string>{"Day", "Dusk"}));
+    EXPECT_EQ(Profile().coins, 100000 - 2000);
+    EXPECT_EQ(Profile().premium, 100000 - 5);
+}
+
+TEST_F(StoreTest, AccessoriesAreOwnedUnderTheCharactersNameAndFollowTheirHeader) {
+    Profile().coins = 5000;
+    Profile().characterAccessories = {"Somebody:Party Hat"};  // same accessory, other character
+    OpenStore();
+    shop->OpenAccessoriesList();
+    // Expected from the catalogue: per character with accessories, its header (the
+    // character's name, no row component) then its accessories in array order.
+    std::vector<std::string> expected;
+    size_t accessoryRows = 0;
+    for (const CharacterDatabase::Entry& e : CharacterDatabase::dictionary()) {
+        if (!e.character || e.character->accessories.empty()) continue;
+        expected.push_back("header " + e.character->characterName);
+        for (const Ref<CharacterAccessories>& a : e.character->accessories) {
+            expected.push_back(a->accessoryName);
+            ++accessoryRows;
+        }
+    }
+    ASSERT_GE(expected.size(), 4u) << "the shipped characters wear accessories";
+    std::vector<std::string> shown;
+    for (Entity* row : shop->OpenList()->Rows()) {
+        auto* item = row->GetComponent<ShopItemListItem>();
+        shown.push_back(item ? item->nameText->text
+                             : "header " + row->GetComponentInChildren<Text>()->text);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shop->OpenList()->RefreshCallbackCount(), accessoryRows) << "none for the headers";
+    ShopItemListItem* hat = Row(shop->OpenList(), "Party Hat");
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->ButtonLabel(), "Buy");
+    hat->buyButton->Click();
+    EXPECT_EQ(Profile().characterAccessories,
+              (std::vector<std::string>{"Somebody:Party Hat", "Redmond:Party Hat"}));
+    EXPECT_EQ(hat->ButtonLabel(), "Owned") << "the list refreshes its rows";
+    std::vector<std::string> spent = SpentEvents();
+    ASSERT_EQ(spent.size(), 1u);
+    EXPECT_NE(spent[0].find(R"("item_name": "Redmond:Party Hat")"), std::string::npos);
+}
+
+// "Free fruit" through the advert service: only a watched advert pays (and is saved); no
+// ready advert leaves the button off and a press without effect. The credit refreshes no row:
+// a row off for lack of fruit stays off until its list is opened again.
+TEST_F(StoreTest, FreeFruitPaysAWatchedAdvertAndLeavesDisabledRowsUntilTheListIsReopened) {
+    struct Case {
+        Advertisement::Mode mode;
+        bool ready;
+        int32_t coinsAfter;
+    };
+    const Case cases[] = {{Advertisement::Mode::Unavailable, false, 700},
+                          {Advertisement::Mode::Skipped, true, 700},
+                          {Advertisement::Mode::Failed, true, 700},
+                          {Advertisement::Mode::Finished, true, 800}};
+    Profile().coins = 700;
+    Profile().premium = 10;
+    OpenStore();
+    Button* freeFruit = engine->Find("Free fruit")->GetComponent<Button>();
+    ShopItemListItem* life = Row(shop->OpenList(), "Life");
+    ASSERT_FALSE(life->buyButton->interactable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Advertisement::Reset(c.mode);
+        Frames(1);  // the store reads the service every frame
+        EXPECT_EQ(freeFruit->interactable, c.ready) << "the not-ready look while none is ready";
+        freeFruit->Click();
+        Advertisement::Tick(1.0f / 30.0f);  // a decided advert answers in the next frame
+        EXPECT_FALSE(Advertisement::isShowing());
+        EXPECT_EQ(Profile().coins, c.coinsAfter);
+    }
+    Advertisement::Reset();
+    shop->OpenList()->Refresh();
+    EXPECT_FALSE(life->buyButton->interactable) << "a refresh never gives a button back";
+    EXPECT_EQ(life->pricetext->color, ShopItemListItem::k_Black);
+    shop->OpenItemList();
+    EXPECT_TRUE(Row(shop->OpenList(), "Life")->buyButton->interactable);
+    PlayerData::Reload();
+    EXPECT_EQ(Profile().coins, 800) << "the credit was saved";
+}
+
+TEST_F(StoreTest, APurchaseThatCannotBeSavedLeavesTheProfileAsTheFileHasIt) {
+    Profile().coins = 1000;
+    Profile().premium = 10;
+    OpenStore();
+    LogCapture log;
+    Profile().saveFile = data.File("missing-folder/save.bin");  // cannot be written
+    Row(shop->OpenList(), "Life")->buyButton->Click();
+    EXPECT_EQ(Profile().coins, 1000);
+    EXPECT_EQ(Profile().premium, 10);
+    EXPECT_EQ(Profile().consumables.Count(ConsumableType::EXTRALIFE), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Life\" was not bought"));
+    EXPECT_TRUE(SpentEvents().empty()) << "nothing was spent";
+    Frames(1);
+    EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "1000");
+}
+
+// The loadout on top is refreshed when the store closes (its power-up card shows the stock
+// just bought); any other top state is left alone.
+TEST_F(StoreTest, ClosingRefreshesTheLoadoutOnlyWhenItIsOnTop) {
+    for (bool loadoutOnTop : {true, false}) {
+        SCOPED_TRACE(loadoutOnTop ? "loadout on top" : "another state on top");
+        Profile().coins = 1000;
+        Entity* screenRoot = scene->CreateEntity("LoadoutScreen");
+        Entity* panel = scene->CreateEntity("Panel", screenRoot);
+        Entity* run = scene->CreateEntity("Run", panel);
+        run->AddComponent<Button>();
+        run->AddComponent<Text>();
+        Entity* powerupCard = scene->CreateEntity("PowerupCard", screenRoot);
+        Text* powerupName = scene->CreateEntity("PowerupName", powerupCard)->AddComponent<Text>();
+        Entity* states = scene->CreateEntity("States");
+        states->SetActive(false);
+        auto* loadout = states->AddComponent<LoadoutState>();
+        loadout->screen.root = screenRoot;
+        loadout->powerupSelect = powerupCard;
+        loadout->powerupName = powerupName;
+        struct Other : AState {
+            void Enter(AState*) override {}
+            void Exit(AState*) override {}
+            void Tick() override {}
+            std::string GetName() const override { return "GameOver"; }
+        };
+        auto* other = states->AddComponent<Other>();
+        auto* manager = states->AddComponent<GameManager>();
+        manager->states = {loadout, other};
+        states->SetActive(true);
+        if (!loadoutOnTop) manager->SwitchState("GameOver");
+        OpenStore();
+        // As the loadout showed it before the purchase: no stock, no card.
+        powerupCard->SetActive(false);
+        powerupName->text = "unchanged";
+        Row(shop->OpenList(), "Magnet")->buyButton->Click();
+        ASSERT_GT(Profile().consumables.Count(ConsumableType::COIN_MAG), 0);
+        shop->CloseScene();
+        EXPECT_EQ(powerupCard->ActiveSelf(), loadoutOnTop);
+        // Refilled with nothing chosen yet: the card names no power-up.
+        EXPECT_EQ(powerupName->text, loadoutOnTop ? "None" : "unchanged");
+        Frames(3);
+        EXPECT_EQ(engine->FindScene("Qmx_Store"), nullptr) << "the store always unloads";
+        engine->Destroy(states);
+        engine->Destroy(screenRoot);
+        Frames(1);
+    }
+}
+
+}  // namespace qmx::test
