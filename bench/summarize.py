@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Sums the benchmark runs up: the median of each figure over the runs in RUNS_DIR (one JSON
-object a run: runner-*.json, dash-*.json, web.json), printed beside its goal with the spread,
+object a run: runner-*.json, dash-*.json, draw-*.json, web.json), printed beside its goal with the spread,
 and written to RESULTS (the figures plus <name>_min, <name>_max and the goals). Exit status 1
 when a figure is missing; goals that are not met are printed as such, not failed on."""
 import glob
@@ -23,6 +23,8 @@ GOALS = {
     "save_on_game_thread_us_max": (500.0, "max", "us"),
     "startup_to_loadout_ms": (300.0, "max", "ms"),
     "rss_growth_mb_1h": (5.0, "max", "MB"),
+    "runner_draw_calls": (150.0, "max", ""),
+    "texture_upload_bytes_per_frame": (0.0, "max", "B"),
     "web_transfer_bytes_gzip": (3 * 1048576, "max", "B"),
     "web_first_frame_ms": (None, "max", "ms"),
 }
@@ -36,6 +38,7 @@ def main():
     runs_dir, results = sys.argv[1], sys.argv[2]
     runner = load(os.path.join(runs_dir, "runner-*.json"))
     dash = load(os.path.join(runs_dir, "dash-*.json"))
+    draw = load(os.path.join(runs_dir, "draw-*.json"))
     web = load(os.path.join(runs_dir, "web.json"))
     series = {}
 
@@ -55,6 +58,8 @@ def main():
     add("rss_growth_mb_1h",
         [max(r.get("runner_rss_growth_mb", 0), d.get("dash_rss_growth_mb", 0))
          for r, d in zip(runner, dash)])
+    for key in sorted({k for d in draw for k in d} - {"mode"}):
+        add(key, [d.get(key) for d in draw])
     for w in web:
         for k, v in w.items():
             add(k, [v])
@@ -79,7 +84,7 @@ def main():
             verdict = f"<= {goal:g} {unit}  {'met' if ok else 'NOT MET'}"
         print(f"{name:36} {med:12.2f} {lo:11.2f}..{hi:<11.2f}  {verdict}")
     out["goals"] = {k: g for k, (g, _, _) in GOALS.items() if g is not None}
-    out["runs"] = {"runner": len(runner), "dash": len(dash), "web": len(web)}
+    out["runs"] = {"runner": len(runner), "dash": len(dash), "draw": len(draw), "web": len(web)}
     os.makedirs(os.path.dirname(results), exist_ok=True)
     with open(results, "w") as f:
         json.dump(out, f, indent=2, sort_keys=True)

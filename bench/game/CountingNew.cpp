@@ -16,7 +16,7 @@ std::atomic<std::size_t> g_Allocations{0};
 // Only the game thread's allocations count: a frame's figure is what the frame allocated.
 thread_local bool t_Counted = false;
 // Call stacks of the allocations since BeginTrace, kept until EndTrace decides to print them.
-constexpr int k_TraceDepth = 24, k_TraceSlots = 64;
+constexpr int k_TraceDepth = 24, k_TraceSlots = 1024;
 void* g_Stacks[k_TraceSlots][k_TraceDepth];
 int g_StackDepth[k_TraceSlots];
 std::atomic<int> g_Stored{0};

@@ -5,7 +5,7 @@
 namespace qmx::bench {
 void CountThisThread();
 std::size_t AllocationCount();
-// Keeps the call stacks of the allocations from BeginTrace on (the first 64); EndTrace stops
+// Keeps the call stacks of the allocations from BeginTrace on (the first 1024); EndTrace stops
 // and, when asked, writes them to stderr.
 void BeginTrace();
 void EndTrace(bool print);

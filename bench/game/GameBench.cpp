@@ -3,7 +3,7 @@
 // played for a stretch of game time at full speed. Prints one JSON object of figures for this
 // process; scripts/run-bench runs it several times on one core and takes the medians.
 //
-//   qmx_game_bench runner|dash CONTENT_DIR [FRAMES]
+//   qmx_game_bench runner|dash|draw CONTENT_DIR [FRAMES]
 //
 // runner: start-up to a pressable "Run!", then the lane runner through the loadout into runs
 // (deaths, results and new runs as the bot plays them). Frame times count the frames of a
@@ -13,6 +13,9 @@
 // It also times profile saves interleaved with run frames (the game thread's share), whole
 // saves and loads, and the resident memory between the first and the last minute.
 // dash: the jump-and-duck mode, likewise.
+// draw: the lane runner in a window (a GL context is needed: run it under xvfb-run), counting
+// the renderer's draw calls and texture bytes uploaded per run frame (renderStats); the
+// window's frames are slow, so this mode times nothing.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -66,6 +69,7 @@ size_t g_AnalyticsLines = 0;
 struct FrameSample {
     double us;
     size_t allocs;
+    double drawCalls = 0, uploadBytes = 0;  // draw mode only
     bool counted;  // a frame of the mode being measured (a run, or jump-and-duck play)
     bool steady;
     bool spawn;
@@ -99,11 +103,14 @@ void Play(Session& s, int frameCount) {
     }
     qmx::Engine& engine = qmx::Engine::Current();
     s.frames.reserve(static_cast<size_t>(frameCount));
-    bool runner = s.mode == "runner";
-    // QMX_BENCH_TRACE=N: the call stacks of the allocations of up to N steady frames after the
-    // first minute, on stderr (finding what allocates; the times are then off).
+    bool draw = s.mode == "draw";
+    bool runner = s.mode == "runner" || draw;
+    // QMX_BENCH_TRACE=N: the call stacks of the allocations of up to N steady frames, on stderr
+    // (finding what allocates; the times are then off); QMX_BENCH_TRACE_SPAWNS=1 traces segment
+    // spawn frames instead.
     const char* traceEnv = std::getenv("QMX_BENCH_TRACE");
     int traces = traceEnv ? std::atoi(traceEnv) : 0;
+    const bool traceSpawns = std::getenv("QMX_BENCH_TRACE_SPAWNS") != nullptr;
     for (int i = 0; i < frameCount; ++i) {
         // Read the world before the frame: what the frame changes decides its kind.
         std::string state = runner ? qmx::Probes::Get("topState") : std::string();
@@ -115,7 +122,7 @@ void Play(Session& s, int frameCount) {
         bool loading = engine.IsSceneLoadPending();
         qmx::ObjectId segment = runner ? LastSegment() : qmx::ObjectId{};
 
-        bool trace = traces > 0 && i > k_FramesPerMinute;
+        bool trace = traces > 0;
         if (trace) qmx::bench::BeginTrace();
         size_t before = qmx::bench::AllocationCount();
         Clock::time_point t0 = Clock::now();
@@ -140,9 +147,16 @@ void Play(Session& s, int frameCount) {
                    qmx::Object::CreatedCount() == made && g_LogLines == lines &&
                    g_AnalyticsLines == events &&
                    qmx::ProfileWriter::Get().SubmittedWrites() == saves;
+        if (draw && f.counted) {
+            std::optional<qmx::Json> st = qmx::ParseJson(qmx::Probes::Get("renderStats"), nullptr);
+            if (st && st->is_object()) {
+                f.drawCalls = st->value("drawCalls", 0.0);
+                f.uploadBytes = st->value("textureUploadBytes", 0.0);
+            }
+        }
         s.frames.push_back(f);
         if (trace) {
-            bool print = f.steady && f.allocs > 0;
+            bool print = (traceSpawns ? f.spawn : f.steady) && f.allocs > 0;
             qmx::bench::EndTrace(print);
             traces -= print ? 1 : 0;
         }
@@ -187,7 +201,7 @@ void TimeSaveAndLoad(qmx::Json& out) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: qmx_game_bench runner|dash CONTENT_DIR [FRAMES]\n");
+        std::fprintf(stderr, "usage: qmx_game_bench runner|dash|draw CONTENT_DIR [FRAMES]\n");
         return 2;
     }
     Session s;
@@ -197,10 +211,10 @@ int main(int argc, char** argv) {
         (std::filesystem::temp_directory_path() / ("qmx-game-bench-" + std::to_string(getpid())))
             .string();
     std::filesystem::remove_all(dataDir);
-    s.options.headless = true;
+    s.options.headless = s.mode != "draw";
     s.options.autoplay = true;
     s.options.frames = -1;
-    s.options.scene = s.mode == "runner" ? "Qmx_Runner" : "Qmx_Game";
+    s.options.scene = s.mode == "dash" ? "Qmx_Game" : "Qmx_Runner";
     s.options.contentDir = argv[2];
     s.options.dataDir = dataDir;
     s.options.trackSeed = 12345;
@@ -210,6 +224,37 @@ int main(int argc, char** argv) {
     qmx::bench::CountThisThread();
 
     Play(s, frames);
+    if (s.mode == "draw") {
+        // The run's frames past its first second (the first glyphs and textures): the draw
+        // calls of all of them, the texture bytes of the steady ones (a spawn may bring a new
+        // mesh or image; a steady frame should send nothing).
+        std::vector<double> draws, uploads;
+        double steadyUpload = 0, steadyFrames = 0, uploadFrames = 0;
+        size_t seen = 0;
+        for (const FrameSample& f : s.frames)
+            if (f.counted && ++seen > 30) {
+                draws.push_back(f.drawCalls);
+                uploads.push_back(f.uploadBytes);
+                uploadFrames += f.uploadBytes > 0 ? 1 : 0;
+                if (f.steady) {
+                    steadyUpload += f.uploadBytes;
+                    ++steadyFrames;
+                }
+            }
+        qmx::Json out = qmx::Json::object();
+        out["mode"] = s.mode;
+        out["draw_frames"] = draws.size();
+        out["runner_draw_calls"] = Percentile(draws, 0.5);
+        out["runner_draw_calls_max"] = Percentile(draws, 1.0);
+        out["texture_upload_bytes_per_frame"] = steadyFrames ? steadyUpload / steadyFrames : 0.0;
+        out["texture_upload_bytes_per_frame_median"] = Percentile(uploads, 0.5);
+        out["texture_upload_frames"] = uploadFrames;
+        qmx::App::Stop();
+        qmx::Log::SetSink(nullptr);
+        std::filesystem::remove_all(dataDir);
+        std::printf("%s\n", out.dump().c_str());
+        return draws.empty() ? 1 : 0;
+    }
 
     std::vector<double> counted, firstMinute, lastMinute;
     double steadyFrames = 0, steadyAllocs = 0, steadyAllocFrames = 0, steadyAllocMax = 0;

@@ -40,6 +40,7 @@ void SetBlink(float value) {
 void CharacterCollider::Awake() {
     m_Collider = GetEntity()->GetComponent<BoxCollider>();
     m_Audio = GetEntity()->GetComponent<AudioSource>();
+    magnetCoins.reserve(64);  // a magnet's pull never grows the list mid-run
 }
 
 void CharacterCollider::Init() {

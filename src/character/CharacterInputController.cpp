@@ -57,6 +57,8 @@ void CharacterInputController::Unbind() {
 
 void CharacterInputController::Init() {
     GetEntity()->SetPosition(k_StartingPosition);
+    // A magnet makes the coins it pulls children of this entity: room for them up front.
+    GetEntity()->ReserveChildren(GetEntity()->ChildCount() + 64);
     RunState& run = Run();
     run.lane = k_StartingLane;
     run.jumping = run.sliding = false;

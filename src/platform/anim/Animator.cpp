@@ -49,6 +49,10 @@ void Animator::Setup() {
                 m_Behaviours.push_back(std::move(copy));
             }
         }
+    // Every state's clip bound now, not when it first plays (a jump in the middle of a run).
+    for (const AnimatorLayerDef& l : controller->layers)
+        for (const AnimatorStateDef& s : l.states)
+            if (s.clip) BindingsFor(s.clip.get());
 }
 
 void Animator::WarnUnknown(int id) const {

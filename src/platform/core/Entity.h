@@ -64,6 +64,8 @@ public:
     size_t ChildCount() const { return m_Children.size(); }
     Entity* Child(size_t index) const { return m_Children[index]; }
     const std::vector<Entity*>& Children() const { return m_Children; }
+    // Room for n children, for an entity that gathers others as it goes.
+    void ReserveChildren(size_t n) { m_Children.reserve(n); }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

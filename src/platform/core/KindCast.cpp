@@ -23,7 +23,8 @@ std::ptrdiff_t AskOffset(Component* c, size_t slot, Caster cast) {
     // Only an attached component keeps its row: inside its constructor (before it is attached)
     // typeid names a base class, whose row would be wrong for the object later.
     if (c->GetEntity()) c->m_KindRow = &row;
-    if (row.size() <= slot) row.resize(std::max(slot + 1, g_NextSlot), k_Unknown);
+    // Room for columns still to come, so that a new question seldom grows a row mid-game.
+    if (row.size() <= slot) row.resize(std::max(slot + 1, g_NextSlot) + 64, k_Unknown);
     std::ptrdiff_t& offset = row[slot];
     if (offset == k_Unknown) {
         void* t = cast(c);

@@ -9,6 +9,60 @@
 
 namespace qmx {
 
+namespace {
+// Freed routine frames by size class (multiples of 64 bytes up to 4 KB), one pool per thread
+// (the game thread in practice); larger frames go to the heap each time. What the pool holds is
+// given back when its thread ends; frames freed after that go straight to the heap.
+// Under the address sanitizer every frame goes to the heap, so that a frame used after its end
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_Pooled = false;
+#else
+constexpr bool k_Pooled = true;
+#endif
+constexpr std::size_t k_FrameClass = 64, k_FrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local bool t_PoolClosed = false;  // trivial: still readable after the pool is gone
+struct FramePool {
+    FreeFrame* free[k_FrameClasses] = {};
+    ~FramePool() {
+        t_PoolClosed = true;
+        for (FreeFrame*& head : free)
+            while (FreeFrame* f = head) {
+                head = f->next;
+                ::operator delete(f);
+            }
+    }
+};
+thread_local FramePool t_Frames;
+std::size_t FrameClass(std::size_t size) {
+    return (size + k_FrameClass - 1) / k_FrameClass;  // 1.. for any size > 0
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = FrameClass(size);
+    if (!k_Pooled || c >= k_FrameClasses || t_PoolClosed) return ::operator new(size);
+    if (FreeFrame* f = t_Frames.free[c]) {
+        t_Frames.free[c] = f->next;
+        return f;
+    }
+    return ::operator new(c* k_FrameClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t c = FrameClass(size);
+    if (!k_Pooled || c >= k_FrameClasses || t_PoolClosed) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_Frames.free[c];
+    t_Frames.free[c] = f;
+}
+
 void Routine::promise_type::unhandled_exception() {
     failed = true;
     try {
@@ -65,7 +119,9 @@ void WaitWhile::await_suspend(Routine::Handle h) {
     h.promise().wait.predicate = [p = std::move(predicate)] { return !p(); };
 }
 
-bool WaitFor::await_ready() const { return !operation || operation->isDone; }
+bool WaitFor::await_ready() const {
+    return !operation || operation->isDone;
+}
 
 void WaitFor::await_suspend(Routine::Handle h) {
     h.promise().wait.kind = RoutineWait::Kind::Operation;
@@ -76,20 +132,29 @@ namespace {
 
 bool IsReady(const RoutineWait& w) {
     switch (w.kind) {
-        case RoutineWait::Kind::None: return true;
-        case RoutineWait::Kind::Frame: return Time::frameCount > w.frame;
-        case RoutineWait::Kind::Seconds: return Time::time >= w.until;
-        case RoutineWait::Kind::RealSeconds: return Time::unscaledTime >= w.until;
-        case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
-        case RoutineWait::Kind::Operation: return !w.operation || w.operation->isDone;
-        case RoutineWait::Kind::Child: return false;
+        case RoutineWait::Kind::None:
+            return true;
+        case RoutineWait::Kind::Frame:
+            return Time::frameCount > w.frame;
+        case RoutineWait::Kind::Seconds:
+            return Time::time >= w.until;
+        case RoutineWait::Kind::RealSeconds:
+            return Time::unscaledTime >= w.until;
+        case RoutineWait::Kind::Predicate:
+            return !w.predicate || w.predicate();
+        case RoutineWait::Kind::Operation:
+            return !w.operation || w.operation->isDone;
+        case RoutineWait::Kind::Child:
+            return false;
     }
     return true;
 }
 
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::DestroyChain(Routine::Handle root) {
     // Nested frames are owned by their awaiting parent's temporaries: destroying the root

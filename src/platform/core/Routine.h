@@ -13,6 +13,7 @@
 // frame in which its wait is over. It stops when its owner's entity is deactivated or
 // destroyed, or when StopRoutine is called. `co_await` on another Routine runs that one to
 // completion first (as a nested step of the same routine).
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool of freed frames (by size class), so that a routine started
+        // mid-game (a flash, a blink) does not ask the heap each time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -71,7 +71,18 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-Font::Font() = default;
+Font::Font()
+    : m_TableIndex(k_TableChars, -1),
+      m_TableGlyphs(static_cast<size_t>(k_BucketCount) * k_TableChars) {
+    m_Coverage.reserve(128 * 128);
+}
+
+void Font::ClearGlyphs() {
+    m_Glyphs.clear();
+    for (Glyph& g : m_TableGlyphs) g.baked = false;
+    m_Baked = 0;
+}
+
 Font::~Font() = default;
 
 Font* Font::Get(const std::string& name) {
@@ -130,7 +141,8 @@ bool Font::LoadMemory(std::vector<uint8_t> ttf, const std::string& name) {
     m_UnitsPerEm = (head[18] << 8) | head[19];
     if (m_UnitsPerEm <= 0) m_UnitsPerEm = 2048;
     m_GlyphIndex.clear();
-    m_Glyphs.clear();
+    std::fill(m_TableIndex.begin(), m_TableIndex.end(), -1);
+    ClearGlyphs();
     return true;
 }
 
@@ -148,6 +160,11 @@ float Font::LineHeight(float px) const {
 }
 
 int Font::GlyphIndex(uint32_t cp) const {
+    if (cp < k_TableChars) {
+        int& g = m_TableIndex[cp];
+        if (g < 0) g = stbtt_FindGlyphIndex(&m_Info->font, static_cast<int>(cp));
+        return g;
+    }
     auto it = m_GlyphIndex.find(cp);
     if (it != m_GlyphIndex.end()) return it->second;
     int g = stbtt_FindGlyphIndex(&m_Info->font, static_cast<int>(cp));
@@ -258,7 +275,7 @@ int Font::BucketFor(float px) {
 void Font::ResetAtlas(int size) {
     m_AtlasSize = size;
     m_ShelfX = m_ShelfY = m_ShelfH = 0;
-    m_Glyphs.clear();
+    ClearGlyphs();
     std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4, 0);
     // White everywhere; glyph coverage goes in alpha. The top-left texel stays opaque so
     // that solid quads could share the atlas.
@@ -297,8 +314,15 @@ bool Font::Pack(int w, int h, int& x, int& y) {
 const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
     EnsureAtlas();
     uint64_t key = (static_cast<uint64_t>(cp) << 8) | static_cast<uint64_t>(bucket);
-    auto it = m_Glyphs.find(key);
-    if (it != m_Glyphs.end()) return &it->second;
+    Glyph* slot = nullptr;
+    if (cp < k_TableChars)
+        for (int b = 0; b < k_BucketCount; ++b)
+            if (k_Buckets[b] == bucket) slot = &m_TableGlyphs[b * k_TableChars + cp];
+    if (slot) {
+        if (slot->baked) return slot;
+    } else if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) {
+        return &it->second;
+    }
 
     int glyph = GlyphIndex(cp);
     float scale = Scale(static_cast<float>(bucket));
@@ -320,6 +344,7 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
                     std::copy_n(old->rgba.begin() + static_cast<long>(row) * oldSize * 4,
                                 oldSize * 4, pixels.begin() + static_cast<long>(row) * size * 4);
                 for (auto& [k, v] : m_Glyphs) v.uv *= 0.5f;
+                for (Glyph& t : m_TableGlyphs) t.uv *= 0.5f;
                 // Continue packing below the old square, in the new width.
                 m_ShelfY = oldSize;
                 m_ShelfX = 0;
@@ -334,7 +359,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
             if (!Pack(w, h, px, py)) return nullptr;
         }
         Image* img = Textures::Get(m_Texture);
-        std::vector<uint8_t> coverage(static_cast<size_t>(w) * h);
+        std::vector<uint8_t>& coverage = m_Coverage;  // kept: a new glyph allocates nothing
+        coverage.resize(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&m_Info->font, coverage.data(), w, h, w, scale, scale, glyph);
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
@@ -343,6 +369,12 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
         img->MarkRowsChanged(py, py + h);
         float inv = 1.0f / static_cast<float>(m_AtlasSize);
         g.uv = {px * inv, py * inv, (px + w) * inv, (py + h) * inv};
+    }
+    g.baked = true;
+    ++m_Baked;
+    if (slot) {
+        *slot = g;
+        return slot;
     }
     return &m_Glyphs.emplace(key, g).first->second;
 }

@@ -5,6 +5,8 @@
 // The atlas grows when full and is rebaked from scratch past its largest size. No GL here: the
 // back ends upload the atlas like any other image, and headless runs lay text out the same way.
 //
+// Latin-1 characters (nearly all text) have fixed tables made with the font, so a character met
+// for the first time in the middle of a run does not ask the heap; others go in maps.
 // Sizes are em sizes in pixels (a 32 px font has an em square of 32 pixels).
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -66,7 +68,7 @@ public:
     // The atlas image (0 until the first glyph is baked).
     TextureId Atlas() const { return m_Texture; }
     int AtlasSize() const { return m_AtlasSize; }
-    size_t BakedGlyphCount() const { return m_Glyphs.size(); }
+    size_t BakedGlyphCount() const { return m_Baked; }
     static int BucketFor(float px);  // bake size used for px
 
 private:
@@ -74,6 +76,7 @@ private:
         float x0, y0, x1, y1;  // offsets from the pen at the bake size, pixels
         glm::vec4 uv;
         bool empty;
+        bool baked = false;
     };
     const Glyph* GetGlyph(uint32_t codepoint, int bucket);
     bool EnsureAtlas();
@@ -86,8 +89,14 @@ private:
     struct Info;
     std::unique_ptr<Info> m_Info;
     int m_Ascent = 0, m_Descent = 0, m_LineGap = 0, m_UnitsPerEm = 2048;
+    static constexpr uint32_t k_TableChars = 256;
+    mutable std::vector<int> m_TableIndex;  // glyph index by character, -1: not looked up
+    std::vector<Glyph> m_TableGlyphs;       // by size bucket, then character
     mutable std::unordered_map<uint32_t, int> m_GlyphIndex;
     std::unordered_map<uint64_t, Glyph> m_Glyphs;
+    size_t m_Baked = 0;
+    void ClearGlyphs();
+    std::vector<uint8_t> m_Coverage;  // one glyph's coverage while it is baked
     TextureId m_Texture = 0;
     int m_AtlasSize = 0;
     int m_ShelfX = 0, m_ShelfY = 0, m_ShelfH = 0;

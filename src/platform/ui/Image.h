@@ -62,6 +62,10 @@ class UIImage : public Graphic {
     void Draw(const UIDrawContext& ctx) override;
     TextureId Texture();
 
+protected:
+    // The image is found (or built) as it joins the world, not at its first draw a frame later.
+    void OnEnable() override { Texture(); }
+
 private:
     std::string m_Loaded;
     TextureId m_Texture = 0;

@@ -26,8 +26,7 @@ uint8_t DiscCoverage(int x, int y, float cx, float cy, float r) {
     return static_cast<uint8_t>(inside * 255 / 16);
 }
 
-TextureId FromGrid(const char* name, const char* const* rows, int count) {
-    if (TextureId id = Textures::Find(name)) return id;
+TextureId BuildGrid(const char* name, const char* const* rows, int count) {
     int w = 0;
     for (int i = 0; i < count; ++i)
         w = std::max(w, static_cast<int>(std::char_traits<char>::length(rows[i])));
@@ -36,6 +35,11 @@ TextureId FromGrid(const char* name, const char* const* rows, int count) {
         for (int x = 0; rows[y][x]; ++x)
             if (rows[y][x] == '#') px[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
     return Textures::Create(name, w, count, std::move(px), true);
+}
+
+TextureId FromGrid(const char* name, const char* const* rows, int count) {
+    if (TextureId id = Textures::Find(name)) return id;
+    return BuildGrid(name, rows, count);
 }
 
 const char* const k_Cloud[] = {
@@ -98,7 +102,9 @@ std::unordered_map<std::string, GridShape>& Registered() {
 }  // namespace
 
 void UIShapes::RegisterGrid(const std::string& name, const char* const* rows, int count) {
-    Registered()[name] = GridShape{rows, count};
+    auto& shape = *Registered().insert_or_assign(name, GridShape{rows, count}).first;
+    // Built now, not at its first draw (a power-up's icon in the middle of a run).
+    BuildGrid(shape.first.c_str(), rows, count);
 }
 
 TextureId UIShapes::Named(const std::string& name) {

@@ -1,7 +1,9 @@
 #pragma once
 // Images the UI makes itself instead of shipping: a rounded square for 9-sliced panels, a
 // disc, vertical gradients, a cloud and a heart, and any pixel-art figure a game registers by
-// name as a text grid ('#' is opaque). Each is built once, on first use, and kept in `Textures`.
+// name as a text grid ('#' is opaque). Each is built once and kept in `Textures`: a registered
+// figure when it is registered (not at its first draw in the middle of a run), the others on
+// first use.
 #include <glm/glm.hpp>
 #include <string>
 

@@ -29,12 +29,13 @@ struct Holdings {
 
 bool StorePurchase::Buy(const std::function<void(PlayerData&)>& record) const {
     PlayerData& profile = PlayerData::Get();
+    // A purchase stands only once it is on the disk, so here (a menu, never a run) the store
+    // waits for the writer: first for earlier saves, whose failure is not this purchase's.
+    PlayerData::WaitForSaves();
     const Holdings before = Holdings::Of(profile);
     profile.coins -= price;
     profile.premium -= premiumPrice;
     record(profile);
-    // Saves are written off the game thread; a purchase (never during a run) waits for its
-    // own so that a failed write can still be undone on screen and in memory.
     if (!profile.Save() || !PlayerData::WaitForSaves()) {
         before.RestoreTo(profile);
         Log::Error("Store: \"" + itemName +

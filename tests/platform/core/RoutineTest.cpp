@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "EngineFixture.h"
 #include "platform/core/Routine.h"
 
@@ -27,6 +31,46 @@ Routine Outer(std::vector<std::string>* log) {
     log->push_back("outer end");
 }
 
+// Keeps a buffer of N bytes in its frame across `waits` frames, filled with `mark`; says
+// whether it came back unchanged.
+template <size_t N>
+Routine HoldBuffer(unsigned char mark, int waits, bool* intact) {
+    unsigned char bytes[N];
+    std::fill(std::begin(bytes), std::end(bytes), mark);
+    for (int i = 0; i < waits; ++i) co_await NextFrame();
+    *intact = std::all_of(std::begin(bytes), std::end(bytes),
+                          [mark](unsigned char b) { return b == mark; });
+}
+
+TEST_F(EngineTest, RoutineFramesOfEverySizeKeepTheirContentsWhenFramesAreReused) {
+    // Waves of routines with frames of neighbouring sizes, middling and large ones (and one past
+    // the pooled sizes), ending at different frames, so that later waves run in frames earlier ones
+    // left.
+    Entity* e = engine->CreateEntity("E");
+    auto* h = e->AddComponent<Host>();
+    std::vector<std::unique_ptr<bool>> results;
+    auto start = [&](auto make, int waits) {
+        results.push_back(std::make_unique<bool>(false));
+        h->StartRoutine(
+            make(static_cast<unsigned char>(results.size()), waits, results.back().get()));
+    };
+    for (int wave = 0; wave < 4; ++wave) {
+        for (int i = 0; i < 3; ++i) {
+            start(HoldBuffer<8>, 1 + i);
+            start(HoldBuffer<72>, 3 - i);
+            start(HoldBuffer<136>, 2);
+            start(HoldBuffer<200>, 1 + i);
+            start(HoldBuffer<264>, 3 - i);
+            start(HoldBuffer<1000>, 2);
+            start(HoldBuffer<6000>, 1 + i);
+        }
+        Frames(2);
+    }
+    Frames(4);
+    EXPECT_EQ(engine->Routines().Count(), 0u);
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_TRUE(*results[i]) << "routine " << i;
+}
+
 TEST_F(EngineTest, RoutineRunsAtOnceThenAfterItsWait) {
     Entity* e = engine->CreateEntity("E");
     auto* h = e->AddComponent<Host>();
@@ -46,7 +90,8 @@ TEST_F(EngineTest, NestedRoutinesCompleteInOrder) {
     h->StartRoutine(Outer(&log));
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
     Frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
     EXPECT_EQ(engine->Routines().Count(), 0u);
 }
 

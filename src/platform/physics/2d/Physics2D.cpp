@@ -45,6 +45,13 @@ void Physics2DWorld::Join() {
     m_Current.clear();
     m_Previous.clear();
     m_Events.clear();
+    // Room for a scene's worth up front, so that a step never grows a list mid-game.
+    for (auto* list : {&m_Current, &m_Previous}) list->reserve(128);
+    m_Events.reserve(128);
+    m_Delivering.reserve(128);
+    m_Colliders.reserve(256);
+    m_ColliderBodies.reserve(256);
+    m_Bodies.reserve(64);
     engine.AddSystem(this);
 }
 
