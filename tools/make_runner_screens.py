@@ -270,9 +270,10 @@ def hud():
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
             {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
              "raycastTarget": False}]}]}
-    # The first run's lessons: what to do about the hazard ahead, over the track.
+    # The first run's lessons: what to do about the hazard ahead, over the sky (never over the
+    # hazard in front of the hero).
     coach = {"name": "Coach", "active": False, "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (440, 132), (0, 150)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (440, 132), (0, -100)),
         {"type": "Image", "color": "#0b1a2acc", "cornerRadius": 26, "raycastTarget": False}],
         "children": [
             {"name": "Prompt", "components": [
@@ -292,8 +293,8 @@ def hud():
         # The start countdown (and the one after a pause): each second's digit grows from
         # nothing to full size.
         {"name": "Countdown", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 240), (0, -60)),
-            text("", 180, shadow="#1d3f70")]},
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, 80)),
+            text("", 160, shadow="#1d3f70")]},
         coach,
         hearts,
         zone,

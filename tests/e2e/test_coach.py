@@ -15,7 +15,7 @@ import tempfile
 
 QMX = sys.argv[1]
 LESSONS = {"Swipe up or down to change lane", "Tap to jump", "Swipe sideways to slide"}
-START = "@30 press Start\n+0 wait-state Loadout\n+5 press Run!\n+0 wait-state Game\n"
+START = "@3 press? Accept\n+2 press Start\n+0 wait-state Loadout\n+5 press Run!\n+0 wait-state Game\n"
 SCAN = range(300, 3001, 60)  # frames after the run began
 
 
