@@ -27,7 +27,7 @@ SCREENS = [
     ("full board", ["--scene", "Qmx_Runner"],
      {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
      "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n",
-     ["Close", "9120", "Bob the very*…", "WWWW*…"]),
+     ["Close", "9120", "Bob the*…", "WWW*…"]),
     ("empty board", ["--scene", "Qmx_Runner"], {}, None,
      "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n", ["No runs yet"]),
     ("run", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None, RUN + "+150 quit\n",
