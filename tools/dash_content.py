@@ -274,6 +274,8 @@ def main():
         "ground_b": ground_tile(2),
         "cloud": cloud(),
         "wind": wind_streaks(3),
+        # The sky's own colour, to lay behind the score (stars and clouds pass behind it).
+        "plate": ["kkkkkkkk"] * 8,
     })
     digits = {"digit_" + k: v for k, v in DIGITS.items()}
     digits["hi"] = HI

@@ -138,7 +138,7 @@ title = [
              shadowColor="#2b1d0e88", shadowOffset=[4, 5])]},
     {"name": "Subtitle", "components": [
         {"type": "RectTransform", "anchorMin": [0.04, 0], "anchorMax": [0.96, 0], "pivot": [0.5, 0],
-         "sizeDelta": [0, 40], "anchoredPosition": [0, 156]},
+         "sizeDelta": [0, 40], "anchoredPosition": [0, 164]},
         text("Run, dodge, collect fruit!", 28, "#fffbe8", shadowColor="#2b1d0e66",
              shadowOffset=[2, 2])]},
 ]
@@ -321,10 +321,11 @@ loading = {"name": "LoadingScreen", "id": "loading", "components": [
         {"name": "LoadingDino", "components": [rect((0.5, 0.36), size=(160, 160)),
                                                image("#ffffff", sprite="sprites/hero.png", preserveAspect=True,
                                                      raycastTarget=False)]},
-        {"name": "LoadingTitle", "components": [rect((0.5, 0.52), size=(520, 64)),
+        {"name": "LoadingTitle", "components": [rect((0.5, 0.52), size=(420, 64)),
                                                 text("Loading...", 46, font="bold")]},
         {"name": "LoadingBar", "id": "loadingbar", "components": [
-            rect((0.5, 0.62), size=(520, 34)), image("#ffffff30", cornerRadius=17),
+            # 420 wide: the whole bar, both rounded ends, fits a phone held upright with margins.
+            rect((0.5, 0.62), size=(420, 34)), image("#ffffff30", cornerRadius=17),
             {"type": "Slider", "interactable": False, "fillRect": "loadingfill",
              "colors": {"disabledColor": "#ffffff"}}],
          "children": [{"name": "FillArea", "components": [stretch(5)], "children": [

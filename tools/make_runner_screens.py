@@ -53,14 +53,20 @@ def dim():
     return {"name": "Dim", "components": [r, {"type": "Image", "color": "#0b1a2ab0"}]}
 
 
+# A card's width: a phone held upright is about 500 canvas units wide, and every card keeps a
+# margin of at least 16 on either side.
+CARD_W = 440
+
+
 def panel(title, buttons, height):
     return {"name": "Panel", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (520, height)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W, height)),
         {"type": "Image", "color": "#fff8ec", "cornerRadius": 32, "shadowColor": "#00000066",
          "shadowOffset": [0, 10]}],
         "children": [{"name": "Title", "components": [
-            rect((0, 0), (1, 0), (0.5, 0), (0, 90), (0, 18)),
-            text(title, 54, color="#2f4858", shadow="#00000000")]}] + buttons}
+            rect((0, 0), (1, 0), (0.5, 0), (-32, 70), (0, 16)),
+            dict(text(title, 50, color="#2f4858", shadow="#00000000"), bestFit=True,
+                 minSize=28, maxSize=50)]}] + buttons}
 
 
 def upright(node, anchor, pivot, size, pos=(0, 0)):
@@ -108,7 +114,8 @@ def card(name, caption, size, extra):
          "shadowOffset": [0, 6]}], "children": children}
 
 
-RULES = [("Normal", 94), ("Seed of the week", 172), ("Single life", 114), ("500 m", 76)]
+# Their widths on a phone, side by side: together within the screen's margins.
+RULES = [("Normal", 88), ("Seed of the week", 160), ("Single life", 108), ("500 m", 76)]
 
 
 def rules():
@@ -169,7 +176,7 @@ def loadout():
     theme = card("Theme", "Theme", (236, 172), [arrows("Theme", 56, inset=8)])
     for child in theme["children"][-1]["children"]:
         child["components"][0]["anchoredPosition"][1] = -6
-    upright(theme, (0.5, 1), (1, 1), (236, 172), (-6, -294))
+    upright(theme, (0.5, 1), (1, 1), (220, 172), (-8, -294))
     theme["components"][0]["anchoredPosition"] = [30, -96]
     count = {"name": "Count", "components": [
         rect((0.5, 0), (0.5, 0), (0, 0), (60, 34), (40, 36)),
@@ -178,15 +185,16 @@ def loadout():
         count, arrow("PowerupPrev", "<", 56, (0, 0.5), (8, -6)),
         arrow("PowerupNext", ">", 56, (1, 0.5), (-8, -6))])
     powerup["children"][1]["components"][1]["color"] = "#2f4858"  # icons are one colour
-    upright(powerup, (0.5, 1), (0, 1), (236, 172), (6, -294))
+    upright(powerup, (0.5, 1), (0, 1), (220, 172), (8, -294))
     powerup["components"][0]["anchoredPosition"] = [30, 92]
     run_panel = {"name": "Panel", "components": [
         rect((0.5, 1), (0.5, 1), (0.5, 1), (340, 96), (0, -100))],
         "children": [button("Run", "Loading...", (320, 88), (0, 0), color=GREEN,
                             shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]}
     row = []
-    widths = [("Store", "Store", 100), ("Missions", "Missions", 122),
-              ("Leaderboard", "Best runs", 124), ("Settings", "Settings", 120)]
+    # Together within a phone's width and its margins.
+    widths = [("Store", "Store", 96), ("Missions", "Missions", 116),
+              ("Leaderboard", "Best runs", 118), ("Settings", "Settings", 112)]
     x = -(sum(w for _, _, w in widths) + 6 * (len(widths) - 1)) / 2
     colours = {"Store": (ORANGE, ORANGE_SHADOW), "Leaderboard": (ORANGE, ORANGE_SHADOW)}
     for name, label, width in widths:
@@ -203,34 +211,54 @@ def loadout():
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 
 
+FRUIT, GEM = "#ff5a4e", "#38d9f5"  # the HUD's tokens: the fruit's red, the gem's cyan
+
+
 def hud():
-    def counter(name, value, anchor, pivot, pos, align, icon=None, width=260):
-        if not icon:
-            return {"name": name, "components": [
-                rect(anchor, anchor, pivot, (width, 60), pos), text(value, 40, align=align)]}
-        # A coloured token before the number tells fruit from premium at a glance.
-        return {"name": name, "components": [rect(anchor, anchor, pivot, (260, 60), pos)],
+    # Two columns that never meet, on a wide screen and a phone alike: the score (the biggest
+    # number), the distance and the two currencies down the left; the pause button, the lives
+    # and the score multiplier (with a word saying what "x N" is) down the right.
+    def counter(name, value, pos, icon, sprite, size=(220, 46)):
+        # A token the colour and shape of what is collected, then the number.
+        return {"name": name, "components": [rect((0, 0), (0, 0), (0, 0), size, pos)],
                 "children": [
                     {"name": "Icon", "components": [
-                        rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34), (0, 0)),
-                        {"type": "Image", "sprite": "shape:disc", "color": icon,
+                        rect((0, 0.5), (0, 0.5), (0, 0.5), (36, 36), (0, 0)),
+                        {"type": "Image", "sprite": sprite, "color": icon, "preserveAspect": True,
                          "shadowColor": "#00000066", "shadowOffset": [0, 2]}]},
                     {"name": "Value", "components": [
                         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                         "offsetMin": [46, 0], "offsetMax": [0, 0]},
-                        text(value, 40, align=align)]}]}
-    pause = button("Pause", "II", (84, 84), (-60, 60), color="#ffffffcc", shadow="#00000044",
+                         "offsetMin": [48, 0], "offsetMax": [0, 0]},
+                        text(value, 36, align="MiddleLeft")]}]}
+    score = {"name": "Score", "components": [rect((0, 0), (0, 0), (0, 0), (220, 62), (24, 16)),
+                                             text("0", 54, align="MiddleLeft")]}
+    distance = {"name": "Distance", "components": [
+        rect((0, 0), (0, 0), (0, 0), (220, 40), (24, 80)),
+        text("0 m", 30, color="#fff3d6", align="MiddleLeft")]}
+    pause = button("Pause", "II", (84, 84), (-24, 16), color="#ffffffcc", shadow="#00000044",
                    font_size=38, anchor=(1, 0), navigable=False, cancel=True)
+    pause["components"][0]["pivot"] = [1, 0]
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
-    # Three hearts, top centre: white for each life left, dark and faint for each one lost.
-    hearts = {"name": "Lives", "components": [rect((0.5, 0), (0.5, 0), (0.5, 0), (216, 60), (0, 84))],
+    # Three hearts under the pause button: white for each life left, dark and faint for each
+    # one lost.
+    hearts = {"name": "Lives", "components": [rect((1, 0), (1, 0), (1, 0), (190, 50), (-24, 114))],
               "children": [{"name": "Heart%d" % i, "components": [
-                  rect((0, 0.5), (0, 0.5), (0, 0.5), (60, 54), (i * 78, 0)),
+                  rect((0, 0.5), (0, 0.5), (0, 0.5), (54, 48), (i * 68, 0)),
                   {"type": "Image", "sprite": "shape:heart", "color": "#ffffff",
                    "shadowColor": "#00000055", "shadowOffset": [0, 3]}]} for i in range(3)]}
+    multiplier = {"name": "Multiplier", "components": [
+        rect((1, 0), (1, 0), (1, 0), (190, 70), (-24, 172))], "children": [
+        {"name": "Value", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+             "sizeDelta": [0, 44], "anchoredPosition": [0, 0]},
+            text("x 1", 38, color="#ffd43b", align="MiddleRight")]},
+        {"name": "Caption", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+             "sizeDelta": [0, 26], "anchoredPosition": [0, 44]},
+            text("score multiplier", 19, color="#fff3d6", font="regular", align="MiddleRight")]}]}
     # Active power-ups, side by side under the counters; the run state adds one PowerupIcon each.
-    zone = {"name": "Powerups", "components": [rect((0, 0), (0, 0), (0, 0), (600, 104), (30, 214))]}
+    zone = {"name": "Powerups", "components": [rect((0, 0), (0, 0), (0, 0), (420, 104), (24, 256))]}
     # The power-up brought from the loadout: shown while held, used when pressed.
     use = {"name": "UsePowerup", "active": False, "components": [
         rect((1, 1), (1, 1), (0.5, 0.5), (124, 124), (-96, -96)),
@@ -242,18 +270,32 @@ def hud():
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
             {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
              "raycastTarget": False}]}]}
+    # The first run's lessons: what to do about the hazard ahead, over the sky (never over the
+    # hazard in front of the hero).
+    coach = {"name": "Coach", "active": False, "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (440, 132), (0, -100)),
+        {"type": "Image", "color": "#0b1a2acc", "cornerRadius": 26, "raycastTarget": False}],
+        "children": [
+            {"name": "Prompt", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
+                 "pivot": [0.5, 0], "sizeDelta": [-32, 84], "anchoredPosition": [0, 8]},
+                dict(text("", 34), bestFit=True, minSize=22, maxSize=34)]},
+            {"name": "Keys", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
+                 "pivot": [0.5, 0], "sizeDelta": [-32, 30], "anchoredPosition": [0, 94]},
+                text("", 20, color="#ffd43b", font="regular")]}]}
     return canvas("GameHud", 2, [
-        counter("Score", "0", (0, 0), (0, 0), (30, 24), "MiddleLeft"),
-        counter("Coins", "0", (0, 0), (0, 0), (30, 84), "MiddleLeft", icon="#ff5a4e"),
-        counter("Premium", "0", (0, 0), (0, 0), (30, 144), "MiddleLeft", icon="#b36bff"),
-        # Under the pause button, right-aligned: beside the centred distance it would run into
-        # it on a phone held upright.
-        counter("Multiplier", "x 1", (1, 0), (1, 0), (-18, 110), "MiddleRight", width=120),
-        # The start countdown: each second's digit grows from nothing to full size.
+        score,
+        distance,
+        counter("Coins", "0", (24, 126), FRUIT, "shape:disc"),
+        counter("Premium", "0", (24, 178), GEM, "shape:gem"),
+        multiplier,
+        # The start countdown (and the one after a pause): each second's digit grows from
+        # nothing to full size.
         {"name": "Countdown", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 240), (0, -60)),
-            text("", 180, shadow="#1d3f70")]},
-        counter("Distance", "0m", (0.5, 0), (0.5, 0), (0, 24), "MiddleCenter"),
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, 80)),
+            text("", 160, shadow="#1d3f70")]},
+        coach,
         hearts,
         zone,
         use,
@@ -289,17 +331,24 @@ def powerup_icon():
 
 def pause_menu():
     return canvas("PauseMenu", 5, [dim(), panel("Paused", [
-        button("Resume", "Resume", (400, 86), (0, -10), color=GREEN, shadow=GREEN_SHADOW,
+        button("Resume", "Resume", (360, 84), (0, -6), color=GREEN, shadow=GREEN_SHADOW,
                cancel=True, autoFocus=True),
-        button("Quit", "Quit", (400, 86), (0, 100), color=ORANGE, shadow=ORANGE_SHADOW),
-    ], 380)])
+        button("Quit", "Quit", (360, 84), (0, 100), color=ORANGE, shadow=ORANGE_SHADOW),
+    ], 360)])
 
 
-def cell(name, id_, anchor_min, anchor_max, offsets, value, align, color="#2f4858", size=30):
+def cell(name, id_, anchor_min, anchor_max, offsets, value, align, color="#2f4858", size=28,
+         **extra):
     return {"name": name, "id": id_, "components": [
         {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
          "offsetMin": list(offsets[0]), "offsetMax": list(offsets[1])},
-        text(value, size, color=color, font="regular", align=align, shadow="#00000000")]}
+        dict(text(value, size, color=color, font="regular", align=align, shadow="#00000000"),
+             **extra)]}
+
+
+# One rule for a name wherever it shows: whole when it fits, else cut with "…".
+NAME = {"horizontalOverflow": "Overflow", "ellipsis": True}
+NAME_LIMIT = 16
 
 
 def board_row(prefix, i, player=False, editable=False):
@@ -307,11 +356,11 @@ def board_row(prefix, i, player=False, editable=False):
     run's score is recorded under (prefilled with the last name typed). A small "assist" tag
     between the name and the score, hidden until the row's score was earned with Assist."""
     tag = "%s%s" % (prefix, "P" if player else i)
-    number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (56, 0)), "", "MiddleLeft")
-    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-150, 0), (-12, 0)), "", "MiddleRight",
-                 color="#f08a24")
+    number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (50, 0)), "", "MiddleLeft")
+    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-124, 0), (-10, 0)), "", "MiddleRight",
+                 color="#f08a24", bestFit=True, minSize=18, maxSize=28)
     mark = {"name": "Assist", "id": tag + "_assist", "active": False, "components": [
-        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-152, 0)),
+        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-128, 0)),
         {"type": "Image", "color": "#3a8f9e", "cornerRadius": 13},
         text("assist", 16, color="#ffffff", shadow="#00000000")]}
     ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
@@ -319,81 +368,152 @@ def board_row(prefix, i, player=False, editable=False):
     if player and editable:
         field = {"name": "NameField", "id": tag + "_field", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [60, 4], "offsetMax": [-222, -4]},
+             "offsetMin": [52, 4], "offsetMax": [-196, -4]},
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
-            {"type": "InputField", "characterLimit": 16, "textComponent": tag + "_text",
-             "autoFocus": True,
+            {"type": "InputField", "characterLimit": NAME_LIMIT, "textComponent": tag + "_text",
+             "autoFocus": True, "counterText": tag + "_count",
              "placeholder": tag + "_placeholder", "caretColor": "#2f4858"}],
             "children": [
-                cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((12, 0), (-12, 0)),
+                cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((10, 0), (-54, 0)),
                      "Your name", "MiddleLeft", color="#9aa7b0"),
-                cell("Text", tag + "_text", (0, 0), (1, 1), ((12, 0), (-12, 0)), "", "MiddleLeft")]}
+                cell("Text", tag + "_text", (0, 0), (1, 1), ((10, 0), (-54, 0)), "", "MiddleLeft",
+                     **NAME),
+                # "7/16" while the name is typed: the limit is seen before it is met.
+                cell("Count", tag + "_count", (1, 0), (1, 1), ((-50, 0), (-6, 0)), "", "MiddleRight",
+                     color="#7b8a95", size=18)]}
         ui["inputName"] = tag + "_field"
         children = [number, field, mark, score]
         colour = "#ffe2b8"
     else:
-        name = cell("Name", tag + "_name", (0, 0), (1, 1), ((60, 0), (-222, 0)), "", "MiddleLeft")
+        name = cell("Name", tag + "_name", (0, 0), (1, 1), ((52, 0), (-196, 0)), "", "MiddleLeft",
+                    **NAME)
         ui["playerName"] = tag + "_name"
         children = [number, name, mark, score]
         colour = "#ffe2b8" if player else "#f3ead9"
     return {"name": "Player" if player else "Row%d" % i, "id": tag, "components": [
-        rect((0, 0), (1, 0), (0.5, 0), (0, 48)),
+        rect((0, 0), (1, 0), (0.5, 0), (0, 44)),
         {"type": "Image", "color": colour, "cornerRadius": 10},
         ui], "children": children}
 
 
-def board(name, prefix, count, size, pos, force, editable):
+def board(name, prefix, count, size, pos, force, editable, anchor=(0.5, 0.5)):
     rows = [board_row(prefix, i) for i in range(count)] + [
         board_row(prefix, 0, player=True, editable=editable)]
+    empty = {"name": "Empty", "id": prefix + "Empty", "active": False, "components": [
+        rect((0, 0), (1, 0), (0.5, 0), (0, 60), (0, 20)),
+        text("No runs yet", 30, color="#7b8a95", font="regular", shadow="#00000000")]}
     return {"name": name, "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size, pos),
+        rect(anchor, anchor, (0.5, anchor[1]), size, pos),
         {"type": "Leaderboard", "entriesRoot": prefix + "Entries", "entriesCount": count,
-         "playerEntry": prefix + "P", "forcePlayerDisplay": force, "displayPlayer": True}],
+         "playerEntry": prefix + "P", "forcePlayerDisplay": force, "displayPlayer": True,
+         "emptyNote": prefix + "Empty"}],
         "children": [{"name": "Entries", "id": prefix + "Entries", "components": [
-            stretch(), {"type": "VerticalLayoutGroup", "spacing": 6}], "children": rows}]}
+            stretch(), {"type": "VerticalLayoutGroup", "spacing": 6}], "children": rows}, empty]}
 
 
 def best_runs(prefix):
-    """The full board of ten, over its screen, with "Close"."""
-    return {"name": "FullBoard", "active": False, "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (560, 720)),
+    """The full board of ten with "Close", on an opaque backdrop: nothing of the screen
+    beneath shows round the card."""
+    backdrop = stretch()
+    backdrop["ignoreSafeArea"] = True
+    card = {"name": "Card", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W, 680)),
         {"type": "Image", "color": "#fff8ec", "cornerRadius": 32, "shadowColor": "#00000066",
          "shadowOffset": [0, 10]}],
         "children": [
-            {"name": "Title", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 70), (0, 14)),
-                                             text("Best runs", 44, color="#2f4858",
+            {"name": "Title", "components": [rect((0, 0), (1, 0), (0.5, 0), (-32, 60), (0, 14)),
+                                             text("Best runs", 42, color="#2f4858",
                                                   shadow="#00000000")]},
-            board("Board", prefix, 10, (500, 530), (0, 10), False, editable=False),
-            button("Close", "Close", (300, 70), (0, 310), color=BLUE, shadow=BLUE_SHADOW,
-                   font_size=34, cancel=True)]}
+            board("Board", prefix, 10, (CARD_W - 32, 494), (0, 82), False, editable=False,
+                  anchor=(0.5, 0)),
+            button("Close", "Close", (260, 64), (0, -18), color=BLUE, shadow=BLUE_SHADOW,
+                   font_size=32, cancel=True, anchor=(0.5, 1))]}
+    card["children"][2]["components"][0]["pivot"] = [0.5, 1]
+    return {"name": "FullBoard", "active": False, "components": [
+        backdrop, {"type": "Image", "color": "#17324a"}], "children": [card]}
+
+
+def top(node, size, y):
+    """Places `node` centred across its card, `y` from the card's top."""
+    node["components"][0] = rect((0.5, 0), (0.5, 0), (0.5, 0), size, (0, y))
+    return node
+
+
+def stat(name, caption, icon=None, sprite="shape:disc"):
+    """One figure of the run under a small caption, with the token of what it counts."""
+    value = {"name": "Value", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+         "sizeDelta": [-8, 36], "anchoredPosition": [14 if icon else 0, 24]},
+        dict(text("0", 28, color="#2f4858", shadow="#00000000"), bestFit=True, minSize=18,
+             maxSize=28)]}
+    children = [{"name": "Caption", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+         "sizeDelta": [0, 24], "anchoredPosition": [0, 0]},
+        text(caption, 19, color="#5c6f7c", font="regular", shadow="#00000000")]}, value]
+    if icon:
+        value["components"][0]["sizeDelta"] = [-36, 36]
+        children.append({"name": "Icon", "components": [
+            rect((0, 0), (0, 0), (0, 0), (24, 24), (8, 30)),
+            {"type": "Image", "sprite": sprite, "color": icon, "preserveAspect": True,
+             "raycastTarget": False}]})
+    return {"name": name, "components": [rect((0, 0), (0, 0), (0, 0), (128, 64))],
+            "children": children}
 
 
 def game_over():
+    # Down the card: the title (a gold "New best!" ribbon over it after a record), the score
+    # as the biggest thing, what the run brought (distance, fruit, gems), the best so far, the
+    # short board with the name field, then the buttons.
+    title_h = 60
+    banner = {"name": "Banner", "active": False, "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (300, 56), (0, 18)),
+        {"type": "Image", "color": "#ffd43b", "cornerRadius": 28, "shadowColor": ORANGE_SHADOW,
+         "shadowOffset": [0, 4]},
+        text("New best!", 36, color="#5a3a06", shadow="#00000000")]}
     score = {"name": "Score", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (400, 64), (0, -205)),
-        text("0", 52, color="#f08a24", shadow="#00000000")]}
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (400, 78), (0, 80)),
+        dict(text("0", 72, color="#f08a24", shadow="#00000000"), bestFit=True, minSize=40,
+             maxSize=72)]}
+    stats = {"name": "Stats", "components": [rect((0.5, 0), (0.5, 0), (0.5, 0), (400, 64), (0, 160))],
+             "children": [stat("Distance", "distance"), stat("Fruit", "fruit", FRUIT),
+                          stat("Gems", "gems", GEM, "shape:gem")]}
+    for i, child in enumerate(stats["children"]):
+        child["components"][0]["anchoredPosition"] = [i * 136, 0]
+    best = {"name": "Best", "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (400, 30), (0, 230)),
+        text("", 22, color="#5c6f7c", font="regular", shadow="#00000000")]}
     # The short board always shows the run's row: that is where the name is typed.
-    mini = board("MiniBoard", "mini", 3, (460, 216), (0, -70), True, editable=True)
+    mini = board("MiniBoard", "mini", 3, (CARD_W - 32, 194), (0, 266), True, editable=True,
+                 anchor=(0.5, 0))
     full = best_runs("full")
     # Shown by the state only while a rewarded advert is ready and the run has not had one.
-    second = button("Second chance", "Second chance", (400, 72), (0, 84), color="#ffd43b",
-                    shadow=ORANGE_SHADOW, font_size=36)
+    second = top(button("Second chance", "Second chance", (360, 60), (0, 0), color="#ffd43b",
+                        shadow=ORANGE_SHADOW, font_size=32), (360, 60), 470)
     second["active"] = False
     second["components"][2]["color"] = "#5a3a06"
     second["components"][2]["shadowColor"] = "#00000000"
+    row = []
+    for i, (name, label, colour, shadow) in enumerate([
+            ("Loadout", "Loadout", BLUE, BLUE_SHADOW),
+            ("Leaderboard", "Best runs", ORANGE, ORANGE_SHADOW),
+            ("Store", "Store", "#8e5bd6", "#4a2a7a")]):
+        b = button(name, label, (128, 58), (0, 0), color=colour, shadow=shadow, font_size=24)
+        b["components"][0] = rect((0.5, 0), (0.5, 0), (0.5, 0), (128, 58), ((i - 1) * 136, 610))
+        b["components"][2].update(bestFit=True, minSize=16, maxSize=24,
+                                  horizontalOverflow="Overflow")
+        row.append(b)
     results = panel("Game over", [
+        banner,
         score,
+        stats,
+        best,
         mini,
         second,
-        button("Run again", "Run again", (400, 72), (0, 172), color=GREEN, shadow=GREEN_SHADOW),
-        button("Loadout", "Loadout", (156, 62), (-164, 264), color=BLUE, shadow=BLUE_SHADOW,
-               font_size=26),
-        button("Leaderboard", "Best runs", (156, 62), (0, 264), color=ORANGE,
-               shadow=ORANGE_SHADOW, font_size=26),
-        button("Store", "Store", (156, 62), (164, 264), color="#8e5bd6", shadow="#4a2a7a",
-               font_size=26),
-    ], 700)
+        top(button("Run again", "Run again", (360, 68), (0, 0), color=GREEN, shadow=GREEN_SHADOW),
+            (360, 68), 536),
+    ] + row, 688)
+    results["children"][0]["components"][0] = rect((0, 0), (1, 0), (0.5, 0), (-32, title_h), (0, 16))
     # Over the results when a run completed a mission (and on request from the loadout).
     missions = {"name": "MissionPopup", "template": "MissionPopup", "active": False}
     return canvas("GameOverScreen", 5, [dim(), results, full, missions])

@@ -2,6 +2,7 @@
 // low one when it is a short time away at the current speed, duck under one that flies at head
 // height, and let high fliers pass. It plays through the same "Jump" button and "Vertical"
 // axis as a player's keys.
+#include "dash/DashFlow.h"
 #include "dash/HitObstacles.h"
 #include "dash/JumpAndDuck.h"
 #include "dash/Level.h"
@@ -31,6 +32,11 @@ public:
     }
 
     void Think(VirtualInput& input) override {
+        // The mode waits for a first tap: the bot starts it as a player would.
+        if (DashFlow::Waiting()) {
+            input.PressKey(Key::Space);
+            return;
+        }
         JumpAndDuck* hero = m_Hero;
         BoxCollider2D* stand = hero->standingCollider.Get();
         BoxCollider2D* duck = hero->duckingCollider.Get();

@@ -1,4 +1,6 @@
-// `dash` {distance, best, gameOver} in the --report summary while the mode is loaded.
+// `dash` {distance, best, gameOver, phase (waiting, playing, paused, countdown)} in the --report
+// summary while the mode is loaded.
+#include "dash/DashFlow.h"
 #include "dash/HitObstacles.h"
 #include "dash/Level.h"
 #include "dash/Scores.h"
@@ -16,8 +18,15 @@ const AppHooks::Registrar s_Registrar([] {
         bool over = false;
         if (Entity* hero = Engine::Current().FindWithTag("Player"))
             if (auto* hit = hero->GetComponent<HitObstacles>()) over = hit->gameOver;
-        report["dash"] = {
-            {"distance", level->distanceRan}, {"best", Scores::highestScore}, {"gameOver", over}};
+        const char* phase = "playing";
+        if (DashFlow* flow = Engine::Current().FindObjectOfType<DashFlow>()) {
+            static const char* const k_Names[] = {"waiting", "playing", "paused", "countdown"};
+            phase = k_Names[static_cast<int>(flow->phase())];
+        }
+        report["dash"] = {{"distance", level->distanceRan},
+                          {"best", Scores::highestScore},
+                          {"gameOver", over},
+                          {"phase", phase}};
     });
 });
 

@@ -1,5 +1,7 @@
 #include "dash/JumpAndDuck.h"
 
+#include "dash/DashFlow.h"
+
 #include "dash/DashInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -36,6 +38,7 @@ void JumpAndDuck::Start() {
 void JumpAndDuck::Update() {
     // Read in the air too: a touch that begins mid-jump is followed from its start.
     DashControls in = DashInput::Read();
+    if (DashFlow::HoldsInput()) in = DashControls{};  // the tap that started play is no jump
     if (grounded) {
         if (in.jumpHeld || in.vertical > 0.0f || in.tapped) {
             jump();

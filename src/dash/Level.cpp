@@ -25,7 +25,8 @@ void Level::Awake() {
 void Level::Update() {
     distanceRan += mainSpeed * Time::deltaTime * 0.25f;
     // A whole step per frame, not scaled by frame time: the scene tunes it for 30 frames/s.
-    if (mainSpeed < maxSpeed) mainSpeed += acceleration;
+    // Held (waiting for the first tap, paused): no step at all.
+    if (Time::deltaTime > 0.0f && mainSpeed < maxSpeed) mainSpeed += acceleration;
 }
 
 void Level::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qmx::dash {
 
@@ -42,7 +43,11 @@ void FitPlayField::DeclareSettings(Settings<FitPlayField>& s) {
     s.Field("baseSize", &FitPlayField::baseSize)
         .Field("minHalfWidth", &FitPlayField::minHalfWidth)
         .Field("anchorY", &FitPlayField::anchorY)
-        .Field("anchorScreen", &FitPlayField::anchorScreen);
+        .Field("anchorScreen", &FitPlayField::anchorScreen)
+        .Field("bandBottom", &FitPlayField::bandBottom)
+        .Field("bandTop", &FitPlayField::bandTop)
+        .Field("frameTop", &FitPlayField::frameTop)
+        .Field("frameBottom", &FitPlayField::frameBottom);
 }
 
 namespace {
@@ -107,8 +112,28 @@ void FitPlayField::LateUpdate() {
     cam->orthographicSize = size;
     glm::vec3 p = GetEntity()->Position();
     // anchorY sits anchorScreen of the way up the view: centre = anchor + (0.5 - a) x height.
-    p.y = anchorY + (0.5f - anchorScreen) * 2.0f * size;
+    // Upright, the band is centred instead.
+    const bool upright = aspect > 0.0f && aspect < 1.0f;
+    const float at =
+        upright ? 0.5f - ((bandTop + bandBottom) * 0.5f - anchorY) / (2.0f * size) : anchorScreen;
+    p.y = anchorY + (0.5f - at) * 2.0f * size;
     GetEntity()->SetPosition(p);
+    // The bars, in fractions of the screen from the top (a UI rectangle's anchors).
+    auto fromTop = [&](float y) {
+        return std::clamp(1.0f - (at + (y - anchorY) / (2.0f * size)), 0.0f, 1.0f);
+    };
+    auto place = [&](const Ref<Entity>& bar, float top, float bottom) {
+        Entity* e = bar.Get();
+        if (!e) return;
+        const bool shown = upright && bottom - top > 0.01f;
+        if (e->ActiveSelf() != shown) e->SetActive(shown);
+        if (auto* r = e->GetComponent<RectTransform>()) {
+            r->anchorMin = {0.0f, top};
+            r->anchorMax = {1.0f, bottom};
+        }
+    };
+    place(frameTop, 0.0f, fromTop(bandTop));
+    place(frameBottom, fromTop(bandBottom), 1.0f);
 }
 
 }  // namespace qmx::dash

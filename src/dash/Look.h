@@ -71,13 +71,20 @@ protected:
 };
 
 // Widens an orthographic camera on narrow screens so at least `minHalfWidth` units either side
-// of it stay visible, keeping the height `anchorY` at the same place on screen.
+// of it stay visible, keeping the height `anchorY` at the same place on screen. On a screen
+// taller than wide the play field (world heights `bandBottom` to `bandTop`) sits in the middle
+// and the UI bars `frameTop` and `frameBottom` fill the screen above and below it: the mode
+// framed as the retro screen it is, not a strip on an empty page.
 class FitPlayField : public Component {
     QMX_COMPONENT(FitPlayField)
     float baseSize = 5.0f;
     float minHalfWidth = 8.0f;
     float anchorY = 0.0f;
     float anchorScreen = 0.3f;  // anchorY's place from the bottom (0) to the top (1)
+    float bandBottom = -1.6f;
+    float bandTop = 7.4f;
+    Ref<Entity> frameTop;     // optional
+    Ref<Entity> frameBottom;  // optional
 
     static void DeclareSettings(Settings<FitPlayField>& s);
 

@@ -96,15 +96,16 @@ void GameOverState::Enter(AState*) {
     screen.Wire("Panel/Run again", [this] { RunAgain(); });
     screen.Wire("Panel/Loadout", [this] { GoToLoadout(); });
     screen.Wire("Panel/Leaderboard", [this] { OpenLeaderboard(); });
-    screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });
+    screen.Wire("FullBoard/Card/Close", [this] { CloseLeaderboard(); });
     FindControls();
     CloseLeaderboard();
     TrackManager* track = Track();
     const std::string score = std::to_string(track ? track->score() : 0);
     if (Text* t = screen.FindText("Panel/Score")) t->text = score;
     Leaderboard* mini = BoardAt(miniLeaderboard, screen, "Panel/MiniBoard");
-    BoardAt(fullLeaderboard, screen, "FullBoard/Board");
+    BoardAt(fullLeaderboard, screen, "FullBoard/Card/Board");
     if (HighscoreUI* row = PlayerRow(mini)) SetText(row->score, score);
+    ShowSummary();
     if (InputField* name = NameField()) name->SetText(Profile().previousName);
     if (mini) {
         mini->playerAssisted = track && track->run().assisted;
@@ -132,6 +133,37 @@ void GameOverState::Enter(AState*) {
             offer->SetActive(true);
             GameAnalytics::AdOffer();
         }
+}
+
+// What the run brought, under the score: its distance, fruit and gems, and the best score
+// before it; a run that beats every recorded score (or is the first) shows the "New best!"
+// ribbon in place of the title.
+void GameOverState::ShowSummary() {
+    TrackManager* track = Track();
+    CharacterInputController* c = track ? track->characterController.Get() : nullptr;
+    const int32_t score = track ? track->score() : 0;
+    auto set = [this](const char* path, const std::string& value) {
+        if (Entity* root = screen.root.Get())
+            if (Entity* e = root->FindChild(path))
+                if (Text* t = e->GetComponentInChildren<Text>(true)) t->text = value;
+    };
+    std::string metres = std::to_string(track ? static_cast<int>(track->worldDistance()) : 0);
+    metres += " m";
+    set("Panel/Stats/Distance/Value", metres);
+    set("Panel/Stats/Fruit/Value", std::to_string(c ? c->coins() : 0));
+    set("Panel/Stats/Gems/Value", std::to_string(c ? c->premium() : 0));
+    const std::vector<HighscoreEntry>& table = Profile().highscores;
+    const bool record = score > 0 && (table.empty() || score > table.front().score);
+    std::string best;
+    if (!table.empty()) {
+        best = record ? "Previous best " : "Best ";
+        best += std::to_string(table.front().score);
+    }
+    set("Panel/Best", best);
+    if (Entity* root = screen.root.Get()) {
+        if (Entity* banner = root->FindChild("Panel/Banner")) banner->SetActive(record);
+        if (Entity* title = root->FindChild("Panel/Title")) title->SetActive(!record);
+    }
 }
 
 void GameOverState::Exit(AState*) {

@@ -1,5 +1,7 @@
 #pragma once
-// "GameOver": the results after a run. The screen shows the score and a short high-score board
+// "GameOver": the results after a run. The screen shows the score, what the run brought
+// (distance, fruit, gems), the best score before it ("New best!" when the run beats it), and
+// a short high-score board
 // whose run row holds the name field (prefilled with the last name typed); "Best runs" opens
 // the full board over it. Leaving it ("Run again", "Loadout") credits the run's fruit and
 // premium to the profile, records the score under the typed name ("Player" when it is empty),
@@ -30,7 +32,7 @@ public:
     Ref<TrackManager> trackManager;  // the scene's one when not set
     StateScreen screen;
     AudioClipPtr gameOverTheme;  // stem 0 of the music while this screen shows
-    // The boards, found under the screen ("Panel/MiniBoard", "FullBoard/Board") when not set.
+    // The boards, found under the screen ("Panel/MiniBoard", "FullBoard/Card/Board") when not set.
     Ref<Leaderboard> miniLeaderboard;
     Ref<Leaderboard> fullLeaderboard;
     // The mission panel, found at "MissionPopup" when not set.
@@ -68,6 +70,7 @@ private:
     void FinishRun();
 
     void FindControls();
+    void ShowSummary();
 
     bool m_CoinCredited = false;
     bool m_RunRecorded = false;

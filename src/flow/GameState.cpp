@@ -4,6 +4,7 @@
 
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "flow/CoachPrompt.h"
 #include "flow/GameManager.h"
 #include "flow/MusicPlayer.h"
 #include "flow/PowerupIcon.h"
@@ -41,6 +42,8 @@ void GameState::Enter(AState*) {
     m_Finished = false;
     m_ShownScore = m_ShownDistance = m_ShownCoins = m_ShownLives = -1;
     m_ShownPremium = m_ShownMultiplier = m_ShownCountdown = -1;
+    m_ShownLesson = -1;
+    m_ResumeIn = -1.0f;
     hud.Show(true);
     pauseMenu.Show(false);
     hud.Wire("Pause", [this] { Pause(); });
@@ -53,6 +56,8 @@ void GameState::Enter(AState*) {
             m_LifeHearts[i] = heart ? heart->GetComponent<UIImage>() : nullptr;
         }
         m_Countdown = root->FindChild("Countdown");
+        m_Coach = root->FindChild("Coach");
+        if (Entity* coach = m_Coach.Get()) coach->SetActive(false);
         m_PowerupZone = root->FindChild("Powerups");
         Entity* use = root->FindChild("UsePowerup");
         m_InventoryButton = use;
@@ -84,6 +89,7 @@ void GameState::Enter(AState*) {
 
 void GameState::Exit(AState*) {
     m_Running = false;
+    m_ResumeIn = -1.0f;
     if (m_Paused) {
         // Left from the pause menu: time and audio go back, the world does not move again.
         m_WasMoving = false;
@@ -115,6 +121,14 @@ void GameState::Tick() {
     if (controller) {
         controller->TickConsumables();
         SyncPowerupIcons(*controller);
+    }
+    if (m_ResumeIn >= 0.0f) {
+        m_ResumeIn -= Time::deltaTime;
+        if (m_ResumeIn < 0.0f) {
+            m_ResumeIn = -1.0f;
+            track->StartMove(false);
+            if (controller) controller->SetInputEnabled(true);
+        }
     }
     // The keyboard's and the gamepad's own keys for the two run buttons; a pad pulled out
     // during a run pauses it, as leaving the app does.
@@ -242,7 +256,7 @@ void GameState::UpdateUI(const TrackManager& track) {
         if (Text* t = hud.FindText("Score")) t->text = std::to_string(m_ShownScore = score);
     if (distance != m_ShownDistance)
         if (Text* t = hud.FindText("Distance"))
-            t->text = std::to_string(m_ShownDistance = distance) + "m";
+            t->text = std::to_string(m_ShownDistance = distance) + " m";
     if (coins != m_ShownCoins)
         if (Text* t = hud.FindText("Coins")) t->text = std::to_string(m_ShownCoins = coins);
     int premium = controller ? run.premium : 0;
@@ -252,7 +266,8 @@ void GameState::UpdateUI(const TrackManager& track) {
     if (multiplier != m_ShownMultiplier)
         if (Text* t = hud.FindText("Multiplier"))
             t->text = "x " + std::to_string(m_ShownMultiplier = multiplier);
-    UpdateCountdown(track.timeToStart());
+    UpdateCountdown(m_ResumeIn >= 0.0f ? m_ResumeIn : track.timeToStart());
+    UpdateCoach(run.coachLesson);
     int lives = controller ? run.lives : 0;
     if (lives != m_ShownLives) {
         m_ShownLives = lives;
@@ -261,6 +276,23 @@ void GameState::UpdateUI(const TrackManager& track) {
                 heart->color = i < lives ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
     }
     UpdateInventory(controller);
+}
+
+// The coach's card shows the lesson the track's coach is giving; the keys' line only until
+// the player has touched the screen (a phone has no keys to name).
+void GameState::UpdateCoach(int lesson) {
+    if (Input::touchCount() > 0) s_TouchSeen = true;
+    if (lesson == m_ShownLesson) return;
+    m_ShownLesson = lesson;
+    Entity* coach = m_Coach.Get();
+    if (!coach) return;
+    coach->SetActive(lesson >= 0);
+    if (lesson < 0) return;
+    if (Entity* prompt = coach->FindChild("Prompt"))
+        if (Text* t = prompt->GetComponent<Text>()) t->text = CoachPrompt::Gesture(lesson);
+    if (Entity* keys = coach->FindChild("Keys"))
+        if (Text* t = keys->GetComponent<Text>())
+            t->text = s_TouchSeen ? "" : CoachPrompt::Keys(lesson);
 }
 
 // While the start countdown runs its whole seconds show, each digit growing from nothing to
@@ -291,7 +323,9 @@ void GameState::Pause() {
     pauseMenu.Show(true);
     hud.Show(false);  // the display and its pause button
     TrackManager* track = Track();
-    m_WasMoving = track && track->isMoving();
+    // Paused again during the count after a pause: the world was moving before that one.
+    m_WasMoving = (track && track->isMoving()) || m_ResumeIn >= 0.0f;
+    m_ResumeIn = -1.0f;
     if (track) {
         track->StopMove();
         if (CharacterInputController* c = track->characterController.Get())
@@ -306,9 +340,11 @@ void GameState::Resume() {
     pauseMenu.Show(false);
     hud.Show(true);
     if (TrackManager* track = Track()) {
-        // A pause taken during the countdown leaves the start to the countdown.
-        if (m_WasMoving) track->StartMove(false);
-        if (CharacterInputController* c = track->characterController.Get())
+        // A run that was moving counts 3, 2, 1 before it moves on and the controls come back;
+        // a pause taken during the start countdown leaves the start to that countdown.
+        if (m_WasMoving)
+            m_ResumeIn = k_ResumeSeconds;
+        else if (CharacterInputController* c = track->characterController.Get())
             c->SetInputEnabled(true);
     }
     m_WasMoving = false;
@@ -317,6 +353,7 @@ void GameState::Resume() {
 
 // Nothing of the run is credited or recorded on this way out.
 void GameState::QuitToLoadout() {
+    m_ResumeIn = -1.0f;
     if (m_Paused) {
         m_Paused = false;
         pauseMenu.Show(false);

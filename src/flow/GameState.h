@@ -1,11 +1,14 @@
 #pragma once
 // "Game": the run. Entering begins the track, leaving tears it down. The on-screen display
-// shows the score, the distance and the fruit; `Pause` stops game time, the world and the
-// runner's controls, hides the display and opens the pause menu ("Resume" puts back what was
-// moving; "Quit" goes back to the loadout). Losing the application's focus (a hidden browser
+// shows the score, the distance and the fruit; `Pause` (the button, the pause key, the back
+// key) stops game time, the world and the runner's controls, hides the display and opens the
+// pause menu ("Resume" counts 3, 2, 1 on the display, then puts back what was moving; "Quit"
+// goes back to the loadout). Losing the application's focus (a hidden browser
 // tab too) pauses; coming back does not resume.
 // When the last life is lost the death sequence plays ("Dead", the knock-out effect, the
 // track stops) and two seconds of game time later "GameOver" takes over.
+// On the profile's first run the track's coach gives its lessons, shown on the display's
+// "Coach" card.
 // Every frame it has the runner tick its power-ups, shows one icon with a time bar for each
 // active one under the screen's "Powerups" zone (an icon goes with its power-up), and shows
 // the reserve power-up on the "UsePowerup" button (which uses it). Everything it shows comes
@@ -62,6 +65,8 @@ public:
     void Resume();
     void QuitToLoadout() override;
     bool IsPaused() const { return m_Paused; }
+    // Counting 3, 2, 1 after a pause, the world still.
+    bool IsResuming() const { return m_ResumeIn >= 0.0f; }
     // The death sequence has started: the state no longer ticks.
     bool IsFinished() const { return m_Finished; }
     // The icons of the active power-ups, in the order they appeared.
@@ -82,6 +87,7 @@ private:
     TrackManager* Track() const;
     void UpdateUI(const TrackManager& track);
     void UpdateCountdown(float timeToStart);
+    void UpdateCoach(int lesson);
     void SyncPowerupIcons(const CharacterInputController& controller);
     void LayOutIcons();
     void UpdateInventory(CharacterInputController* controller);
@@ -91,6 +97,8 @@ private:
     bool m_Paused = false;
     bool m_Finished = false;
     bool m_WasMoving = false;  // the world moved when the game was paused
+    static constexpr float k_ResumeSeconds = 3.0f;
+    float m_ResumeIn = -1.0f;  // the count after a pause (game seconds left; < 0: none)
     int m_ShownScore = -1;
     int m_ShownDistance = -1;
     int m_ShownCoins = -1;
@@ -99,6 +107,9 @@ private:
     int m_ShownMultiplier = -1;
     int m_ShownCountdown = -1;
     Ref<Entity> m_Countdown;  // found once per run, not by path every frame
+    Ref<Entity> m_Coach;      // the first run's lesson card
+    int m_ShownLesson = -1;
+    static inline bool s_TouchSeen = false;  // the player plays by touch: no keys to name
     static constexpr int k_MaxLives = RunRules::k_StartingLives;
     std::array<Ref<UIImage>, k_MaxLives> m_LifeHearts;
     std::vector<Ref<PowerupIcon>> m_PowerupIcons;

@@ -28,7 +28,8 @@ void Leaderboard::DeclareSettings(Settings<Leaderboard>& s) {
         .Field("playerEntry", &Leaderboard::playerEntry)
         .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
         .Field("displayPlayer", &Leaderboard::displayPlayer)
-        .Field("playerAssisted", &Leaderboard::playerAssisted);
+        .Field("playerAssisted", &Leaderboard::playerAssisted)
+        .Field("emptyNote", &Leaderboard::emptyNote);
 }
 
 void Leaderboard::Open() {
@@ -98,6 +99,11 @@ void Leaderboard::Populate() {
     if (forcePlayerDisplay) playerRow->SetActive(true);
     ShowMark(*player, playerAssisted);
     SetText(player->number, std::to_string(place + 1));
+    if (Entity* note = emptyNote.Get()) {
+        bool any = false;
+        for (int k = 0; k < children; ++k) any = any || root->Child(k)->ActiveSelf();
+        note->SetActive(!any);
+    }
 }
 
 }  // namespace qmx

@@ -5,7 +5,9 @@
 // would land before it is recorded. Rows follow their sibling order on screen (the root
 // stacks them with a VerticalLayoutGroup); rank numbers follow screen positions. A row whose
 // score was earned with "Assist" shows its `assistMark` (AssistMarks keeps which ones); the
-// player row shows it when the callers say the run was assisted (`playerAssisted`).
+// player row shows it when the callers say the run was assisted (`playerAssisted`). Rows with
+// no entry are hidden, never shown blank; `emptyNote` ("No runs yet") shows instead when no
+// row is left to show.
 #include "platform/data/ComponentMacro.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -31,6 +33,7 @@ class Leaderboard : public Component {
     bool forcePlayerDisplay = false;
     bool displayPlayer = true;
     bool playerAssisted = false;  // the run of the player row was assisted
+    Ref<Entity> emptyNote;  // optional
 
     static void DeclareSettings(Settings<Leaderboard>& s);
 

@@ -109,7 +109,7 @@ void LoadoutState::FindControls() {
     FindIfUnset(missionPopup, screen, "MissionPopup");
     FindIfUnset(settingPopup, screen, "SettingPopup");
     if (!leaderboard)
-        if (Entity* e = Under(screen, "FullBoard/Board"))
+        if (Entity* e = Under(screen, "FullBoard/Card/Board"))
             leaderboard = e->GetComponent<Leaderboard>();
 }
 
@@ -135,7 +135,7 @@ void LoadoutState::Enter(AState*) {
 
     screen.Wire(k_RunPath, [this] { StartGame(); });
     screen.Wire("Leaderboard", [this] { Openleaderboard(); });
-    screen.Wire("FullBoard/Close", [this] { CloseLeaderboard(); });
+    screen.Wire("FullBoard/Card/Close", [this] { CloseLeaderboard(); });
     screen.Wire("Character/Select/CharacterPrev", [this] { ChangeCharacter(-1); });
     screen.Wire("Character/Select/CharacterNext", [this] { ChangeCharacter(1); });
     screen.Wire("Accessory/Select/AccessoryPrev", [this] { ChangeAccessory(-1); });
@@ -180,6 +180,8 @@ void LoadoutState::Exit(AState* to) {
     // Every run from here is built from the clock unless its rules seed it: a seed of the
     // week must not stay behind for the runs after it.
     if (track) track->SetTrackSeed(-1);
+    if (track) track->SetCoached(m_CoachNext);
+    m_CoachNext = false;
     if (m_PowerupToUse == ConsumableType::NONE) return;
     const Template* tmpl = ConsumableDatabase::GetConsumbale(m_PowerupToUse);
     CharacterInputController* controller = track ? track->characterController.Get() : nullptr;
@@ -455,11 +457,14 @@ Json LoadoutState::Summary() const {
 
 void LoadoutState::StartGame() {
     if (!CatalogsLoaded()) return;
-    // The first run started from here completes the first-run progress.
-    if (PlayerData& profile = PlayerData::Get(); profile.ftueLevel == 1) {
+    // The first run started from here completes the first-run progress, and is coached.
+    PlayerData& profile = PlayerData::Get();
+    const bool firstRun = profile.ftueLevel == 1;
+    if (firstRun) {
         profile.ftueLevel = 2;
         profile.Save();
     }
+    m_CoachNext = firstRun;
     GameAnalytics::GameStart();
     if (GameManager* m = manager.Get()) m->SwitchState("Game");
 }

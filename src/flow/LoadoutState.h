@@ -47,9 +47,9 @@ public:
     static constexpr const char* k_ShopSceneName = "Qmx_Store";
 
     StateScreen screen;
-    AudioClipPtr menuTheme;            // stem 0 of the music while this screen shows
-    Ref<Leaderboard> leaderboard;      // found at "FullBoard/Board" under the screen when not set
-    Ref<Entity> charPosition;          // where the preview stands
+    AudioClipPtr menuTheme;        // stem 0 of the music while this screen shows
+    Ref<Leaderboard> leaderboard;  // found at "FullBoard/Card/Board" under the screen when not set
+    Ref<Entity> charPosition;      // where the preview stands
     Ref<MeshRenderer> skyMeshFilter;   // the menu sky, shown only on this screen
     Ref<MeshRenderer> UIGroundFilter;  // the menu ground, likewise
     bool rotateChar = true;
@@ -139,6 +139,7 @@ private:
     int k_UILayer = 5;
     const glm::quat k_FlippedYAxisRotation =
         glm::angleAxis(glm::radians(245.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    bool m_CoachNext = false;  // the run started now is the profile's first: coached
 };
 
 }  // namespace qmx

@@ -28,6 +28,8 @@ struct RunState {
     // Whether the player's "Assist" capped the speed at any moment of the run (its score is
     // marked on the boards).
     bool assisted = false;
+    // The first run's lesson on screen (-1: none; 0 change lane, 1 jump, 2 slide).
+    int32_t coachLesson = -1;
 
     // --- written by the runner
     int32_t lives = 0;

@@ -25,7 +25,9 @@
 #include "run/RunRules.h"
 #include "track/CloudParallax.h"
 #include "track/HazardMarking.h"
+#include "track/Missile.h"
 #include "track/Obstacle.h"
+#include "track/PatrollingObstacle.h"
 #include "track/PowerupCatalog.h"
 #include "track/RunProfile.h"
 #include "track/ThemeDatabase.h"
@@ -119,6 +121,8 @@ void TrackManager::Begin() {
         SetSpeed(speed);
         m_BarrierColumn.Reset();
         m_RunHash.Reset();
+        m_Coach.Begin(m_CoachNext);
+        m_CoachNext = false;
         controller->Bind(m_Run, *this);
         controller->GetEntity()->SetActive(true);
 
@@ -240,7 +244,7 @@ void TrackManager::Update() {
          ++i)
         SpawnNewSegment();
     CloudParallax::Fill(parallaxRoot.Get(), m_CurrentThemeData);
-    if (m_Run.moving) MoveForward(Time::deltaTime);
+    if (m_Run.moving) MoveForward(Time::deltaTime * CoachStep());
     m_RunHash.Frame(*this);
 }
 
@@ -321,6 +325,39 @@ void TrackManager::MoveForward(float dt) {
     m_Run.barriersJumped = controller && m_Run.jumping ? m_BarrierColumn.CountNew(*controller) : 0;
     RunProfile::CheckRank(m_Run.distance, k_RankDistance);
     RunProfile::UpdateMissions(m_Run);
+}
+
+// The nearest obstacle ahead in the runner's lane, for the coach.
+float TrackManager::CoachStep() {
+    if (!m_Coach.active()) return 1.0f;
+    CharacterInputController* controller = characterController.Get();
+    if (!controller) return 1.0f;
+    const Entity& node = *controller->GetEntity();
+    const float reach = std::max(RunCoach::k_MinReach, m_Run.speed * RunCoach::k_LeadSeconds);
+    const glm::vec3 forward = node.Forward();
+    const glm::vec3 from =
+        node.Position() + node.Right() * (laneOffset * static_cast<float>(m_Run.lane - 1));
+    const glm::vec3 centre = from + forward * (reach * 0.5f) + glm::vec3(0.0f, 1.0f, 0.0f);
+    const int found =
+        Physics::OverlapBox(centre, glm::vec3(0.3f, 0.9f, reach * 0.5f), node.Rotation(), m_Hits, 4,
+                            1u << RunRules::k_ObstacleLayer);
+    const Entity* nearest = nullptr;
+    float gap = reach;
+    for (int i = 0; i < found; ++i) {
+        const Entity* e = m_Hits[i]->GetEntity();
+        if (const Obstacle* o = e->GetComponentInParent<Obstacle>()) e = o->GetEntity();
+        // Creatures move on their own: a world held still would not hold them.
+        if (e->GetComponent<Missile>() || e->GetComponent<PatrollingObstacle>()) continue;
+        OrientedBox box = m_Hits[i]->WorldShape();
+        float d = glm::dot(box.center - from, forward) - box.halfExtents.z;
+        if (d >= 0.0f && d < gap) {
+            gap = d;
+            nearest = e;
+        }
+    }
+    const float share = m_Coach.Step(nearest, gap, reach, m_Run);
+    m_Run.coachLesson = m_Coach.shownLesson();
+    return share;
 }
 
 // ---------------------------------------------------------------- spawning

@@ -23,6 +23,7 @@
 #include "run/RunControl.h"
 #include "run/RunState.h"
 #include "track/BarrierColumn.h"
+#include "track/RunCoach.h"
 #include "track/RunHash.h"
 #include "track/ThemeData.h"
 
@@ -97,6 +98,9 @@ class TrackManager : public Component, public RunControl {
     bool isMoving() const { return m_Run.moving; }
     bool isRerun() const { return m_Rerun; }
     void SetIsRerun(bool rerun) { m_Rerun = rerun; }
+    // The next run begun (not a second chance) is the first run, coached (RunCoach).
+    void SetCoached(bool coached) { m_CoachNext = coached; }
+    const RunCoach& coach() const { return m_Coach; }
     float currentSegmentDistance() const { return m_CurrentSegmentDistance; }
     int32_t currentZone() const { return m_CurrentZone; }
     float timeSincePowerup() const { return m_TimeSincePowerup; }
@@ -143,6 +147,8 @@ protected:
 private:
     Routine WaitToStart();
     void MoveForward(float dt);
+    // The coach's share of this step (1 when it is not coaching).
+    float CoachStep();
     // Speed and the ratio the record carries, changed together.
     void SetSpeed(float speed);
     static int32_t ClockSeed();
@@ -153,6 +159,8 @@ private:
     RunState m_Run;
     BarrierColumn m_BarrierColumn;
     RunHash m_RunHash;
+    RunCoach m_Coach;
+    bool m_CoachNext = false;
     float m_TimeSincePowerup = 0.0f;
     float m_TimeSinceLastPremium = 0.0f;
     std::vector<TrackSegment*> m_Segments;

@@ -1,5 +1,5 @@
 // The game's own pixel-art figures for the UI, registered by name so that content can name
-// them as sprites: the menu's dinosaur, a cactus, and the power-up icons.
+// them as sprites: the menu's dinosaur, a cactus, the premium gem and the power-up icons.
 #include "platform/ui/UIShapes.h"
 
 namespace qmx {
@@ -36,6 +36,12 @@ const char* const k_Shield[] = {
     ".###########.", "..#########..", "...#######...", "....#####....", "......#......",
 };
 
+// The premium gem, as the track shows it: a cut stone, wide at the top.
+const char* const k_Gem[] = {
+    "...########...", "..##########..", ".############.", "##############", ".############.",
+    "..##########..", "...########...", "....######....", ".....####.....", "......##......",
+};
+
 template <size_t N>
 void Register(const char* name, const char* const (&rows)[N]) {
     UIShapes::RegisterGrid(name, rows, static_cast<int>(N));
@@ -47,6 +53,7 @@ const bool s_Registered = [] {
     Register("shape:magnet", k_Magnet);
     Register("shape:x2", k_X2);
     Register("shape:shield", k_Shield);
+    Register("shape:gem", k_Gem);
     return true;
 }();
 

@@ -40,6 +40,13 @@ const char* LevelLoading::HintText(int hint) {
     return hint >= 1 && hint <= 5 ? k_Hints[hint - 1] : "";
 }
 
+// On screen the hint reads "Hint: ..." with the space the catalogue's texts leave out.
+std::string LevelLoading::ShownHint(int hint) {
+    std::string text = HintText(hint);
+    if (text.rfind("Hint:", 0) == 0 && text.size() > 5 && text[5] != ' ') text.insert(5, " ");
+    return text;
+}
+
 std::string LevelLoading::ProgressLabel(float p) {
     return std::to_string(static_cast<int>(p * 100.0f)) + "%";
 }
@@ -68,7 +75,7 @@ void LevelLoading::DrawHint() {
     hintInt = Random::Range(1, 6);
     Log::Info("Loading screen hint " + std::to_string(hintInt) + " of 5: \"" + HintText(hintInt) +
               "\"");
-    if (Text* t = hintText.Get()) t->text = HintText(hintInt);
+    if (Text* t = hintText.Get()) t->text = ShownHint(hintInt);
 }
 
 void LevelLoading::LoadLevel(const std::string& sceneName) {

@@ -30,6 +30,8 @@ class LevelLoading : public Component {
     // Picks hint 1 to 5 at random, logs its number and shows it.
     void DrawHint();
     static const char* HintText(int hint);
+    // The hint as the loading screen shows it.
+    static std::string ShownHint(int hint);
     static std::string ProgressLabel(float p);
 
 protected:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """--autoplay plays jump-and-duck through its controls: over two minutes of game time the bot
 clears every obstacle (the run is not over and the distance kept growing), and a run that it
-never touched ends on the first obstacle, so the bot is what kept it alive."""
+never touched (started with one key, as the mode waits for a first tap) ends on the first
+obstacle, so the bot is what kept it alive."""
 import json
 import os
 import subprocess
@@ -25,7 +26,10 @@ def main():
     played = dash_report(["--autoplay"], 3600)
     assert not played["gameOver"], played
     assert played["distance"] > 300, played
-    alone = dash_report([], 3600)
+    with tempfile.TemporaryDirectory() as d:
+        start = os.path.join(d, "start.txt")
+        open(start, "w").write("@1 key space\n")
+        alone = dash_report(["--input", start], 3600)
     assert alone["gameOver"], alone
     print("autoplay: ok", played)
 

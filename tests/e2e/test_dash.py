@@ -1,4 +1,5 @@
-"""The jump-and-duck mode through the real binary, headless: a run with no input ends on the
+"""The jump-and-duck mode through the real binary, headless: the world waits for a first tap
+(or the jump key, which starts it without a jump); a run with no input after that ends on the
 first obstacle, the report's `dash` section tells so, a timed space key makes the hero jump
 over it, the restart panel's "Restart" starts a new run that keeps the best distance (the
 distance at the hit) and "Menu" goes to the main menu."""
@@ -9,7 +10,12 @@ import sys
 import tempfile
 
 
-def run(qmx, script=None, *extra):
+START = "@1 key space\n"  # "Tap to start": the first key starts the run
+
+
+def run(qmx, script=None, *extra, start=True):
+    if start:
+        script = START + (script or "")
     with tempfile.TemporaryDirectory() as tmp:
         # Seeded: the obstacles come from the start's random draws, new at each start otherwise.
         cmd = [qmx, "--headless", "--scene", "Qmx_Game", "--track-seed", "1", "--data-dir",
@@ -89,6 +95,22 @@ def main():
             failures.append(f"best should be the distance at the hit ({at_hit}): {dash}")
         if rep.get("scene") != "Qmx_Game":
             failures.append(f"Restart reloads Qmx_Game: {rep}")
+
+    # Before the first tap nothing moves; the back key pauses a run in play (the world holds),
+    # "Resume" counts 3, 2, 1 with the world still, then play goes on.
+    rep = run(qmx, "@200 quit\n", start=False)[2]
+    if (rep or {}).get("dash", {}).get("phase") != "waiting" or rep["dash"]["distance"] != 0:
+        failures.append(f"without a first tap the run should wait: {rep and rep.get('dash')}")
+    paused = [run(qmx, "+20 key escape\n+%d quit\n" % n)[2]["dash"] for n in (5, 60)]
+    if [p["phase"] for p in paused] != ["paused", "paused"] or \
+            paused[0]["distance"] != paused[1]["distance"] or paused[0]["distance"] <= 0:
+        failures.append(f"escape should pause the run and hold the world: {paused}")
+    resumed = [run(qmx, "+20 key escape\n+10 press Resume\n+%d quit\n" % n)[2]["dash"]
+               for n in (60, 120)]
+    if resumed[0]["phase"] != "countdown" or resumed[0]["distance"] != paused[0]["distance"]:
+        failures.append(f"Resume should count down with the world still: {resumed[0]}")
+    if resumed[1]["phase"] != "playing" or resumed[1]["distance"] <= paused[0]["distance"]:
+        failures.append(f"after the countdown play should go on: {resumed[1]}")
 
     rc, err, rep = run(qmx, "@150 press Menu\n+10 quit\n")
     if rc != 0 or (rep or {}).get("scene") != "Qmx_Main" or "dash" in (rep or {}):

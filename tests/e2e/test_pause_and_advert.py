@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pause and the drawn advert, as a player meets them.
 - Headless: a pause during the run, then a left key and a swipe: later the lane and the
-  distance are what they were at the pause; "Resume" and the run moves on, the key works again.
+  distance are what they were at the pause; "Resume" counts 3, 2, 1 (the world still, the keys
+  off), then the run moves on and the key works again.
 - In a window without --ads: the run ends, "Second chance" draws our advert (the card is on
   screen), its "Skip" appears and answers: "ad_skip", no second chance."""
 import json
@@ -44,7 +45,12 @@ def pause():
     assert paused["lane"] == at_pause["lane"] and not paused["moving"], (at_pause, paused)
     assert paused["distance"] == at_pause["distance"], (at_pause, paused)
     with tempfile.TemporaryDirectory() as d:
-        resumed, _ = run(d, START + "+5 key left\n+10 press Resume\n+5 key left\n+30 quit\n")
+        counting, _ = run(d, START + "+5 key left\n+10 press Resume\n+60 key left\n+5 quit\n")
+    # "Resume" counts 3, 2, 1 first: the world still, the keys off.
+    assert not counting["moving"] and counting["lane"] == at_pause["lane"], (at_pause, counting)
+    assert counting["distance"] == at_pause["distance"], (at_pause, counting)
+    with tempfile.TemporaryDirectory() as d:
+        resumed, _ = run(d, START + "+5 key left\n+10 press Resume\n+95 key left\n+30 quit\n")
     assert resumed["moving"] and resumed["distance"] > at_pause["distance"], (at_pause, resumed)
     assert resumed["lane"] == at_pause["lane"] - 1, (at_pause, resumed)
 

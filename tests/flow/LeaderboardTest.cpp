@@ -1,6 +1,6 @@
 // The high-score board against the profile's table: where the run's row lands, what is shown
-// and hidden, the rank numbers and the Assist marks, for the results boards and the loadout
-// board.
+// and hidden (no blank row; "No runs yet" when there is nothing), the rank numbers and the
+// Assist marks, for the results boards and the loadout board.
 #include <gtest/gtest.h>
 
 #include "../platform/core/EngineFixture.h"
@@ -66,6 +66,8 @@ TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
     if (c.run >= 0) board->playerEntry->score->text = std::to_string(c.run);
     board->playerAssisted = c.playerAssisted;
     PlayerOptions::Get().assistScores = c.assistMarks;
+    Entity* note = engine->CreateEntity("Empty", boardEntity);
+    board->emptyNote = note;
     board->Open();
 
     std::string seen;
@@ -78,6 +80,8 @@ TEST_P(BoardTest, PlacesThePlayersRunAmongTheBest) {
         if (ui->assistMark->ActiveSelf()) seen += "*";
     }
     EXPECT_EQ(seen, c.expect);
+    // "No runs yet" shows exactly when no row does.
+    EXPECT_EQ(note->ActiveSelf(), seen.empty());
     EXPECT_EQ(board->playerEntry->number->text, c.playerNumber);
     EXPECT_TRUE(boardEntity->ActiveSelf());
 }
@@ -109,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "11"},
         BoardCase{
             "LoadoutBoardHasNoPlayerRow", {300, 200, 100}, 3, -1, false, "1:300 2:200 3:100", "0"},
+        BoardCase{"AnEmptyLoadoutBoardShowsNoRowAtAll", {}, 10, -1, false, "", "0"},
         BoardCase{"AnEqualScoreGoesWhereTheSearchMeetsIt",
                   {100, 80, 80, 50},
                   5,
@@ -144,7 +149,8 @@ TEST_F(EngineTest, TheLoadoutOpensTheBoardWithoutARunRowAndClosesIt) {
     Entity* screen = engine->CreateEntity("LoadoutScreen");
     Entity* holder = engine->CreateEntity("FullBoard", screen);
     holder->SetActive(false);
-    auto* board = engine->CreateEntity("Board", holder)->AddComponent<Leaderboard>();
+    Entity* card = engine->CreateEntity("Card", holder);
+    auto* board = engine->CreateEntity("Board", card)->AddComponent<Leaderboard>();
     Entity* entries = engine->CreateEntity("Entries", board->GetEntity());
     std::vector<HighscoreUI*> rows;
     for (int i = 0; i < 4; ++i) {

@@ -105,7 +105,7 @@ protected:
         screen->SetActive(false);
         loadout->screen.root = screen;
         for (const char* b :
-             {"Panel/Run", "Leaderboard", "FullBoard/Close", "Character/Select/CharacterPrev",
+             {"Panel/Run", "Leaderboard", "FullBoard/Card/Close", "Character/Select/CharacterPrev",
               "Character/Select/CharacterNext", "Accessory/Select/AccessoryPrev",
               "Accessory/Select/AccessoryNext", "Theme/Select/ThemePrev", "Theme/Select/ThemeNext",
               "Powerup/PowerupPrev", "Powerup/PowerupNext", "Store", "Missions", "Settings",

@@ -480,9 +480,19 @@ TEST_F(RunEndTest, APauseStopsTheWorldAndTheControlsAndResumePutsBackWhatMoved) 
     game->Pause();  // a second pause changes nothing
     game->Resume();
     EXPECT_TRUE(hud->ActiveSelf());
-    EXPECT_TRUE(track->isMoving());
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_FALSE(AudioListener::pause);
+    // 3, 2, 1 on the display with the world still and the keys off, then the run moves on.
+    std::vector<std::string> counted;
+    ASSERT_TRUE(game->IsResuming());
+    for (Frames(1); game->IsResuming(); Frames(1)) {
+        EXPECT_FALSE(track->isMoving());
+        if (counted.empty() || counted.back() != texts["Countdown"]->text)
+            counted.push_back(texts["Countdown"]->text);
+    }
+    EXPECT_EQ(counted, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_FLOAT_EQ(track->worldDistance(), distance);
+    EXPECT_TRUE(track->isMoving());
     Step(5);
     EXPECT_GT(track->worldDistance(), distance);
     input.Queue().KeyDown(Key::Left);

@@ -192,7 +192,7 @@ TEST_F(MainMenuTest, HintsAreDrawnAtRandomAndLogged) {
         ASSERT_GE(loading->hintInt, 1);
         ASSERT_LE(loading->hintInt, 5);
         seen[loading->hintInt] = true;
-        EXPECT_EQ(loading->hintText->text, LevelLoading::HintText(loading->hintInt));
+        EXPECT_EQ(loading->hintText->text, LevelLoading::ShownHint(loading->hintInt));
         EXPECT_EQ(log.Lines().back().text, "Loading screen hint " +
                                                std::to_string(loading->hintInt) + " of 5: \"" +
                                                LevelLoading::HintText(loading->hintInt) + "\"");
@@ -200,6 +200,9 @@ TEST_F(MainMenuTest, HintsAreDrawnAtRandomAndLogged) {
     for (int h = 1; h <= 5; ++h) EXPECT_TRUE(seen[h]) << h;
     EXPECT_STREQ(LevelLoading::HintText(2),
                  "Hint:Swiping backward will allow you to Slide under obstacles.");
+    // The screen puts a space after "Hint:".
+    EXPECT_EQ(LevelLoading::ShownHint(3),
+              "Hint: Using boosters will help you go farther and collect more fruit!");
 }
 
 }  // namespace qmx::test

@@ -391,8 +391,12 @@ async function jumpAndDuck(browser, url) {
     await context.close();
     return;
   }
-  step('jump-and-duck plays on the phone: drawn, runs on, an obstacle ends it');
+  step('jump-and-duck plays on the phone: waits for a tap, runs on, an obstacle ends it');
   const dash = () => page.evaluate(() => window.qmx.report().dash);
+  await waitFor(page, () => (window.qmx.report().dash || {}).phase === 'waiting', null, 20000);
+  await page.waitForTimeout(500);
+  assert.strictEqual((await dash()).distance, 0, 'the world waits for the first tap');
+  await page.touchscreen.tap(195, 600);
   await waitFor(page, () => (window.qmx.report().dash || {}).distance > 0, null, 20000);
   const d0 = (await dash()).distance;
   await page.waitForTimeout(1000);

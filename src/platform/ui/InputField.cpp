@@ -182,36 +182,41 @@ void InputField::Refresh() {
         t->text = text;
         return;
     }
-    // Show as much as fits: the head normally, the part up to the caret while editing.
+    if (Text* counter = counterText.Get()) {
+        counter->GetEntity()->SetActive(m_Focused && characterLimit > 0);
+        if (m_Focused && characterLimit > 0) {
+            std::string used = std::to_string(CodepointCount(text));
+            used += "/";
+            used += std::to_string(characterLimit);
+            if (counter->text != used) counter->text = used;
+        }
+    }
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    if (!m_Focused) {
+        // The whole text; the Text cuts it with "…" when it does not fit.
+        t->ellipsis = true;
+        if (t->text != text) t->text = text;
+        return;
+    }
+    t->ellipsis = false;
+    // While editing, as much as fits round the caret: the part up to it, then what follows.
     UIRect r = rt->ScreenRect();
     float px = t->fontSize * rt->CanvasScale();
     float avail = r.Size().x;
-    size_t begin = 0, end = text.size();
-    if (m_Focused) end = m_Caret;
+    size_t begin = 0, end = m_Caret;
     while (begin < end &&
            f->MeasureWidth(std::string_view(text).substr(begin, end - begin), px) > avail)
         begin = NextBoundary(text, begin);
-    if (!m_Focused) {
-        end = begin;
-        while (end < text.size()) {
-            size_t n = NextBoundary(text, end);
-            if (f->MeasureWidth(std::string_view(text).substr(0, n), px) > avail) break;
-            end = n;
-        }
-    } else {
-        // After the caret, whatever still fits.
-        while (end < text.size()) {
-            size_t n = NextBoundary(text, end);
-            if (f->MeasureWidth(std::string_view(text).substr(begin, n - begin), px) > avail) break;
-            end = n;
-        }
+    while (end < text.size()) {
+        size_t n = NextBoundary(text, end);
+        if (f->MeasureWidth(std::string_view(text).substr(begin, n - begin), px) > avail) break;
+        end = n;
     }
     if (m_Shown.size() != end - begin ||
         m_Shown.compare(0, std::string::npos, text, begin, end - begin) != 0)
         m_Shown.assign(text, begin, end - begin);
     if (t->text != m_Shown) t->text = m_Shown;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    if (m_Focused) {
+    {
         float x = f->MeasureWidth(std::string_view(text).substr(begin, m_Caret - begin), px);
         t->Layout(r, rt->CanvasScale());
         UIRect b = t->TextBounds();

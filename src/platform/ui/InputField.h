@@ -3,8 +3,10 @@
 // caret (up to `characterLimit` code points, 0: no limit); Backspace and Delete remove, Left,
 // Right, Home and End move the caret. Enter, or selecting something else, ends the edit
 // (`onEndEdit` with the text); Escape restores the text from before the edit and ends it.
-// `textComponent` shows the text (its tail when it is too long to fit), `placeholder` shows
-// while the text is empty.
+// `textComponent` shows the text: while editing, the part round the caret; otherwise the
+// whole text, ending in "…" when it is too long to fit (the Text's ellipsis). `placeholder`
+// shows while the text is empty; `counterText`, when set, shows "used/limit" while editing, so
+// the player sees the limit before reaching it.
 #include <string>
 
 #include "platform/ui/Selectable.h"
@@ -19,6 +21,7 @@ class InputField : public Selectable {
     int characterLimit = 0;
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
+    Ref<Text> counterText;
     glm::vec4 caretColor{0.1f, 0.1f, 0.1f, 1.0f};
     UIEvent onValueChanged;
     UIEvent onEndEdit;
@@ -29,6 +32,7 @@ class InputField : public Selectable {
             .Field("characterLimit", &InputField::characterLimit)
             .Field("textComponent", &InputField::textComponent)
             .Field("placeholder", &InputField::placeholder)
+            .Field("counterText", &InputField::counterText)
             .Field("caretColor", &InputField::caretColor)
             .Field("onValueChanged", &InputField::onValueChanged)
             .Field("onEndEdit", &InputField::onEndEdit);

@@ -31,14 +31,15 @@ void Text::Layout(const UIRect& rect, float scale) {
         m_Key.fontSize == fontSize && m_Key.bestFit == bestFit && m_Key.minSize == minSize &&
         m_Key.maxSize == maxSize && m_Key.lineSpacing == lineSpacing &&
         m_Key.h == horizontalOverflow && m_Key.v == verticalOverflow && m_Key.font == font &&
-        m_Key.sizeScale == sizeScale) {
+        m_Key.sizeScale == sizeScale && m_Key.ellipsis == ellipsis) {
         m_Bounds.min = rect.min + m_Origin;
         m_Bounds.max = m_Bounds.min + m_Extent;
         return;
     }
-    m_Key = {text,    size,        scale,   fontSize,           minSize,
-             maxSize, lineSpacing, bestFit, horizontalOverflow, verticalOverflow,
-             font,    sizeScale};
+    m_Key = {text,        size,    scale,    fontSize,           minSize,          maxSize,
+             lineSpacing, bestFit, ellipsis, horizontalOverflow, verticalOverflow, font,
+             sizeScale};
+    m_Shown.clear();
     m_Lines.clear();
     m_Bounds = {rect.min, rect.min};
     m_Origin = m_Extent = glm::vec2(0.0f);
@@ -71,6 +72,8 @@ void Text::Layout(const UIRect& rect, float scale) {
     }
     bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     f->Wrap(text, px, wrap ? size.x : 0.0f, m_Lines);
+    if (ellipsis && m_Lines.size() == 1 && m_Lines[0].width > size.x + 0.5f)
+        Shorten(*f, px, size.x);
     m_Px = px;
     float lineH = f->LineHeight(px);
     float step = lineH * lineSpacing;
@@ -95,6 +98,22 @@ void Text::Layout(const UIRect& rect, float scale) {
     m_Bounds.max = m_Bounds.min + m_Extent;
 }
 
+// The longest start of the text that fits `width` with "…" after it (whole UTF-8 characters).
+void Text::Shorten(Font& f, float px, float width) {
+    static const std::string k_Dots = "\xE2\x80\xA6";
+    size_t cut = text.size();
+    while (cut > 0) {
+        do --cut;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80);
+        m_Shown = text.substr(0, cut);
+        while (!m_Shown.empty() && m_Shown.back() == ' ') m_Shown.pop_back();
+        m_Shown += k_Dots;
+        if (f.MeasureWidth(m_Shown, px) <= width + 0.5f) break;
+    }
+    if (cut == 0) m_Shown = k_Dots;
+    f.Wrap(m_Shown, px, 0.0f, m_Lines);
+}
+
 float Text::PreferredWidth(float scale) {
     Font* f = Font::Get(font);
     return f ? f->MeasureWidth(text, fontSize * scale) : 0.0f;
@@ -115,7 +134,8 @@ void Text::Draw(const UIDrawContext& ctx) {
     glm::vec2 shadowPx = shadowOffset * ctx.scale;
     for (size_t i = 0; i < m_Lines.size(); ++i) {
         const TextLine& l = m_Lines[i];
-        std::string_view s(text.data() + l.begin, l.end - l.begin);
+        const std::string& shown = ShownText();
+        std::string_view s(shown.data() + l.begin, l.end - l.begin);
         int col = Column(alignment);
         float x = col == 0   ? r.min.x
                   : col == 1 ? r.min.x + (r.Size().x - l.width) * 0.5f

@@ -3,7 +3,9 @@
 // (`horizontalOverflow` Wrap) or one long line (Overflow), lines past the bottom dropped
 // (`verticalOverflow` Truncate) or kept, and `bestFit`, which picks the largest size between
 // `minSize` and `maxSize` at which the text fits. An optional drop shadow helps titles read
-// over busy backgrounds. Layout is cached until the text, the size or the rectangle change.
+// over busy backgrounds. `ellipsis` ends a line that is still too wide for its box (after
+// best fit) with "…" at a character boundary: one rule for names shown in any box. Layout is
+// cached until the text, the size or the rectangle change.
 #include <string>
 #include <vector>
 
@@ -58,6 +60,7 @@ class Text : public Graphic {
     float minSize = 10.0f;
     float maxSize = 40.0f;
     float lineSpacing = 1.0f;
+    bool ellipsis = false;
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no shadow
     glm::vec2 shadowOffset{2.0f, 2.0f};
 
@@ -75,6 +78,7 @@ class Text : public Graphic {
             .Field("minSize", &Text::minSize)
             .Field("maxSize", &Text::maxSize)
             .Field("lineSpacing", &Text::lineSpacing)
+            .Field("ellipsis", &Text::ellipsis)
             .Field("shadowColor", &Text::shadowColor)
             .Field("shadowOffset", &Text::shadowOffset);
     }
@@ -90,6 +94,8 @@ class Text : public Graphic {
     UIRect TextBounds() const { return m_Bounds; }
     // Width in pixels of the text (one line, at fontSize) for a canvas scale.
     float PreferredWidth(float scale);
+    // What the last layout shows: the text, or its shortened form ending in "…".
+    const std::string& ShownText() const { return m_Shown.empty() ? text : m_Shown; }
 
 private:
     bool Fits(Font& f, float px, const UIRect& rect);
@@ -98,13 +104,16 @@ private:
         glm::vec2 size{-1.0f};
         float scale = -1.0f, fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0;
         bool bestFit = false;
+        bool ellipsis = false;
         HorizontalWrapMode h{};
         VerticalWrapMode v{};
         std::string font;
         float sizeScale = 1.0f;
     };
     Key m_Key;
+    void Shorten(Font& f, float px, float width);
     std::vector<TextLine> m_Lines;
+    std::string m_Shown;  // the shortened text when `ellipsis` cut it; empty otherwise
     float m_Px = 0.0f;
     UIRect m_Bounds;
     glm::vec2 m_Origin{0.0f};  // top-left of the laid-out block, relative to the rect's min

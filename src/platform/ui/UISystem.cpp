@@ -390,6 +390,31 @@ void UISystem::Scroll(glm::vec2 p, float notches) {
     if (view && view->IsActiveAndEnabled()) view->Wheel(notches);
 }
 
+void UISystem::DescribeDrawn(std::vector<Drawn>& drawn) const {
+    drawn.clear();
+    for (const Item& i : m_Items) {
+        Drawn d;
+        for (const Entity* e = i.graphic->GetEntity(); e; e = e->Parent()) {
+            d.path = d.path.empty() ? e->name : e->name + "/" + d.path;
+            if (e->GetComponent<Canvas>()) break;
+        }
+        d.rect = d.bounds = i.rect;
+        d.alpha = i.alpha * i.graphic->color.a;
+        d.scale = i.scale;
+        d.blocks = i.graphic->raycastTarget;
+        if (auto* r = i.graphic->GetEntity()->GetComponent<RectTransform>())
+            d.backdrop = r->ignoreSafeArea;
+        if (auto* t = dynamic_cast<Text*>(i.graphic)) {
+            if (t->text.empty()) continue;
+            d.text = true;
+            d.shown = t->ShownText();
+            UIRect b = t->TextBounds();
+            if (b.Size().x > 0.0f) d.bounds = b;
+        }
+        drawn.push_back(std::move(d));
+    }
+}
+
 bool UISystem::SetFocusedInputText(const std::string& text) {
     auto* field = KindCast<InputField>(m_Selected.Get());
     if (!field || !field->IsFocused()) return false;

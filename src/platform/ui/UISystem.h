@@ -111,6 +111,21 @@ public:
         UIRect rect;
     };
     void Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const;
+    // Every graphic the last layout drew, in drawing order: its entity's path from the
+    // canvas's entity ("GameHud/Coins/Icon"), its rectangle, and for a text the bounds of its
+    // glyphs. Layout checks compare these (what overlaps what, what leaves the screen).
+    struct Drawn {
+        std::string path;
+        bool text = false;
+        std::string shown;  // a text's characters as drawn
+        UIRect rect;
+        UIRect bounds;  // a text's glyphs; an image's rectangle
+        float alpha = 1.0f;
+        float scale = 1.0f;     // the canvas's
+        bool backdrop = false;  // laid out against the whole screen (scenery, dimming)
+        bool blocks = false;    // takes the pointer (a dialog's blocker, not scenery)
+    };
+    void DescribeDrawn(std::vector<Drawn>& drawn) const;
     // Replaces the focused input field's text; false when none is focused.
     bool SetFocusedInputText(const std::string& text);
     // Moves the named slider to value (onValueChanged runs); false when there is none.

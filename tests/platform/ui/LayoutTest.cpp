@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace qmx::test {
@@ -234,6 +235,90 @@ TEST_F(UITest, AColumnStacksItsActiveChildrenInSiblingOrder) {
     Frames(1);
     EXPECT_FLOAT_EQ(top(rows[2]), 55.0f);
     EXPECT_FLOAT_EQ(top(rows[0]), 95.0f);
+}
+
+}  // namespace qmx::test
+
+namespace qmx::test {
+
+// One rule for names in any box: whole when they fit, else cut at a character with "…".
+TEST_F(UITest, ATextTooWideEndsInAnEllipsisAtACharacterBoundary) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("Name", canvas);
+    Place(e, 0, 0, 160, 40);
+    auto* t = e->AddComponent<Text>();
+    t->fontSize = 24;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->ellipsis = true;
+    struct Case {
+        const char* text;
+        bool cut;
+    };
+    const std::string dots = "\xE2\x80\xA6";
+    for (Case c : {Case{"Ann", false}, Case{"Bob the very long named runner", true},
+                   Case{"WWWWWWWWWWWWWWWW", true},
+                   Case{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                        true}}) {
+        SCOPED_TRACE(c.text);
+        t->text = c.text;
+        Frames(1);
+        const std::string& shown = t->ShownText();
+        EXPECT_LE(t->TextBounds().Size().x, 160.5f);
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        ASSERT_GT(shown.size(), dots.size());
+        EXPECT_EQ(shown.substr(shown.size() - dots.size()), dots);
+        std::string head = shown.substr(0, shown.size() - dots.size());
+        EXPECT_EQ(std::string(c.text).rfind(head, 0), 0u) << "a start of the name: " << shown;
+        EXPECT_GE(head.size(), 3u) << "as much as fits, not just the dots";
+        // Never half a character: the head ends before a lead byte of the full text.
+        EXPECT_NE(static_cast<unsigned char>(c.text[head.size()]) & 0xC0, 0x80);
+    }
+    t->ellipsis = false;
+    t->text = "Bob the very long named runner";
+    Frames(1);
+    EXPECT_EQ(t->ShownText(), t->text) << "without the rule the text is left as it is";
+}
+
+// Away from editing a long name shows with "…" like everywhere else; while it is typed the
+// field shows the count against the limit.
+TEST_F(UITest, ANameFieldShowsItsLimitWhileTypedAndAnEllipsisAfter) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("NameField", canvas);
+    Place(e, 0, 0, 160, 50);
+    e->AddComponent<UIImage>();
+    Entity* te = scene->CreateEntity("Text", e);
+    te->AddComponent<RectTransform>()->Stretch();
+    auto* t = te->AddComponent<Text>();
+    t->fontSize = 24;
+    Entity* ce = scene->CreateEntity("Count", canvas);
+    Place(ce, 200, 0, 60, 50);
+    auto* count = ce->AddComponent<Text>();
+    auto* f = e->AddComponent<InputField>();
+    f->textComponent = t;
+    f->counterText = count;
+    f->characterLimit = 16;
+    Frames(1);
+    EXPECT_FALSE(ce->ActiveSelf()) << "no count before editing";
+    Tap({80, 25});
+    ASSERT_TRUE(f->IsFocused());
+    Frames(1);
+    EXPECT_TRUE(ce->ActiveSelf());
+    EXPECT_EQ(count->text, "0/16");
+    ui.TypeText("Bob the very long");
+    Frames(1);
+    EXPECT_EQ(f->text, "Bob the very lon");
+    EXPECT_EQ(count->text, "16/16");
+    EXPECT_EQ(t->ShownText().find("\xE2\x80\xA6"), std::string::npos) << "no dots while typing";
+    ui.PressKey(UIKey::Enter);
+    Frames(1);
+    EXPECT_FALSE(ce->ActiveSelf());
+    const std::string& shown = t->ShownText();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(shown.rfind("Bob", 0), 0u) << "the head of the name, as the boards show it";
 }
 
 }  // namespace qmx::test

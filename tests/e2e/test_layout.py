@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
+(390x844): the main menu, the loadout, the full board (long names, and empty), the run's
+display (with "Bigger text" too), the pause card and the results after a new best (with the
+full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
+last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
+First the check itself is shown to catch an overlap and a card that leaves the screen."""
+import fnmatch
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import layout_check
+
+QMX = sys.argv[1]
+SIZES = ("1280x720", "390x844")
+LONG = [("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + [
+    ("Runner %d" % i, 6000 - 500 * i) for i in range(8)]
+RUN = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
+# name, command line, profile (None: a new one), settings.json, script, what must show
+SCREENS = [
+    ("menu", [], None, None, "@30 quit\n", ["Start", "Jump & Duck"]),
+    ("loadout", ["--scene", "Qmx_Runner"], {}, None, "@1 wait-state Loadout\n+20 quit\n",
+     ["Run!", "Best runs"]),
+    ("full board", ["--scene", "Qmx_Runner"],
+     {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
+     "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n",
+     ["Close", "9120", "Bob the*…", "WWW*…"]),
+    ("empty board", ["--scene", "Qmx_Runner"], {}, None,
+     "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n", ["No runs yet"]),
+    ("run", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None, RUN + "+150 quit\n",
+     ["score multiplier"]),
+    ("run, bigger text", ["--scene", "Qmx_Runner", "--track-seed", "7"], {},
+     {"version": 1, "accessibility": {"biggerText": True}}, RUN + "+150 quit\n",
+     ["score multiplier"]),
+    ("pause", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None,
+     RUN + "+120 key escape\n+5 quit\n", ["Resume", "Quit"]),
+    ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
+     {"highscores": [{"name": "Ann", "score": 5}]}, None,
+     RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),
+    ("results' board", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
+     {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
+     RUN + "+0 wait-state GameOver 120\n+10 press Best runs\n+10 quit\n", ["Close"]),
+]
+
+
+def fixture():
+    """A card that leaves a phone's screen, and two counters whose boxes meet."""
+    def g(path, box, text=False, rect=None):
+        return {"path": path, "text": text, "rect": rect or box, "bounds": box, "alpha": 1.0,
+                "scale": 0.78, "backdrop": False, "blocks": True}
+    ui = {"screen": [390, 844], "insets": [0, 0, 0, 0], "drawn": [
+        g("Hud/Dim", [0, 0, 390, 844]),
+        g("Hud/Distance", [170, 24, 220, 60], True, [100, 20, 300, 64]),
+        g("Hud/Multiplier", [290, 24, 330, 60], True, [280, 20, 376, 64]),
+        g("Hud/Card", [-8, 300, 398, 500]),
+        g("Hud/Card/Title", [150, 320, 240, 360], True, [20, 310, 370, 370]),
+    ]}
+    found = layout_check.problems(ui)
+    assert any("Hud/Distance" in p and "overlaps" in p and "Hud/Multiplier" in p
+               for p in found), found
+    assert any(p.startswith("Hud/Card [") and "outside" in p for p in found), found
+    assert not any("Dim" in p for p in found), found
+    assert len(found) == 2, found
+    # Apart, inside: nothing to say.
+    ui["drawn"][2] = g("Hud/Multiplier", [310, 24, 350, 60], True, [304, 20, 376, 64])
+    ui["drawn"][3] = g("Hud/Card", [20, 300, 370, 500])
+    assert layout_check.problems(ui) == [], layout_check.problems(ui)
+
+
+def run(tmp, name, size, args, profile, settings, script):
+    d = os.path.join(tmp, "%s-%s" % (name.replace(" ", "_").replace("'", ""), size))
+    os.makedirs(d)
+    if profile is not None:
+        path = os.path.join(d, "profile.json")
+        json.dump(dict({"ftueLevel": 2}, **profile), open(path, "w"))
+        subprocess.run([QMX, "profile", "write", path, "--data-dir", d], check=True,
+                       capture_output=True, timeout=60)
+    if settings is not None:
+        json.dump(settings, open(os.path.join(d, "settings.json"), "w"))
+    script_path = os.path.join(d, "script.txt")
+    open(script_path, "w").write(script)
+    report = os.path.join(d, "report.json")
+    r = subprocess.run([QMX, "--headless", "--window", size, "--data-dir", d, "--input",
+                        script_path, "--report", report, *args],
+                       capture_output=True, text=True, timeout=300)
+    assert r.returncode == 0, "%s %s: exit %d\n%s" % (name, size, r.returncode, r.stderr[-2000:])
+    return json.load(open(report))["ui"]
+
+
+def main():
+    fixture()
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, args, profile, settings, script, expect in SCREENS:
+            for size in SIZES:
+                ui = run(tmp, name, size, args, profile, settings, script)
+                where = "%s %s: " % (name, size)
+                shown = {d["shown"] for d in ui["drawn"] if d["text"] and d["alpha"] > 0.02}
+                failures += [where + "%r is not on the screen" % e for e in expect
+                             if not fnmatch.filter(shown, e)]
+                failures += layout_check.problems(ui, where)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
