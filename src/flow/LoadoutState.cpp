@@ -7,6 +7,7 @@
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/Helpers.h"
@@ -173,6 +174,7 @@ void LoadoutState::Exit(AState* to) {
     auto* game = dynamic_cast<GameState*>(to);
     if (!game) return;
     game->currentModifier = m_CurrentModifier;
+    game->ruleLabel = m_RuleLabel;
     m_CurrentModifier = std::make_shared<Modifier>();
     m_RuleLabel = RuleChoices().front().label;
     TrackManager* track = game->trackManager.Get();
@@ -180,7 +182,8 @@ void LoadoutState::Exit(AState* to) {
     // Every run from here is built from the clock unless its rules seed it: a seed of the
     // week must not stay behind for the runs after it.
     if (track) track->SetTrackSeed(-1);
-    if (m_PowerupToUse == ConsumableType::NONE) return;
+    // A replay brings the power-up it was recorded with; the stock is not touched.
+    if (m_PowerupToUse == ConsumableType::NONE || RunTape::playing()) return;
     const Template* tmpl = ConsumableDatabase::GetConsumbale(m_PowerupToUse);
     CharacterInputController* controller = track ? track->characterController.Get() : nullptr;
     if (!tmpl || !controller) return;

@@ -23,4 +23,10 @@ const std::vector<RuleChoice>& RuleChoices() {
     return s_Choices;
 }
 
+std::shared_ptr<Modifier> RuleNamed(const std::string& label) {
+    for (const RuleChoice& rule : RuleChoices())
+        if (rule.label == label) return rule.make();
+    return std::make_shared<Modifier>();
+}
+
 }  // namespace qmx

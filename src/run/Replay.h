@@ -11,8 +11,9 @@
 namespace qmx {
 
 // What a player can do to a run. The runner's actions happen while the runner updates; the
-// run screen's may come at the start of a step (the window lost focus), while the screen
-// updates (a key) or after the updates (a button): the phase says which.
+// run screen's may come between two steps (the window lost focus), as a step begins (an
+// advert's answer), while the screen updates (a key) or after the updates (a button): the
+// phase says which.
 enum class RunAction : uint8_t {
     LaneLeft,
     LaneRight,
@@ -28,7 +29,7 @@ enum class RunAction : uint8_t {
     Count
 };
 
-enum class ActionPhase : uint8_t { StepStart, Update, AfterUpdate, Count };
+enum class ActionPhase : uint8_t { StepStart, BeginFrame, Update, AfterUpdate, Count };
 
 struct ReplayEvent {
     uint32_t step = 0;  // steps since the run began

@@ -145,7 +145,7 @@ def varint(v):
     return bytes(out)
 
 
-def replay(events=((0, 6, 0), (30, 0, 1), (31, 2, 1), (90, 8, 2), (400, 10, 2)), ghost=3,
+def replay(events=((0, 6, 0), (30, 0, 2), (31, 2, 2), (90, 8, 3), (400, 10, 1)), ghost=3,
            steps=600, version=1):
     def name(s):
         return bytes([len(s)]) + s.encode()

@@ -30,6 +30,7 @@ Replay Sample() {
                 {150, RunAction::LaneLeft, ActionPhase::Update},
                 {150, RunAction::Jump, ActionPhase::Update},
                 {300, RunAction::UsePowerup, ActionPhase::AfterUpdate},
+                {301, RunAction::Resume, ActionPhase::BeginFrame},
                 {39000, RunAction::SecondChance, ActionPhase::AfterUpdate},
                 {40000, RunAction::Quit, ActionPhase::AfterUpdate}};
     // Quantised as the file keeps them: millimetres, twentieths of a unit.
@@ -134,7 +135,7 @@ TEST(ReplayCodec, RefusesWhatIsNotAWholeReplayOfOurs) {
     {
         Replay r = Sample();
         r.events.back().step = r.result.steps + 1;
-        cases.push_back({"input after the end", ReplayCodec::Encode(r), "input 7"});
+        cases.push_back({"input after the end", ReplayCodec::Encode(r), "input 8"});
     }
     {
         Replay r = Sample();

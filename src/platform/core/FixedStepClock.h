@@ -13,11 +13,16 @@ public:
 
     // The steps to run for a display frame of `seconds`.
     int Take(float seconds);
+    // The game's time runs this many times faster than the wall clock (1 to 8; watching a
+    // replay fast), the cut of a stall with it.
+    static void SetSpeed(int speed);
+    static int speed() { return s_Speed; }
     float carried() const { return m_Carry; }
     void Reset() { m_Carry = 0.0f; }
 
 private:
     float m_Carry = 0.0f;
+    static int s_Speed;
 };
 
 }  // namespace qmx

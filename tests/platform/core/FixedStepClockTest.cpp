@@ -54,5 +54,21 @@ TEST(FixedStepClock, StallsAreCutAndNonsenseIsNoTime) {
     EXPECT_EQ(other.Take(k_Step), 1);
 }
 
+// Watching fast: twice and four times the steps for the same wall time, and back.
+TEST(FixedStepClock, SpeedMultipliesTheSteps) {
+    for (int speed : {2, 4}) {
+        FixedStepClock::SetSpeed(speed);
+        FixedStepClock clock;
+        int steps = 0;
+        for (int i = 0; i < 300; ++i) steps += clock.Take(1.0f / 30.0f);
+        EXPECT_EQ(steps, 300 * speed) << speed;
+    }
+    FixedStepClock::SetSpeed(100);
+    EXPECT_EQ(FixedStepClock::speed(), 8);
+    FixedStepClock::SetSpeed(1);
+    FixedStepClock clock;
+    EXPECT_EQ(clock.Take(1.0f / 30.0f), 1);
+}
+
 }  // namespace
 }  // namespace qmx::test
