@@ -1,14 +1,35 @@
 // Behaviours the character's animator states carry: `RandomAnimation` picks one of `count`
-// variants through an int parameter when its state is entered; `RestartRunning`, on the hit
-// state, sets the track moving again at minimum speed when that state is left (unless the
+// variants through an int parameter when its state is entered, from a generator of its own
+// (reseeded as each run begins: the models on the menus must not take numbers from the
+// track's generator, or how long a menu was shown would change the track); `RestartRunning`, on the
+// hit state, sets the track moving again at minimum speed when that state is left (unless the
 // character is dead). Nothing else restarts a track stopped by a hit.
+#include "character/AnimationChoices.h"
 #include "character/CharacterInputController.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Entity.h"
-#include "platform/core/Random.h"
 
 namespace qmx {
+namespace {
+
+// xorshift32: small, and the same on every compiler.
+uint32_t s_Choices = 2463534242u;
+
+int NextChoice(int count) {
+    s_Choices ^= s_Choices << 13;
+    s_Choices ^= s_Choices >> 17;
+    s_Choices ^= s_Choices << 5;
+    return static_cast<int>(s_Choices % static_cast<uint32_t>(count));
+}
+
+}  // namespace
+
+void SeedAnimationChoices(uint32_t seed) {
+    s_Choices = seed * 2654435761u + 1u;
+    if (s_Choices == 0) s_Choices = 1;
+}
+
 namespace {
 
 class RandomAnimation : public StateMachineBehaviour {
@@ -22,7 +43,7 @@ public:
 
     void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override {
         if (m_Id == 0) m_Id = Animator::StringToHash(parameter);
-        if (count > 0) animator.SetInteger(m_Id, Random::Range(0, count));
+        if (count > 0) animator.SetInteger(m_Id, NextChoice(count));
     }
 
 private:

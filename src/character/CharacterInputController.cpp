@@ -7,6 +7,7 @@
 #include "character/CharacterCollider.h"
 
 #include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Layers.h"
@@ -232,19 +233,19 @@ void CharacterInputController::ReadTouches() {
             if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
                 (m_SwipeDelta.y >= 0.0f ? m_SwipeUp : m_SwipeDown) = true;
                 if (!sideways) {
-                    ChangeLane(m_SwipeUp ? -1 : 1);
+                    Act(m_SwipeUp ? RunAction::LaneLeft : RunAction::LaneRight);
                 } else if (m_SwipeUp) {
-                    m_Tap = true;  // jumps below, as a tap would
+                    Act(RunAction::Jump);  // jumps below, as a tap would
                 } else {
-                    Slide();
+                    Act(RunAction::Slide);
                     m_TouchSlide = true;
                 }
             } else {
                 (m_SwipeDelta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
                 if (sideways) {
-                    ChangeLane(m_SwipeRight ? 1 : -1);
+                    Act(m_SwipeRight ? RunAction::LaneRight : RunAction::LaneLeft);
                 } else {
-                    Slide();
+                    Act(RunAction::Slide);
                     m_TouchSlide = true;
                 }
             }
@@ -284,13 +285,40 @@ void CharacterInputController::ReadTouches() {
 
 // The runner's actions: the player's keys from the options, and the gamepad.
 void CharacterInputController::ReadKeys() {
-    if (Input::GetButtonDown("Left")) ChangeLane(-1);
-    if (Input::GetButtonDown("Right")) ChangeLane(1);
-    if (Input::GetButtonDown("Jump")) m_Tap = true;
-    if (Input::GetButtonDown("Slide")) Slide();
+    if (Input::GetButtonDown("Left")) Act(RunAction::LaneLeft);
+    if (Input::GetButtonDown("Right")) Act(RunAction::LaneRight);
+    if (Input::GetButtonDown("Jump")) Act(RunAction::Jump);
+    if (Input::GetButtonDown("Slide")) Act(RunAction::Slide);
+}
+
+// One of the runner's actions, from the player or from the tape. A jump is asked for here and
+// made once, after all of this frame's input is read (a tap and a key in one frame jump once).
+void CharacterInputController::Act(RunAction action) {
+    if (m_Control && action != RunAction::Jump) RunTape::Note(action, ActionPhase::Update);
+    switch (action) {
+        case RunAction::LaneLeft:
+            ChangeLane(-1);
+            break;
+        case RunAction::LaneRight:
+            ChangeLane(1);
+            break;
+        case RunAction::Jump:
+            m_Tap = true;
+            break;
+        case RunAction::Slide:
+            Slide();
+            break;
+        case RunAction::SlideHeld:
+        case RunAction::SlideReleased:
+            RunTape::SetSlideHeld(action == RunAction::SlideHeld);
+            break;
+        default:
+            break;
+    }
 }
 
 bool CharacterInputController::SlideHeld() const {
+    if (m_Control && RunTape::playing()) return RunTape::slideHeld();
     if (!PlayerOptions::Get().holdToSlide) return false;
     return Input::GetButton("Slide") || (m_TouchSlide && Input::touchCount() > 0);
 }
@@ -304,11 +332,24 @@ void CharacterInputController::SetInputEnabled(bool enabled) {
 void CharacterInputController::Update() {
     m_Tap = m_SwipeLeft = m_SwipeRight = m_SwipeUp = m_SwipeDown = false;
     m_SwipeDelta = glm::vec2(0.0f);
-    if (m_InputEnabled) {
-        ReadTouches();
-        ReadKeys();
+    // A run played from its tape does what the tape says, whatever the player touches.
+    if (m_Control && RunTape::playing()) {
+        RunTape::Take(ActionPhase::Update, RunTape::IsRunnerAction,
+                      [this](RunAction a) { Act(a); });
+    } else {
+        if (m_InputEnabled) {
+            ReadTouches();
+            ReadKeys();
+        }
+        // "Hold to slide": the holding is part of the run, noted when it changes.
+        if (m_Control && RunTape::recording())
+            if (bool held = SlideHeld(); held != RunTape::slideHeld())
+                Act(held ? RunAction::SlideHeld : RunAction::SlideReleased);
     }
-    if (m_Tap) Jump();
+    if (m_Tap) {
+        if (m_Control) RunTape::Note(RunAction::Jump, ActionPhase::Update);
+        Jump();
+    }
 
     RunState& run = Run();
     const float ratio = run.speedRatio;

@@ -24,6 +24,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentType.h"
+#include "run/Replay.h"
 #include "run/RunControl.h"
 #include "run/RunRules.h"
 #include "run/RunState.h"
@@ -144,6 +145,7 @@ protected:
 private:
     void ReadTouches();
     void ReadKeys();
+    void Act(RunAction action);
     bool SlideHeld() const;
     void PlaceShadow(Entity& collider);
     void BeginMove(float baseLength, float& start, int animatorFlag);
@@ -165,7 +167,7 @@ private:
     glm::vec2 m_StartingTouch{0.0f};
     glm::vec2 m_EndingTouch{0.0f};
     bool m_IsSwiping = false;
-    bool m_SwipeUsed = false;  // this touch has made its swipe: ignored until it lifts
+    bool m_SwipeUsed = false;   // this touch has made its swipe: ignored until it lifts
     bool m_TouchSlide = false;  // the touch now down began a slide
     bool m_InputEnabled = true;
     glm::vec2 m_SwipeDelta{0.0f};

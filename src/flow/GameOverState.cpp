@@ -5,6 +5,8 @@
 #include "flow/Leaderboard.h"
 #include "flow/MissionUI.h"
 #include "flow/MusicPlayer.h"
+#include "flow/ReplayPlayer.h"
+#include "flow/ReplayView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
@@ -16,6 +18,7 @@
 #include "profile/PlayerData.h"
 #include "profile/PlayerOptions.h"
 #include "services/GameAnalytics.h"
+#include "track/ReplayFiles.h"
 
 namespace qmx {
 
@@ -97,6 +100,7 @@ void GameOverState::Enter(AState*) {
     screen.Wire("Panel/Loadout", [this] { GoToLoadout(); });
     screen.Wire("Panel/Leaderboard", [this] { OpenLeaderboard(); });
     screen.Wire("FullBoard/Card/Close", [this] { CloseLeaderboard(); });
+    ReplayView::AddWatchButton(screen.root.Get(), [this] { WatchReplay(); });
     FindControls();
     CloseLeaderboard();
     TrackManager* track = Track();
@@ -325,6 +329,19 @@ void GameOverState::BackToRun() {
 void GameOverState::RunAgain() {
     if (TrackManager* track = Track()) track->SetIsRerun(false);
     if (GameManager* m = manager.Get()) m->SwitchState("Game");
+}
+
+// The run just ended, watched again from its replay (the results are left as "Loadout" would
+// leave them: the run is credited first).
+void GameOverState::WatchReplay() {
+    Replay replay;
+    std::string error;
+    if (!ReplayFiles::Read(ReplayFiles::LastPath(), replay, error)) {
+        Log::Warning("No replay to watch: " + error);
+        return;
+    }
+    ReplayPlayer::Play(std::move(replay), ReplayPlayer::Purpose::Watch);
+    GoToLoadout();
 }
 
 void GameOverState::GoToLoadout() {

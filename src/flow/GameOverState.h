@@ -54,6 +54,7 @@ public:
     // Bound to the screen's buttons.
     void RunAgain();
     void GoToLoadout();
+    void WatchReplay();
     void OpenLeaderboard();
     void CloseLeaderboard();
     void GoToStore();

@@ -4,11 +4,15 @@
 
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "flow/CoachPrompt.h"
 #include "flow/GameManager.h"
 #include "flow/MusicPlayer.h"
 #include "flow/PowerupIcon.h"
+#include "flow/ReplayPlayer.h"
+#include "flow/RuleChoices.h"
 #include "platform/audio/AudioListener.h"
+#include "track/ReplayFiles.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -47,8 +51,9 @@ void GameState::Enter(AState*) {
     hud.Show(true);
     pauseMenu.Show(false);
     hud.Wire("Pause", [this] { Pause(); });
+    const bool playing = RunTape::playing();
     if (Entity* root = hud.root.Get()) {
-        if (Entity* pause = root->FindChild("Pause")) pause->SetActive(true);
+        if (Entity* pause = root->FindChild("Pause")) pause->SetActive(!playing);
         Entity* lives = root->FindChild("Lives");
         for (int i = 0; i < k_MaxLives; ++i) {
             Entity* heart =
@@ -66,9 +71,7 @@ void GameState::Enter(AState*) {
         // The reserve power-up belongs to the runner, not to this state.
         if (use && use->GetComponent<Button>())
             hud.Wire("UsePowerup", [this] {
-                if (TrackManager* track = Track())
-                    if (CharacterInputController* c = track->characterController.Get())
-                        c->UseInventory();
+                if (!RunTape::playing()) UsePowerup();
             });
     }
     m_PowerupIcons.clear();
@@ -77,11 +80,18 @@ void GameState::Enter(AState*) {
     if (TrackManager* track = Track()) {
         // A new run starts with full lives; a second chance keeps the one it was given.
         CharacterInputController* c = track->characterController.Get();
-        if (c && !track->isRerun()) c->SetCurrentLife(c->maxLife);
+        const bool rerun = track->isRerun();
+        if (c && !rerun) c->SetCurrentLife(c->maxLife);
+        // A run played from its tape has the rules it was recorded with.
+        if (playing && !rerun) currentModifier = RuleNamed(RunTape::tape().rule);
+        if (rerun) RunTape::Note(RunAction::SecondChance);
         // Before the track begins, so that a rule can seed it.
         std::shared_ptr<Modifier> rules = currentModifier;
         rules->OnRunStart(*this);
         track->Begin();
+        if (!rerun && RunTape::recording()) RunTape::tape().rule = ruleLabel;
+        m_ReplayView.Show(hud.root.Get(), track->runSeed(), ReplayPlayer::watching(),
+                          [this] { ReplayPlayer::Close(*this); });
     }
     MusicPlayer::PlayTheme(gameTheme, *this);
     Tick();
@@ -97,6 +107,7 @@ void GameState::Exit(AState*) {
     }
     hud.Show(false);
     pauseMenu.Show(false);
+    m_ReplayView.Hide();
     for (const Ref<PowerupIcon>& icon : m_PowerupIcons)
         if (PowerupIcon* i = icon.Get()) Destroy(i->GetEntity());
     m_PowerupIcons.clear();
@@ -104,6 +115,11 @@ void GameState::Exit(AState*) {
 }
 
 void GameState::Tick() {
+    // The run screen's actions the tape holds for this point of the frame.
+    RunTape::Take(
+        ActionPhase::Update, [](RunAction a) { return !RunTape::IsRunnerAction(a); },
+        [this](RunAction a) { ActFromTape(a); });
+    m_ReplayView.Update(ReplayPlayer::over());
     if (m_Finished) return;
     TrackManager* track = Track();
     if (!track) return;
@@ -132,11 +148,11 @@ void GameState::Tick() {
     }
     // The keyboard's and the gamepad's own keys for the two run buttons; a pad pulled out
     // during a run pauses it, as leaving the app does.
-    if (m_Running && !m_Paused && !m_Finished) {
+    if (m_Running && !m_Paused && !m_Finished && !RunTape::playing()) {
         if (Input::GetButtonDown("Pause") || Input::GamepadDisconnected())
             Pause();
         else if (controller && Input::GetButtonDown("UsePowerup"))
-            controller->UseInventory();
+            UsePowerup();
     }
     // The upper stems of the music follow the run's speed while the track moves.
     if (const RunState& run = track->run(); run.moving)
@@ -218,6 +234,13 @@ Routine GameState::WaitForGameOver() {
     if (TrackManager* track = Track()) track->StopMove();
     RenderSettings::SetGlobalFloat("_BlinkingValue", 0.0f);  // ends any invincibility blinking
     co_await WaitForSeconds(k_DeathSequenceSeconds);
+    // The run has come to its end (unless a second chance follows): kept as a replay; a
+    // replay being played ends here unless its tape goes on.
+    if (RunTape::playing()) {
+        if (!RunTape::HasMore()) ReplayPlayer::Finish(*this);
+        co_return;
+    }
+    KeepReplay();
     // A rule that returns false has already taken the run elsewhere.
     std::shared_ptr<Modifier> rules = currentModifier;
     const float distance = record().distance;
@@ -314,13 +337,19 @@ void GameState::UpdateCountdown(float t) {
 }
 
 void GameState::Pause() {
+    // A replay being played is paused by its tape only.
+    if (RunTape::playing()) return;
+    if (StopWorld()) RunTape::Note(RunAction::Pause);
+}
+
+bool GameState::StopWorld() {
     // Not while dying, not twice, and not under something else that holds the audio (an
     // advert playing).
-    if (m_Paused || !m_Running || m_Finished || AudioListener::pause) return;
+    if (m_Paused || !m_Running || m_Finished || AudioListener::pause) return false;
     m_Paused = true;
     AudioListener::pause = true;
     Time::timeScale = 0.0f;
-    pauseMenu.Show(true);
+    pauseMenu.Show(!RunTape::playing());
     hud.Show(false);  // the display and its pause button
     TrackManager* track = Track();
     // Paused again during the count after a pause: the world was moving before that one.
@@ -331,11 +360,13 @@ void GameState::Pause() {
         if (CharacterInputController* c = track->characterController.Get())
             c->SetInputEnabled(false);
     }
+    return true;
 }
 
 void GameState::Resume() {
     if (!m_Paused) return;
     m_Paused = false;
+    if (m_Running) RunTape::Note(RunAction::Resume);
     Time::timeScale = 1.0f;
     pauseMenu.Show(false);
     hud.Show(true);
@@ -351,9 +382,14 @@ void GameState::Resume() {
     AudioListener::pause = false;
 }
 
-// Nothing of the run is credited or recorded on this way out.
+// Nothing of the run is credited or recorded on this way out (it is kept as a replay).
 void GameState::QuitToLoadout() {
     m_ResumeIn = -1.0f;
+    if (RunTape::recording() && m_Running && !m_Finished) {
+        RunTape::Note(RunAction::Quit);
+        KeepReplay();
+    }
+    if (RunTape::playing()) RunTape::Stop();
     if (m_Paused) {
         m_Paused = false;
         pauseMenu.Show(false);
@@ -373,6 +409,59 @@ void GameState::QuitToLoadout() {
 
 void GameState::OnApplicationPause(bool paused) {
     if (paused && m_Running) Pause();
+}
+
+void GameState::OnApplicationQuit() {
+    if (m_Running && !m_Finished) KeepReplay();
+}
+
+void GameState::UsePowerup() {
+    TrackManager* track = Track();
+    CharacterInputController* c = track ? track->characterController.Get() : nullptr;
+    if (!c || !c->inventory.Get()) return;
+    RunTape::Note(RunAction::UsePowerup);
+    c->UseInventory();
+}
+
+// The run screen's actions from the tape, at the point of the frame they were made in.
+void GameState::ActFromTape(RunAction action) {
+    switch (action) {
+        case RunAction::Pause:
+            StopWorld();
+            break;
+        case RunAction::Resume:
+            Resume();
+            break;
+        case RunAction::UsePowerup:
+            if (TrackManager* track = Track())
+                if (CharacterInputController* c = track->characterController.Get())
+                    c->UseInventory();
+            break;
+        case RunAction::Quit:
+            ReplayPlayer::Finish(*this);
+            break;
+        case RunAction::SecondChance:
+            if (TrackManager* track = Track()) {
+                track->SetIsRerun(true);
+                if (CharacterInputController* c = track->characterController.Get())
+                    c->SetCurrentLife(track->run().lives + 1);
+            }
+            if (GameManager* m = manager.Get()) m->SwitchState("Game");
+            break;
+        default:
+            break;
+    }
+}
+
+void GameState::KeepReplay() {
+    if (!RunTape::recording()) return;
+    TrackManager* track = Track();
+    if (!track) return;
+    Replay& tape = RunTape::tape();
+    const RunState& run = track->run();
+    tape.result = {run.score,      run.distance, run.fruit, run.premium, track->runHash().value(),
+                   RunTape::step()};
+    ReplayFiles::SaveFinished(tape);
 }
 
 }  // namespace qmx

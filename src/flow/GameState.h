@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "flow/AState.h"
+#include "flow/ReplayView.h"
 #include "flow/StateScreen.h"
 #include "missions/Modifier.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/ui/Image.h"
+#include "run/Replay.h"
 #include "run/RunRules.h"
 #include "run/RunSession.h"
 #include "track/TrackManager.h"
@@ -63,6 +65,10 @@ public:
 
     void Pause();
     void Resume();
+    // The reserve power-up, as its button or key uses it.
+    void UsePowerup();
+    // One of the run screen's actions played from the tape.
+    void ActFromTape(RunAction action);
     void QuitToLoadout() override;
     bool IsPaused() const { return m_Paused; }
     // Counting 3, 2, 1 after a pause, the world still.
@@ -72,8 +78,9 @@ public:
     // The icons of the active power-ups, in the order they appeared.
     const std::vector<Ref<PowerupIcon>>& powerupIcons() const { return m_PowerupIcons; }
 
-    // The rules of the runs entered from now on (never null).
+    // The rules of the runs entered from now on (never null), and their label on the loadout.
     std::shared_ptr<Modifier> currentModifier = std::make_shared<Modifier>();
+    std::string ruleLabel = "Normal";
 
     // --- what the rules may see and change (RunSession)
     const RunState& record() const override;
@@ -82,6 +89,8 @@ public:
 
 protected:
     void OnApplicationPause(bool paused) override;
+    // A run cut short by quitting the game is kept as it stands.
+    void OnApplicationQuit() override;
 
 private:
     TrackManager* Track() const;
@@ -92,6 +101,10 @@ private:
     void LayOutIcons();
     void UpdateInventory(CharacterInputController* controller);
     Routine WaitForGameOver();
+    // Stops game time, the world and the runner's controls; false when it cannot now.
+    bool StopWorld();
+    // The run so far, with what it came to, as the last replay (and the best of its seed).
+    void KeepReplay();
 
     bool m_Running = false;
     bool m_Paused = false;
@@ -116,6 +129,7 @@ private:
     Ref<Entity> m_PowerupZone;
     Ref<Entity> m_InventoryButton;  // the parent of the reserve icon
     Ref<UIImage> m_InventoryIcon;
+    ReplayView m_ReplayView;
 };
 
 }  // namespace qmx

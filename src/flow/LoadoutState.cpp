@@ -7,6 +7,7 @@
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/Helpers.h"
@@ -173,6 +174,7 @@ void LoadoutState::Exit(AState* to) {
     auto* game = dynamic_cast<GameState*>(to);
     if (!game) return;
     game->currentModifier = m_CurrentModifier;
+    game->ruleLabel = m_RuleLabel;
     m_CurrentModifier = std::make_shared<Modifier>();
     m_RuleLabel = RuleChoices().front().label;
     TrackManager* track = game->trackManager.Get();
@@ -182,7 +184,8 @@ void LoadoutState::Exit(AState* to) {
     if (track) track->SetTrackSeed(-1);
     if (track) track->SetCoached(m_CoachNext);
     m_CoachNext = false;
-    if (m_PowerupToUse == ConsumableType::NONE) return;
+    // A replay brings the power-up it was recorded with; the stock is not touched.
+    if (m_PowerupToUse == ConsumableType::NONE || RunTape::playing()) return;
     const Template* tmpl = ConsumableDatabase::GetConsumbale(m_PowerupToUse);
     CharacterInputController* controller = track ? track->characterController.Get() : nullptr;
     if (!tmpl || !controller) return;

@@ -1,16 +1,25 @@
 #include "flow/RuleChoices.h"
 
+#include "run/SeedCode.h"
+
 namespace qmx {
 
 namespace {
 constexpr float k_LimitedRunMetres = 500.0f;
+
+// The week's track names its code, so that it can be passed on.
+std::string WeekAbout() {
+    std::string about("This week's track, ");
+    about.append(SeedCode::FromSeed(SeededRun().seed())).append(", for everyone. Not credited.");
+    return about;
 }
+}  // namespace
 
 const std::vector<RuleChoice>& RuleChoices() {
     static const std::vector<RuleChoice> s_Choices = {
         {"Normal", "Three lives, results and best runs.",
          [] { return std::make_shared<Modifier>(); }},
-        {"Seed of the week", "This week's track for everyone. Not credited.",
+        {"Seed of the week", WeekAbout(),
          [] { return std::shared_ptr<Modifier>(std::make_shared<SeededRun>()); }},
         {"Single life", "One heart only. Not credited.",
          [] { return std::shared_ptr<Modifier>(std::make_shared<SingleLifeRun>()); }},
@@ -21,6 +30,12 @@ const std::vector<RuleChoice>& RuleChoices() {
          }},
     };
     return s_Choices;
+}
+
+std::shared_ptr<Modifier> RuleNamed(const std::string& label) {
+    for (const RuleChoice& rule : RuleChoices())
+        if (rule.label == label) return rule.make();
+    return std::make_shared<Modifier>();
 }
 
 }  // namespace qmx

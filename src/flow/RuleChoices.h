@@ -17,5 +17,7 @@ struct RuleChoice {
 
 // In the order the loadout shows them; the first is the plain run.
 const std::vector<RuleChoice>& RuleChoices();
+// A new rule of the choice with this label; the plain run for a label no choice has.
+std::shared_ptr<Modifier> RuleNamed(const std::string& label);
 
 }  // namespace qmx

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <glm/glm.hpp>
 
+#include "character/CharacterCollider.h"
+#include "character/CharacterInputController.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
 #include "track/TrackManager.h"
@@ -58,6 +60,10 @@ void RunHash::Sample(const TrackManager& track) {
     f.Add(r.sliding);
     f.Add(r.lane);
     for (const TrackSegment* s : track.segments()) f.Add(s->GetEntity()->Position());
+    // Where the runner is within the track: on its way between lanes, up in a jump.
+    if (const CharacterInputController* c = track.characterController.Get())
+        if (const CharacterCollider* cc = c->characterCollider.Get())
+            f.Add(cc->GetEntity()->LocalPosition());
     Random::State state = Random::GetState();
     f.Add(state.s[0]);
     f.Add(state.s[1]);

@@ -1,6 +1,7 @@
 #pragma once
 // A fingerprint of the run as it goes: every 30 frames of the track it folds in the run record,
-// where each segment lies, and the random generator's state. Two runs with the same seed and
+// where each segment lies, where the runner is between the lanes and above the track, and the
+// random generator's state. Two runs with the same seed and
 // the same input have the same samples frame for frame; the first sample that differs says
 // when they parted. The report shows the samples and the last value.
 #include <cstdint>

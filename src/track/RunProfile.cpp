@@ -6,6 +6,7 @@
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
@@ -68,6 +69,11 @@ std::string ChooseOwned(std::vector<std::string>& owned, int32_t& used, const En
 }  // namespace
 
 RunSelection RunProfile::Selection() {
+    // A run played from its tape is the recorded one, whatever the profile holds now.
+    if (RunTape::playing()) {
+        const Replay& tape = RunTape::tape();
+        return {tape.character, tape.accessory, tape.theme};
+    }
     if (selectionOverride) return *selectionOverride;
     PlayerData& p = Profile();
     RunSelection s;
@@ -78,15 +84,19 @@ RunSelection RunProfile::Selection() {
     return s;
 }
 
+// A replay being played credits nothing: no mission moves, no rank, no analytics.
 void RunProfile::StartRunMissions(const RunState& run) {
+    if (RunTape::playing()) return;
     Profile().StartRunMissions(run);
 }
 
 void RunProfile::UpdateMissions(const RunState& run) {
+    if (RunTape::playing()) return;
     Profile().UpdateMissions(run);
 }
 
 void RunProfile::CheckRank(float worldDistance, float rankDistance) {
+    if (RunTape::playing()) return;
     PlayerData& p = Profile();
     // A rank read from a damaged save may be at the top already, or below 0: the rank then
     // stays put, or starts from 0, rather than saving and reporting on every frame.
@@ -101,6 +111,7 @@ void RunProfile::CheckRank(float worldDistance, float rankDistance) {
 
 void RunProfile::GameStart(const std::string& theme, const std::string& character,
                            const std::string& accessory) {
+    if (RunTape::playing()) return;
     GameAnalytics::GameStart(theme, character, accessory);
 }
 
@@ -113,6 +124,12 @@ void RunProfile::ReturnUnusedPowerup(CharacterInputController* controller) {
     if (!controller) return;
     Consumable* held = controller->inventory.Get();
     if (!held) return;
+    if (RunTape::playing()) {
+        // The tape's copy: the stock never gave it.
+        controller->inventory.Reset();
+        Destroy(held->GetEntity());
+        return;
+    }
     int32_t& count = Profile().consumables[held->GetConsumableType()];  // a new type starts at 0
     count = SaturatingAdd(count, 1);
     controller->inventory.Reset();

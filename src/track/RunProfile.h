@@ -1,6 +1,7 @@
 #pragma once
 // Where the track manager meets the player's profile and the analytics catalogue: one small
-// file, so the run's own logic stays readable.
+// file, so the run's own logic stays readable. A run played from its tape (RunTape) takes its
+// selection from the tape and credits, saves and reports nothing here.
 #include <optional>
 #include <string>
 

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <ctime>
 
+#include "character/AnimationChoices.h"
 #include "character/CharacterCollider.h"
 
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"
 #include "character/Coin.h"
+#include "character/Consumable.h"
+#include "character/RunTape.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,12 +26,15 @@
 #include "platform/render/StaticBatch.h"
 #include "profile/PlayerOptions.h"
 #include "run/RunRules.h"
+#include "run/SeedCode.h"
 #include "track/CloudParallax.h"
+#include "track/ConsumableDatabase.h"
 #include "track/HazardMarking.h"
 #include "track/Missile.h"
 #include "track/Obstacle.h"
 #include "track/PatrollingObstacle.h"
 #include "track/PowerupCatalog.h"
+#include "track/ReplayFiles.h"
 #include "track/RunProfile.h"
 #include "track/ThemeDatabase.h"
 #include "track/ThemeLook.h"
@@ -101,7 +107,8 @@ int32_t TrackManager::ClockSeed() {
     int64_t unixTicks = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
     int64_t ticks =
         unixTicks + static_cast<int64_t>(local.tm_gmtoff) * 10000000LL + 621355968000000000LL;
-    return static_cast<int32_t>(static_cast<uint32_t>(ticks & 0xFFFFFFFFu));
+    // Kept within the seeds that have a code, so that every run can show one.
+    return static_cast<int32_t>(static_cast<int64_t>(ticks & 0xFFFFFFFFu) % SeedCode::k_Count);
 }
 
 // ---------------------------------------------------------------- run start and end
@@ -112,7 +119,15 @@ void TrackManager::Begin() {
     QMX_ASSERT(controller, "TrackManager: no character controller; the run cannot begin");
     if (!m_Rerun) {
         int32_t seed = m_TrackSeed != -1 ? m_TrackSeed : s_CommandLineSeed.value_or(ClockSeed());
+        if (RunTape::playing()) {
+            PlayFromTape(*controller);
+            seed = RunTape::tape().seed;
+        } else {
+            RecordToTape(*controller, seed);
+        }
         Random::InitState(seed);
+        m_RunSeed = seed;
+        SeedAnimationChoices(static_cast<uint32_t>(seed));
         m_CurrentSegmentDistance = k_StartingSegmentDistance;
         // Speed is set when the track starts moving; until then it keeps the last run's.
         const float speed = m_Run.speed;
@@ -246,6 +261,61 @@ void TrackManager::Update() {
     CloudParallax::Fill(parallaxRoot.Get(), m_CurrentThemeData);
     if (m_Run.moving) MoveForward(Time::deltaTime * CoachStep());
     m_RunHash.Frame(*this);
+    if (RunTape::recording() && RunTape::step() % Replay::k_GhostStride == 0) NoteGhost();
+}
+
+// ---------------------------------------------------------------- the tape
+
+// What this run is built from goes on a new tape, with what the track carried over from the
+// run before (the speed until the countdown ends, the time since the last power-up and
+// premium, the last segment drawn): without them a second run of a session would not replay.
+void TrackManager::RecordToTape(CharacterInputController& controller, int32_t seed) {
+    RunTape::StartRecording();
+    Replay& tape = RunTape::tape();
+    tape.contentHash = ReplayFiles::ContentHash();
+    tape.seed = seed;
+    RunSelection sel = RunProfile::Selection();
+    tape.character = sel.character;
+    tape.accessory = sel.accessory;
+    tape.theme = sel.theme;
+    const Consumable* held = controller.inventory.Get();
+    tape.powerup = held ? static_cast<int32_t>(held->GetConsumableType()) : -1;
+    tape.assist = PlayerOptions::Get().assist;
+    tape.carriedSpeed = m_Run.speed;
+    tape.timeSincePowerup = m_TimeSincePowerup;
+    tape.timeSinceLastPremium = m_TimeSinceLastPremium;
+    tape.previousSegment = m_PreviousSegment;
+}
+
+// The run of the tape starts from what the tape says the track held, with its reserve
+// power-up (the player's stock is not touched).
+void TrackManager::PlayFromTape(CharacterInputController& controller) {
+    RunTape::Begin();
+    const Replay& tape = RunTape::tape();
+    m_Run.speed = tape.carriedSpeed;
+    m_TimeSincePowerup = tape.timeSincePowerup;
+    m_TimeSinceLastPremium = tape.timeSinceLastPremium;
+    m_PreviousSegment = tape.previousSegment;
+    if (Consumable* old = controller.inventory.Get()) Destroy(old->GetEntity());
+    controller.inventory.Reset();
+    if (tape.powerup <= 0) return;
+    if (const Template* t =
+            ConsumableDatabase::GetConsumbale(static_cast<ConsumableType>(tape.powerup))) {
+        Entity* held = GetEntity()->GetScene()->Instantiate(*t);
+        held->SetActive(false);
+        controller.inventory = held->GetComponent<Consumable>();
+    }
+}
+
+void TrackManager::NoteGhost() {
+    GhostSample g;
+    g.distance = m_Run.distance;
+    g.lane = static_cast<uint8_t>(std::clamp(m_Run.lane, 0, 2));
+    g.sliding = m_Run.sliding;
+    if (CharacterInputController* c = characterController.Get())
+        if (CharacterCollider* cc = c->characterCollider.Get())
+            g.height = std::max(0.0f, cc->GetEntity()->LocalPosition().y);
+    RunTape::tape().ghost.push_back(g);
 }
 
 void TrackManager::MoveForward(float dt) {
@@ -306,12 +376,13 @@ void TrackManager::MoveForward(float dt) {
     }
 
     PowerupSpawnUpdate(dt);
-    // The player's "Assist" caps the speed half-way between the start and the top speed.
-    if (PlayerOptions::Get().assist) m_Run.assisted = true;
+    // The player's "Assist" caps the speed half-way between the start and the top speed (a
+    // replay's as it was recorded).
+    const bool assist = RunTape::playing() ? RunTape::tape().assist : PlayerOptions::Get().assist;
+    if (assist) m_Run.assisted = true;
     const float cap =
-        PlayerOptions::Get().assist
-            ? std::min(maxSpeed, minSpeed + (maxSpeed - minSpeed) * k_AssistSpeedShare)
-            : maxSpeed;
+        assist ? std::min(maxSpeed, minSpeed + (maxSpeed - minSpeed) * k_AssistSpeedShare)
+               : maxSpeed;
     if (m_Run.speed < cap)
         SetSpeed(m_Run.speed + k_Acceleration * dt);
     else

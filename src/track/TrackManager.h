@@ -79,6 +79,8 @@ class TrackManager : public Component, public RunControl {
     // The fingerprint of this run so far (samples every 30 frames).
     const RunHash& runHash() const { return m_RunHash; }
     int32_t trackSeed() const { return m_TrackSeed; }
+    // The seed the run in progress (or the last one) was built from.
+    int32_t runSeed() const { return m_RunSeed; }
     void SetTrackSeed(int32_t seed) { m_TrackSeed = seed; }
     float timeToStart() const { return m_TimeToStart; }
     int32_t score() const { return m_Run.score; }
@@ -152,9 +154,13 @@ private:
     // Speed and the ratio the record carries, changed together.
     void SetSpeed(float speed);
     static int32_t ClockSeed();
+    void RecordToTape(CharacterInputController& controller, int32_t seed);
+    void PlayFromTape(CharacterInputController& controller);
+    void NoteGhost();
 
     float m_TimeToStart = -1.0f;
     int32_t m_TrackSeed = -1;
+    int32_t m_RunSeed = -1;
     float m_CurrentSegmentDistance = 0.0f;
     RunState m_Run;
     BarrierColumn m_BarrierColumn;

@@ -3,7 +3,8 @@
 profile: whole save files of several versions, with and without a tail, and broken ones;
 json: content files (templates and scenes, with components, comments and odd numbers);
 font: a tiny TrueType font of our own (a simple and a composite glyph) and cuts of it;
-script: input scripts with every command."""
+script: input scripts with every command;
+replay: replay files (with inputs of every kind and phase, a ghost trace) and cuts of one."""
 import os
 import shutil
 import struct
@@ -128,12 +129,49 @@ SCRIPT_SEEDS = {
     "bad": b"@1 wait-state Loadout inf\n@2 swipe left nan\n",
 }
 
+def fnv32(b):
+    h = 2166136261
+    for x in b:
+        h = ((h ^ x) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def varint(v):
+    out = bytearray()
+    while v >= 0x80:
+        out.append((v & 0x7F) | 0x80)
+        v >>= 7
+    out.append(v)
+    return bytes(out)
+
+
+def replay(events=((0, 6, 0), (30, 0, 2), (31, 2, 2), (90, 8, 3), (400, 10, 1)), ghost=3,
+           steps=600, version=1):
+    def name(s):
+        return bytes([len(s)]) + s.encode()
+    b = b"QMXR" + struct.pack("<HQi", version, 0x1234, 77) + name("Redmond") + i32(0)
+    b += name("Day") + name("Normal") + i32(-1) + b"\x00" + f32(5.0) + f32(3.5) + f32(20.0)
+    b += i32(2) + i32(900) + f32(321.5) + i32(40) + i32(1) + struct.pack("<QI", 0xabc, steps)
+    b += varint(len(events))
+    last = 0
+    for step, action, phase in events:
+        b += varint(step - last) + bytes([action | (phase << 5)])
+        last = step
+    b += varint(ghost) + b"".join(struct.pack("<HB", 1500 * (i > 0), 1 | (i % 2) << 2)
+                                  for i in range(ghost))
+    return b + struct.pack("<I", fnv32(b))
+
+
 font = tiny_font()
+good_replay = replay()
 kinds = {
     "profile": None,
     "json": JSON_SEEDS,
     "font": {"tiny": font, "cut_directory": font[:40], "cut_glyphs": font[:-30]},
     "script": SCRIPT_SEEDS,
+    "replay": {"run": good_replay, "no_inputs": replay(events=(), ghost=0),
+               "version2": replay(version=2), "cut": good_replay[:40],
+               "long_gap": replay(events=((0, 2, 1), (500000, 9, 2)), steps=500000)},
 }
 
 seeds = {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FileRotation.h"
+#include "platform/core/FixedStepClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -78,6 +79,7 @@ struct Running {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<FrameDriver> driver;
     std::vector<std::unique_ptr<EngineSystem>> systems;  // from AddSystem, in order added
+    FixedStepClock clock;                                // a window's wall time, in steps
     int failure = 0;                                     // non-zero: Start failed with this status
 };
 std::unique_ptr<Running> s_Running;
@@ -186,10 +188,21 @@ bool App::Step() {
     const AppOptions& o = GetHooks().options;
     if (Application::IsQuitRequested() || (o.frames >= 0 && Time::frameCount >= o.frames))
         return false;
-    float dt = s_Running->driver->BeginFrame();
+    Running& r = *s_Running;
+    float dt = r.driver->BeginFrame();
     if (Application::IsQuitRequested()) return false;
-    s_Running->engine->Frame(dt);
-    s_Running->driver->EndFrame();
+    // Every frame of the game is one fixed step of 1/30 s, in a window as headless, so a run
+    // plays out the same whatever the display's rate: a display frame runs as many steps as
+    // its wall time holds (usually one; none when it came early, and the last picture stays).
+    // Headless each display frame is one step already.
+    const int steps = r.driver->IsHeadless() ? 1 : r.clock.Take(dt);
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0 &&
+            (Application::IsQuitRequested() || (o.frames >= 0 && Time::frameCount >= o.frames)))
+            break;
+        r.engine->Frame(FixedStepClock::k_Step);
+    }
+    r.driver->EndFrame();
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The main loop. It owns the engine and a frame driver: headless (fixed 1/30 s frames as fast
 // as the CPU allows, no window, no GPU, no audio device) or a window back end that registers
-// itself. Modules join through the hooks of AppHooks.h, registered at static-initialisation
-// time, so the app knows nothing of them and they need not include this header.
+// itself. Either way the engine only ever runs frames of exactly 1/30 s: a window's display
+// frames are turned into whole steps (FixedStepClock), and the picture shows the last step. Modules
+// join through the hooks of AppHooks.h, registered at static-initialisation time, so the app knows
+// nothing of them and they need not include this header.
 #include <functional>
 #include <memory>
 #include <string>

@@ -23,10 +23,12 @@ const char* AppUsage() {
            "           [--content-dir DIR] [--input FILE] [--autoplay] [--track-seed N]\n"
            "           [--ads finished|skipped|failed|unavailable] [--report FILE]\n"
            "           [--screenshot FILE] [--window WxH] [--fullscreen]\n"
+           "           [--replay FILE|last [--verify]]\n"
            "       qmx profile show [--data-dir DIR]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, int first, AppOptions& o, std::string& error) {
+    bool sceneGiven = false;
     for (int i = first; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string& out) {
@@ -42,6 +44,14 @@ bool ParseAppOptions(int argc, char** argv, int first, AppOptions& o, std::strin
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
+            if (o.replay.empty()) {
+                error = "--replay takes a file or 'last'";
+                return false;
+            }
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -60,6 +70,7 @@ bool ParseAppOptions(int argc, char** argv, int first, AppOptions& o, std::strin
             o.trackSeed = seed;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+            sceneGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--content-dir") {
@@ -93,6 +104,16 @@ bool ParseAppOptions(int argc, char** argv, int first, AppOptions& o, std::strin
             return false;
         }
     }
+    if (o.verify && o.replay.empty()) {
+        error = "--verify needs --replay FILE";
+        return false;
+    }
+    if (!o.replay.empty() && o.autoplay) {
+        error = "--replay plays the file's own inputs: it cannot be used with --autoplay";
+        return false;
+    }
+    // A replay is a run of the lane runner: its scene, unless another is asked for.
+    if (!o.replay.empty() && !sceneGiven) o.scene = "Qmx_Runner";
     if (o.headless && !o.screenshotFile.empty()) {
         error = "--screenshot needs a window (it cannot be used with --headless)";
         return false;

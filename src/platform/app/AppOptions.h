@@ -17,6 +17,10 @@ struct AppOptions {
     // Advert results: "finished", "skipped", "failed", "unavailable"; empty: a window shows
     // the advert and the player answers it, headless finishes it.
     std::string ads;
+    // A replay to play (a file, or "last": the last run's), and whether a result that differs
+    // from what the file says fails the run.
+    std::string replay;
+    bool verify = false;
     std::string reportFile;
     std::string screenshotFile;
     int width = 1280;

@@ -24,6 +24,16 @@ double GlfwClock() {
     return glfwGetTime();
 }
 
+// F11 as each frame of the game sees it: a display frame may run several steps of the game,
+// or none, so the key is read once per step rather than once per display frame.
+class FullScreenKey : public EngineSystem {
+public:
+    void AfterUpdate() override {
+        if (Input::GetKeyDown(Key::F11)) ++presses;
+    }
+    int presses = 0;
+};
+
 class DesktopWindowDriver : public FrameDriver {
 public:
     bool Init(const AppOptions& options, Engine& engine) override {
@@ -57,6 +67,7 @@ public:
         Window::SetNative(m_Window);
         m_Last = glfwGetTime();
         m_FrameStart = m_Last;
+        engine.AddSystem(&m_FullScreenKey);
         return true;
     }
 
@@ -66,9 +77,10 @@ public:
             glfwSetWindowShouldClose(m_Window, GLFW_FALSE);
             Application::Quit();
         }
-        // Read through the input module (the press of the frame just run), so that scripted
+        // Read through the input module (the presses of the steps just run), so that scripted
         // input can toggle it too.
-        if (Input::GetKeyDown(Key::F11)) ApplyFullScreen(!Screen::fullScreen);
+        if (m_FullScreenKey.presses % 2 == 1) ApplyFullScreen(!Screen::fullScreen);
+        m_FullScreenKey.presses = 0;
         Window::Request r = Window::TakeRequest();
         if (r.pending) {
             if (r.width > 0 && r.height > 0) {
@@ -108,6 +120,8 @@ public:
     }
 
     void Shutdown() override {
+        if (m_Engine) m_Engine->RemoveSystem(&m_FullScreenKey);
+        m_Engine = nullptr;
         if (!m_Window) return;
         Window::SetNative(nullptr);
         Time::SetRealtimeClock(nullptr);
@@ -178,6 +192,7 @@ private:
     }
 
     Engine* m_Engine = nullptr;
+    FullScreenKey m_FullScreenKey;
     GLFWwindow* m_Window = nullptr;
     double m_Last = 0.0;
     double m_FrameStart = 0.0;

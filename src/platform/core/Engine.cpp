@@ -58,9 +58,11 @@ void Engine::RemoveSystem(EngineSystem* system) {
 void Engine::Frame(float unscaledDt) {
     m_InFrame = true;
     Time::Advance(unscaledDt);
+    m_Phase = Phase::BeginFrame;
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->BeginFrame();
     RunPendingStarts();
 
+    m_Phase = Phase::Fixed;
     m_FixedAccumulator += Time::deltaTime;
     int steps = 0;
     const float frameDelta = Time::deltaTime;
@@ -81,24 +83,31 @@ void Engine::Frame(float unscaledDt) {
     if (m_FixedAccumulator < 0.0f) m_FixedAccumulator = 0.0f;
     Time::deltaTime = frameDelta;
 
+    m_Phase = Phase::Update;
     size_t n = m_Components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_Components[i];
         if (c && c->m_Started && c->m_EnableCalled && !c->m_NoUpdate) c->Update();
     }
+    m_Phase = Phase::AfterUpdate;
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterUpdate();
+    m_Phase = Phase::Routines;
     m_Routines.ResumeReady();
+    m_Phase = Phase::Late;
     n = m_Components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_Components[i];
         if (c && c->m_Started && c->m_EnableCalled && !c->m_NoLateUpdate) c->LateUpdate();
     }
+    m_Phase = Phase::Render;
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
+    m_Phase = Phase::End;
     ProcessDestroys();
     ProcessSceneOps();
     SweepComponents();
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->EndFrame();
     m_InFrame = false;
+    m_Phase = Phase::Between;
 }
 
 void Engine::RunPendingStarts() {

@@ -46,6 +46,19 @@ public:
     // Runs one frame of unscaledDt seconds.
     void Frame(float unscaledDt);
     int FrameCount() const;
+    // Where the frame loop is now: between frames, or in which part of a frame.
+    enum class Phase {
+        Between,
+        BeginFrame,
+        Fixed,
+        Update,
+        AfterUpdate,
+        Routines,
+        Late,
+        Render,
+        End
+    };
+    Phase phase() const { return m_Phase; }
 
     // --- systems (not owned)
     void AddSystem(EngineSystem* system);
@@ -200,6 +213,7 @@ private:
     RoutineScheduler m_Routines;
     float m_FixedAccumulator = 0.0f;
     bool m_InFrame = false;
+    Phase m_Phase = Phase::Between;
 };
 
 // Shorthands for game code.

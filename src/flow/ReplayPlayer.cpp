@@ -1,0 +1,211 @@
+#include "flow/ReplayPlayer.h"
+
+#include <cstdio>
+
+#include "character/CharacterDatabase.h"
+#include "character/RunTape.h"
+#include "flow/GameManager.h"
+#include "flow/GameState.h"
+#include "platform/app/AppHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FixedStepClock.h"
+#include "platform/core/Log.h"
+#include "platform/services/Application.h"
+#include "track/ConsumableDatabase.h"
+#include "track/ReplayFiles.h"
+#include "track/ThemeDatabase.h"
+#include "track/TrackManager.h"
+
+namespace qmx {
+
+std::optional<Replay> ReplayPlayer::s_Pending;
+ReplayPlayer::Purpose ReplayPlayer::s_Purpose = ReplayPlayer::Purpose::Check;
+bool ReplayPlayer::s_Watching = false;
+bool ReplayPlayer::s_Over = false;
+std::optional<ReplayPlayer::Outcome> ReplayPlayer::s_Outcome;
+
+namespace {
+
+bool s_Verify = false;  // --verify: a difference fails the process
+
+std::string Hex(uint64_t v) {
+    char s[17];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+    return s;
+}
+
+GameState* FindGame() {
+    GameManager* m = GameManager::instance();
+    return m ? dynamic_cast<GameState*>(m->FindState("Game")) : nullptr;
+}
+
+bool IsScreenAction(RunAction a) {
+    return !RunTape::IsRunnerAction(a);
+}
+
+// The numbers both sides are compared on, each said when it differs.
+ReplayPlayer::Outcome Compare(const ReplayResult& claimed, const ReplayResult& got) {
+    ReplayPlayer::Outcome o;
+    o.claimed = claimed;
+    o.got = got;
+    std::string diff;
+    auto differs = [&diff](const char* what, const std::string& g, const std::string& c) {
+        if (g == c) return;
+        if (!diff.empty()) diff.append(", ");
+        diff.append(what).append(" ").append(g).append(" (the file says ").append(c).append(")");
+    };
+    auto num = [](float f) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.9g", static_cast<double>(f));
+        return std::string(s);
+    };
+    differs("score", std::to_string(got.score), std::to_string(claimed.score));
+    differs("distance", num(got.distance), num(claimed.distance));
+    differs("fruit", std::to_string(got.fruit), std::to_string(claimed.fruit));
+    differs("premium", std::to_string(got.premium), std::to_string(claimed.premium));
+    differs("state hash", Hex(got.stateHash), Hex(claimed.stateHash));
+    differs("end step", std::to_string(got.steps), std::to_string(claimed.steps));
+    o.matches = diff.empty();
+    if (o.matches) {
+        o.line = "Replay verified: score ";
+        o.line.append(std::to_string(got.score)).append(", distance ").append(num(got.distance));
+        o.line.append(", fruit ").append(std::to_string(got.fruit)).append(", state hash ");
+        o.line.append(Hex(got.stateHash));
+    } else {
+        o.line = "Replay does not match: ";
+        o.line.append(diff);
+    }
+    return o;
+}
+
+class ReplaySystem : public EngineSystem {
+public:
+    void BeginFrame() override { ReplayPlayer::BeginFrame(); }
+    void AfterUpdate() override { ReplayPlayer::AfterUpdate(); }
+    void EndFrame() override { ReplayPlayer::EndFrame(); }
+};
+
+const AppHooks::Registrar s_Hooks([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions&) -> std::unique_ptr<EngineSystem> {
+        return std::make_unique<ReplaySystem>();
+    });
+    AppHooks::AddStartHook([](Engine&, const AppOptions& options) {
+        s_Verify = options.verify;
+        if (options.replay.empty()) return;
+        const std::string path =
+            options.replay == "last" ? ReplayFiles::LastPath() : options.replay;
+        Replay replay;
+        std::string error;
+        if (!ReplayFiles::Read(path, replay, error)) {
+            Log::Error("Replay refused: " + error);
+            Application::Quit(2);
+            return;
+        }
+        if (replay.contentHash != ReplayFiles::ContentHash())
+            Log::Warning("The replay was made from other content: it may not play out the same");
+        ReplayPlayer::Play(std::move(replay), ReplayPlayer::Purpose::Check);
+    });
+    AppHooks::AddReportHook([](Json& report) {
+        const auto& o = ReplayPlayer::outcome();
+        if (!o) return;
+        Json r = Json::object();
+        r["matches"] = o->matches;
+        r["line"] = o->line;
+        r["claimedScore"] = o->claimed.score;
+        r["claimedDistance"] = o->claimed.distance;
+        r["claimedFruit"] = o->claimed.fruit;
+        r["claimedStateHash"] = Hex(o->claimed.stateHash);
+        r["steps"] = o->got.steps;
+        report["replay"] = r;
+    });
+    AppHooks::AddStopHook([] { ReplayPlayer::Reset(); });
+});
+
+}  // namespace
+
+void ReplayPlayer::Reset() {
+    s_Pending.reset();
+    s_Watching = s_Over = false;
+    s_Outcome.reset();
+    RunTape::Stop();
+    FixedStepClock::SetSpeed(1);
+}
+
+void ReplayPlayer::Play(Replay replay, Purpose purpose) {
+    s_Pending = std::move(replay);
+    s_Purpose = purpose;
+    s_Over = false;
+    s_Outcome.reset();
+}
+
+void ReplayPlayer::AfterUpdate() {
+    if (s_Pending) {
+        GameManager* m = GameManager::instance();
+        AState* top = m ? m->topState() : nullptr;
+        GameState* game = FindGame();
+        TrackManager* track = game ? game->trackManager.Get() : nullptr;
+        // As a run would start from the loadout: once the catalogs are in.
+        if (!top || top->GetName() != "Loadout" || !track || !CharacterDatabase::loaded() ||
+            !ThemeDatabase::loaded() || !ConsumableDatabase::exists())
+            return;
+        RunTape::Load(std::move(*s_Pending));
+        s_Pending.reset();
+        s_Watching = s_Purpose == Purpose::Watch;
+        s_Over = false;
+        track->SetIsRerun(false);
+        m->SwitchState("Game");
+        return;
+    }
+    if (GameState* game = FindGame(); game && RunTape::playing())
+        RunTape::Take(ActionPhase::AfterUpdate, IsScreenAction,
+                      [game](RunAction a) { game->ActFromTape(a); });
+}
+
+void ReplayPlayer::BeginFrame() {
+    if (!RunTape::playing()) return;
+    if (GameState* game = FindGame())
+        RunTape::Take(ActionPhase::BeginFrame, IsScreenAction,
+                      [game](RunAction a) { game->ActFromTape(a); });
+}
+
+void ReplayPlayer::EndFrame() {
+    if (!RunTape::playing()) return;
+    GameState* game = FindGame();
+    if (!game) return;
+    RunTape::Take(ActionPhase::StepStart, IsScreenAction,
+                  [game](RunAction a) { game->ActFromTape(a); });
+    // The file's run ended at this step (its death sequence over, or the game quit in the
+    // middle of it): the played one is compared here, whatever it is doing.
+    if (!s_Over && RunTape::step() >= RunTape::tape().result.steps) Finish(*game);
+}
+
+void ReplayPlayer::Finish(GameState& game) {
+    if (!RunTape::playing() || s_Over) return;
+    s_Over = true;
+    TrackManager* track = game.trackManager.Get();
+    ReplayResult got;
+    if (track) {
+        const RunState& run = track->run();
+        got = {run.score,      run.distance, run.fruit, run.premium, track->runHash().value(),
+               RunTape::step()};
+    }
+    s_Outcome = Compare(RunTape::tape().result, got);
+    if (s_Purpose == Purpose::Check) {
+        if (s_Outcome->matches)
+            Log::Info(s_Outcome->line);
+        else
+            Log::Error(s_Outcome->line);
+        // Headless checks end here; the world stays as it is for the report.
+        Application::Quit(s_Verify && !s_Outcome->matches ? 1 : 0);
+        return;
+    }
+}
+
+void ReplayPlayer::Close(GameState& game) {
+    s_Watching = false;
+    s_Over = false;
+    FixedStepClock::SetSpeed(1);
+    game.QuitToLoadout();
+}
+
+}  // namespace qmx
