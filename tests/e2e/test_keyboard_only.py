@@ -113,7 +113,7 @@ ONE_ENTER = [
 +0 wait-state Game
 +120 key p
 +15 nav ok          # Resume, focused as the menu opened
-+90 quit
++150 quit           # after the 3, 2, 1 of the resume
 """, lambda r: r["run"]["moving"] is True),
     ("space jumps, one Enter restarts jump-and-duck", ["--scene", "Qmx_Game"], """
 @60 key space
