@@ -460,7 +460,8 @@ async function offline(browser, server) {
   await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
   await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
   await waitFor(page, (n) => window.qmx.state().frames > n, (await state(page)).frames + 5, 10000);
-  await waitFor(page, () => window.qmx.control('Start') !== null, null, 10000);
+  // The menu's first control, or the terms notice a new install shows over it.
+  await waitFor(page, () => window.qmx.control('Start') !== null || window.qmx.control('Accept') !== null, null, 10000);
   assert.deepStrictEqual(server.requests.slice(servedBefore), [], 'nothing was fetched from the server offline');
   const offlineShot = pictureStats(await shot(page, 'offline-menu-390x844'));
   assert.ok(offlineShot.colours >= 4 && offlineShot.notBackground > 0.02, `the offline menu looks blank: ${JSON.stringify(offlineShot)}`);
