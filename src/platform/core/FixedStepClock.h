@@ -9,7 +9,8 @@ namespace qmx {
 class FixedStepClock {
 public:
     static constexpr float k_Step = 1.0f / 30.0f;
-    static constexpr int k_MaxStepsPerFrame = 4;
+    // A quarter of a second, as the drivers cap a frame: a slow browser still plays at pace.
+    static constexpr int k_MaxStepsPerFrame = 8;
 
     // The steps to run for a display frame of `seconds`.
     int Take(float seconds);
