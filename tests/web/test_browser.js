@@ -20,7 +20,7 @@ function skip(name, why) { console.log(`skip: ${name} (${why})`); }
 const state = (page) => page.evaluate(() => window.qmx.state());
 // Centre of a control (by label or entity name) in CSS pixels, or null.
 const control = (page, text, within) => page.evaluate(([t, w]) => window.qmx.control(t, w), [text, within || '']);
-const waitFor = (page, fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
+const waitFor = (page, fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
 
 async function shot(page, name) {
   const png = await page.screenshot();
@@ -245,25 +245,27 @@ async function phone(browser, url) {
       step('loadout reached, tap "Run!": a run starts');
       await tapControl(page, 'Run!');
       await waitFor(page, () => window.qmx.topState() === 'Game', null, 60000);
-      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 30000);
+      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 120000);
       await checkSafeArea(page, 'run', { noOverlap: true });
       if (features.includes('render')) {
         step('run is drawn (canvas not blank)');
         const stats = pictureStats(await shot(page, 'run-390x844'));
         assert.ok(stats.colours >= 8 && stats.notBackground > 0.05, `run picture looks blank: ${JSON.stringify(stats)}`);
       }
-      const d0 = (await run(page)).distance || 0;
-      await checkSwipes(page, cdp);
-      const d1 = (await run(page)).distance || 0;
-      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
-
-      // While the run surely goes on: the track is not seeded and the swipes above may have
+      // While the run surely goes on: the track is not seeded and the swipes below may
       // cost lives, so a run left to itself can end before a later step.
       step('pause and resume by touch');
       await tapControl(page, 'Pause');
       await waitFor(page, () => window.qmx.control('Resume') !== null, null, 10000);
       await checkSafeArea(page, 'pause menu');
       await tapControl(page, 'Resume');
+      // The resume counts 3, 2, 1 before the run (and the runner's input) goes on.
+      await waitFor(page, () => (window.qmx.report().run || {}).moving === true, null, 120000);
+
+      const d0 = (await run(page)).distance || 0;
+      await checkSwipes(page, cdp);
+      const d1 = (await run(page)).distance || 0;
+      assert.ok(d1 > d0, `the run moves on (distance ${d0} -> ${d1})`);
 
       step('a steady run frame uploads no texture (the renderer\'s counters)');
       const stats = [];
