@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -8,8 +9,10 @@
 namespace qmx {
 namespace {
 
-constexpr const char* k_Names[Meshes::k_PrimitiveCount] = {"box",   "sphere", "cylinder", "cone",
-                                                           "plane", "quad",   "capsule",  "wedge"};
+constexpr const char* k_Names[Meshes::k_PrimitiveCount] = {
+    "box", "sphere", "cylinder", "cone", "plane", "quad", "capsule", "wedge",
+    // The round ones again with a quarter of the triangles, for when they are small on screen.
+    "sphere.coarse", "capsule.coarse"};
 
 class Builder {
 public:
@@ -94,7 +97,8 @@ void BuildBox(Builder& b) {
     }
 }
 
-void BuildSphere(Builder& b, float radius, float yTop, float yBottom, int rings) {
+void BuildSphere(Builder& b, float radius, float yTop, float yBottom, int rings,
+                 int segments = k_Segments) {
     // Rings from the north pole to the south pole; a capsule stretches the equator apart.
     std::vector<Builder::ProfilePoint> profile;
     for (int r = 0; r <= rings; ++r) {
@@ -108,7 +112,7 @@ void BuildSphere(Builder& b, float radius, float yTop, float yBottom, int rings)
         }
         profile.push_back({radius * nr, centre + radius * ny, {nr, ny}, t});
     }
-    b.Lathe(profile, k_Segments);
+    b.Lathe(profile, segments);
 }
 
 void BuildCylinder(Builder& b) {
@@ -191,6 +195,12 @@ MeshData Build(int index) {
         case 7:
             BuildWedge(b);
             break;
+        case 8:
+            BuildSphere(b, 0.5f, 0.0f, 0.0f, 8, k_Segments / 2);
+            break;
+        case 9:
+            BuildSphere(b, 0.5f, 0.5f, -0.5f, 8, k_Segments / 2);
+            break;
     }
     return m;
 }
@@ -204,9 +214,28 @@ int Meshes::Find(const std::string& name) {
 }
 
 namespace {
+// The box's centre and the farthest vertex from it: not the smallest sphere, but close for the
+// boxes, spheres and batches of boxes the game is made of, and found in one pass.
+glm::vec4 SphereAround(const MeshData& m) {
+    if (m.vertices.empty()) return glm::vec4(0.0f);
+    glm::vec3 lo = m.vertices[0].position, hi = lo;
+    for (const Vertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    float r2 = 0.0f;
+    for (const Vertex& v : m.vertices) {
+        const glm::vec3 d = v.position - centre;
+        r2 = std::max(r2, glm::dot(d, d));
+    }
+    return glm::vec4(centre, std::sqrt(r2));
+}
+
 struct RuntimeMesh {
     std::unique_ptr<MeshData> data;
     uint32_t generation = 0;
+    glm::vec4 bounds{0.0f};
 };
 std::vector<RuntimeMesh>& Runtime() {
     static std::vector<RuntimeMesh> s;
@@ -223,6 +252,7 @@ int Meshes::Add(MeshData data) {
     size_t slot = 0;
     while (slot < rt.size() && rt[slot].data) ++slot;
     if (slot == rt.size()) rt.emplace_back();
+    rt[slot].bounds = SphereAround(data);
     rt[slot].data = std::make_unique<MeshData>(std::move(data));
     ++rt[slot].generation;
     return k_PrimitiveCount + static_cast<int>(slot);
@@ -233,6 +263,7 @@ void Meshes::Remove(int index) {
     size_t slot = static_cast<size_t>(index - k_PrimitiveCount);
     if (index < k_PrimitiveCount || slot >= rt.size() || !rt[slot].data) return;
     rt[slot].data.reset();
+    rt[slot].bounds = glm::vec4(0.0f);
     Removed().push_back(index);
 }
 
@@ -261,6 +292,30 @@ const MeshData& Meshes::Get(int index) {
     auto& slot = s_Built[static_cast<size_t>(index)];
     if (!slot) slot = std::make_unique<MeshData>(Build(index));
     return *slot;
+}
+
+int Meshes::Coarse(int index) {
+    static const int sphere = Find("sphere"), capsule = Find("capsule");
+    if (index == sphere) return Find("sphere.coarse");
+    if (index == capsule) return Find("capsule.coarse");
+    return -1;
+}
+
+glm::vec4 Meshes::Bounds(int index) {
+    if (index < 0) return glm::vec4(0.0f);
+    if (index >= k_PrimitiveCount) {
+        size_t slot = static_cast<size_t>(index - k_PrimitiveCount);
+        auto& rt = Runtime();
+        return slot < rt.size() ? rt[slot].bounds : glm::vec4(0.0f);
+    }
+    static std::array<glm::vec4, k_PrimitiveCount> s_Bounds{};
+    static std::array<bool, k_PrimitiveCount> s_Known{};
+    const auto i = static_cast<size_t>(index);
+    if (!s_Known[i]) {
+        s_Bounds[i] = SphereAround(Get(index));
+        s_Known[i] = true;
+    }
+    return s_Bounds[i];
 }
 
 const char* Meshes::Name(int index) {

@@ -25,12 +25,18 @@ struct MeshData {
 
 class Meshes {
 public:
-    static constexpr int k_PrimitiveCount = 8;
+    static constexpr int k_PrimitiveCount = 10;
     // Index of a primitive by name, or -1.
     static int Find(const std::string& name);
     // The primitive with that index (0 .. k_PrimitiveCount - 1), built on first use.
     static const MeshData& Get(int index);
     static const char* Name(int index);
+    // A sphere around every vertex of the mesh (centre xyz, radius w), in its own coordinates;
+    // radius 0 for an empty or removed mesh. Kept with the mesh: asking costs nothing.
+    static glm::vec4 Bounds(int index);
+    // The same shape with fewer triangles ("sphere.coarse" for "sphere"...), or -1: drawn
+    // instead when a mesh covers few pixels, where the difference cannot be seen.
+    static int Coarse(int index);
 
     // Meshes made at run time (static batches) take indices after the primitives; Get returns
     // them (an empty mesh once removed). Generation changes whenever an index is reused, so a

@@ -22,6 +22,60 @@ float AheadOf(const glm::mat4& view, const glm::mat4& model) {
     return -(view * model[3]).z;
 }
 
+// What a camera's pass can show of a mesh, tested on the mesh's bounding sphere in view space.
+// Nothing wholly behind the near plane, past the far plane, past the fog's end (fully fogged, a
+// mesh is the fog's colour, the sky's own at the horizon) or beside the view is drawn. The world's
+// curve bends vertices only up and down in view space, so tests on view x and z alone (the side
+// planes of a camera's frustum have no y in view space) hold for the curved world too; the top
+// and bottom of the view are not tested for that reason.
+// Round meshes smaller than this radius on screen are drawn from their coarse version: 12 sides
+// on a circle of 24 pixels across still read as round.
+constexpr float k_CoarseBelowPixels = 12.0f;
+
+struct Sight {
+    bool tests = false;  // perspective cameras only
+    float nearest = 0.0f;
+    float farthest = 0.0f;
+    float sideCos = 1.0f;  // the side planes' normals (cos, 0, sin) in view space
+    float sideSin = 0.0f;
+    float pixelsAtOne = 0.0f;  // pixels a unit covers one unit ahead
+
+    Sight(const CameraPass& pass, const FrameLighting& look) {
+        const Camera* cam = pass.camera;
+        if (cam->orthographic || pass.projection[0][0] <= 0.0f) return;
+        tests = true;
+        nearest = cam->nearClip;
+        farthest = cam->farClip;
+        if (look.fog && look.fogEnd > look.fogStart) farthest = std::min(farthest, look.fogEnd);
+        // Half the horizontal field of view, a, from the projection: tan a = 1 / P[0][0].
+        const float tanHalf = 1.0f / pass.projection[0][0];
+        sideCos = 1.0f / std::sqrt(1.0f + tanHalf * tanHalf);
+        sideSin = tanHalf * sideCos;
+        pixelsAtOne = pass.projection[1][1] * 0.5f * static_cast<float>(pass.viewport.w);
+    }
+
+    // Whether any of the sphere can be seen; `pixels` is then its radius on screen (a large
+    // figure when it reaches the near plane, or when the camera is not tested).
+    bool Sees(const glm::mat4& view, const glm::mat4& model, glm::vec4 bounds,
+              float& pixels) const {
+        pixels = 1e9f;
+        if (!tests) return true;
+        const glm::vec3 c = glm::vec3(view * model * glm::vec4(glm::vec3(bounds), 1.0f));
+        const float scale =
+            std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+        const float r = bounds.w * scale;
+        const float ahead = -c.z;
+        if (ahead + r < nearest || ahead - r > farthest) return false;
+        // Signed distances outside the right and left planes.
+        if (c.x * sideCos - ahead * sideSin > r || -c.x * sideCos - ahead * sideSin > r)
+            return false;
+        if (ahead - r > nearest) pixels = r * pixelsAtOne / ahead;
+        return true;
+    }
+};
+
 }  // namespace
 
 void RenderQueue::GatherLighting(FrameLighting& out) {
@@ -110,6 +164,7 @@ void RenderQueue::Build(const Engine& engine, int width, int height, RenderFrame
 }
 
 void RenderQueue::AddMeshes(const CameraPass& pass, RenderFrame& out) {
+    const Sight sight(pass, out.lighting);
     uint32_t seq = 0;
     for (MeshRenderer* r : m_Meshes) {
         ++seq;
@@ -117,8 +172,13 @@ void RenderQueue::AddMeshes(const CameraPass& pass, RenderFrame& out) {
         if (!r->visible || !Sees(pass.camera, e)) continue;
         int mesh = r->MeshIndex();
         if (mesh < 0) continue;
+        const glm::mat4& model = e->LocalToWorld();
+        float pixels = 0.0f;
+        if (!sight.Sees(pass.view, model, Meshes::Bounds(mesh), pixels)) continue;
+        if (pixels < k_CoarseBelowPixels)
+            if (int coarse = Meshes::Coarse(mesh); coarse >= 0) mesh = coarse;
         DrawItem item;
-        item.model = e->LocalToWorld();
+        item.model = model;
         item.material = &r->material;
         item.color = r->material.color;
         item.texture = r->Texture();

@@ -22,6 +22,8 @@ const Expect k_Meshes[] = {
     {"quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
     {"capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
     {"wedge", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"sphere.coarse", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsule.coarse", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
 };
 
 TEST(MeshTest, EveryPrimitiveIsWellFormedAndFacesOutwards) {
@@ -63,6 +65,20 @@ TEST(MeshTest, EveryPrimitiveIsWellFormedAndFacesOutwards) {
             EXPECT_GT(glm::dot(cr, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
         }
     }
+}
+
+TEST(MeshTest, BoundsHoldEveryVertexAndCoarseShapesAreLighter) {
+    for (int i = 0; i < Meshes::k_PrimitiveCount; ++i) {
+        SCOPED_TRACE(Meshes::Name(i));
+        const glm::vec4 b = Meshes::Bounds(i);
+        for (const Vertex& v : Meshes::Get(i).vertices)
+            EXPECT_LE(glm::length(v.position - glm::vec3(b)), b.w + 1e-5f);
+        const int coarse = Meshes::Coarse(i);
+        if (coarse < 0) continue;
+        EXPECT_LE(Meshes::Get(coarse).indices.size() * 3, Meshes::Get(i).indices.size());
+        EXPECT_EQ(Meshes::Bounds(coarse), b) << "the same shape";
+    }
+    EXPECT_EQ(Meshes::Bounds(-1).w, 0.0f);
 }
 
 TEST(MeshTest, FlatPrimitivesHaveTheirKnownShape) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../core/EngineFixture.h"
 #include "platform/core/Log.h"
 #include "platform/render/Light.h"
@@ -193,6 +196,78 @@ TEST_F(RenderQueueTest, TheFrameCarriesFogAmbientSkyAndTheMainLight) {
     EXPECT_NEAR(glm::length(l.lightDirection - glm::normalize(sun->Forward())), 0.0f, 1e-5f);
     EXPECT_EQ(l.blinking, 1.0f);
     EXPECT_FLOAT_EQ(l.curveStrength, 2.0f * RenderSettings::k_CurveScale);
+    RenderSettings::Reset();
+}
+
+// A perspective camera draws nothing it cannot show: behind it, past its far plane or the
+// fog's end, or beside its view; what reaches into view by any part is kept, and so is what
+// is only above or below it (the world's curve bends it into view). Round meshes small on
+// screen are drawn coarse.
+TEST_F(RenderQueueTest, LeavesOutWhatNoPixelShowsAndDrawsSmallRoundMeshesCoarse) {
+    RenderSettings::Reset();
+    Camera* cam = AddCamera("Cam", 0);  // at z = -10 looking along +z, 60 degrees tall
+    cam->farClip = 200.0f;
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 20.0f;
+    RenderSettings::fogEndDistance = 60.0f;
+    // Half the view's width at 11 ahead, for a 16:9 screen.
+    const float halfWidth = 11.0f * std::tan(glm::radians(30.0f)) * 16.0f / 9.0f;
+    struct Case {
+        const char* name;
+        const char* mesh;
+        glm::vec3 at;
+        float scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", "box", {0, 0, 1}, 1, true},
+        {"behind", "box", {0, 0, -12}, 1, false},
+        {"around the camera", "box", {0, 0, -10}, 3, true},
+        {"past the fog's end", "box", {0, 0, 52}, 1, false},
+        {"across the fog's end", "box", {0, 0, 50.5f}, 1, true},
+        {"beside", "box", {halfWidth + 1.5f, 0, 1}, 1, false},
+        {"reaching in from beside", "box", {halfWidth + 0.5f, 0, 1}, 1, true},
+        {"large beside", "box", {halfWidth + 1.5f, 0, 1}, 4, true},
+        {"far above", "box", {0, 40, 1}, 1, true},
+        {"near sphere", "sphere", {0, 0, -5}, 1, true},
+        {"far sphere", "sphere", {0, 0, 45}, 1, true},
+        {"far capsule", "capsule", {2, 0, 45}, 1, true},
+        {"far box", "box", {-2, 0, 45}, 1, true},
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* r = AddMesh(c.name, c.mesh, 0);
+        r->GetEntity()->SetLocalPosition(c.at);
+        r->GetEntity()->SetLocalScale(glm::vec3(c.scale));
+        meshes.push_back(r);
+    }
+    Build();
+    ASSERT_EQ(frame.passes.size(), 1u);
+    const std::vector<std::string> drawn = Names(frame.passes[0]);
+    for (const Case& c : cases) {
+        const bool found = std::find(drawn.begin(), drawn.end(), c.name) != drawn.end();
+        EXPECT_EQ(found, c.drawn) << c.name;
+    }
+    auto meshOf = [&](const std::string& name) {
+        for (uint32_t i = 0; i < frame.passes[0].count; ++i) {
+            const DrawItem& item = frame.items[frame.order[frame.passes[0].first + i]];
+            if (Owner(item) == name) return std::string(Meshes::Name(item.mesh));
+        }
+        return std::string("not drawn");
+    };
+    EXPECT_EQ(meshOf("near sphere"), "sphere");
+    EXPECT_EQ(meshOf("far sphere"), "sphere.coarse");
+    EXPECT_EQ(meshOf("far capsule"), "capsule.coarse");
+    EXPECT_EQ(meshOf("far box"), "box");
+
+    // Without fog the far plane is the limit; an orthographic camera draws everything.
+    RenderSettings::fog = false;
+    Build();
+    EXPECT_NE(std::find(Names(frame.passes[0]).begin(), Names(frame.passes[0]).end(),
+                        "past the fog's end"),
+              Names(frame.passes[0]).end());
+    cam->orthographic = true;
+    Build();
+    EXPECT_EQ(frame.passes[0].count, std::size(cases));
     RenderSettings::Reset();
 }
 
