@@ -29,6 +29,11 @@ const AppHooks::Registrar s_Hooks([] {
         run["sliding"] = runner && state.sliding;
         run["moving"] = state.moving;
         run["assisted"] = state.assisted;
+        // The first run's coach: whether it still teaches, and the lesson it shows now.
+        run["coached"] = track->coach().active();
+        static const char* const k_Lessons[] = {"changeLane", "jump", "slide"};
+        const int lesson = state.coachLesson;
+        run["coachLesson"] = lesson >= 0 && lesson < 3 ? Json(k_Lessons[lesson]) : Json(nullptr);
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
         // As text: a JSON reader may not keep 64 bits of an integer.

@@ -160,8 +160,12 @@ async function swipeByFrames(page, cdp, from, to, { frames = 6, perFrame = 1, sa
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
   await nextFrame(page);
   for (let f = 0, i = 0; f < frames; f++) {
+    // A frame's moves go out together (in order, on the one session), as a phone delivers
+    // them: awaiting each acknowledgement could let a slow page draw a frame between them.
+    const moves = [];
     for (let k = 0; k < perFrame; k++)
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(++i) });
+      moves.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(++i) }));
+    await Promise.all(moves);
     await nextFrame(page);
     if (sample) await sample();
   }

@@ -157,6 +157,15 @@ async function storePurchase(page) {
 async function phone(browser, url) {
   const context = await browser.newContext(PHONE);
   const page = await openGame(context, url, log);
+  // A player past the first run, who has not accepted the terms yet: the notice shows, and the
+  // run is not the coached first one, whose crawl towards each hazard would make the steps below
+  // take minutes on a software-rendered canvas (the coach is played in e2e.test_coach).
+  const save = storedProfile({ licenceAccepted: false, ftueLevel: 2 });
+  if (save) {
+    await page.evaluate((b64) => window.qmx.putDataFile('save.bin', b64), save);
+    await page.reload();
+    await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+  }
   const features = (await state(page)).features;
 
   step('page loads, first frame drawn, main menu scene');
@@ -500,20 +509,27 @@ async function offline(browser, server) {
 // The loadout as a phone shows it, on a profile with a second dinosaur and its accessories
 // (written by the game's own writer, stored in the page's persistent folder): the dinosaur
 // wears its accessory, and every control of the screen lies inside it.
-async function loadout(browser, url) {
-  if (!qmxBin || !fs.existsSync(qmxBin)) {
-    skip('loadout at 390x844', 'no desktop qmx to write its profile');
-    return;
-  }
-  const tmp = fs.mkdtempSync(path.join(require('os').tmpdir(), 'qmx-web-loadout-'));
-  fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify({
-    characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
-    characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
-    licenceAccepted: true, coins: 1000,
-  }));
+// A save.bin (base64) made by the desktop qmx from a profile fixture, or null without one.
+function storedProfile(fixture) {
+  if (!qmxBin || !fs.existsSync(qmxBin)) return null;
+  const tmp = fs.mkdtempSync(path.join(require('os').tmpdir(), 'qmx-web-profile-'));
+  fs.writeFileSync(path.join(tmp, 'fixture.json'), JSON.stringify(fixture));
   require('child_process').execFileSync(qmxBin, ['profile', 'write', path.join(tmp, 'fixture.json'), '--data-dir', tmp]);
   const save = fs.readFileSync(path.join(tmp, 'save.bin')).toString('base64');
   fs.rmSync(tmp, { recursive: true, force: true });
+  return save;
+}
+
+async function loadout(browser, url) {
+  const save = storedProfile({
+    characters: ['Redmond', 'Trixie'], usedCharacter: 1, themes: ['Day', 'Dusk'],
+    characterAccessories: ['Trixie:Sunglasses'], consumables: [{ type: 1, count: 2 }],
+    licenceAccepted: true, coins: 1000,
+  });
+  if (!save) {
+    skip('loadout at 390x844', 'no desktop qmx to write its profile');
+    return;
+  }
 
   const context = await browser.newContext(PHONE);
   const page = await openGame(context, url, log);
