@@ -281,6 +281,7 @@ void TrackManager::RecordToTape(CharacterInputController& controller, int32_t se
     const Consumable* held = controller.inventory.Get();
     tape.powerup = held ? static_cast<int32_t>(held->GetConsumableType()) : -1;
     tape.assist = PlayerOptions::Get().assist;
+    tape.coached = m_CoachNext;
     tape.carriedSpeed = m_Run.speed;
     tape.timeSincePowerup = m_TimeSincePowerup;
     tape.timeSinceLastPremium = m_TimeSinceLastPremium;
@@ -296,6 +297,8 @@ void TrackManager::PlayFromTape(CharacterInputController& controller) {
     m_TimeSincePowerup = tape.timeSincePowerup;
     m_TimeSinceLastPremium = tape.timeSinceLastPremium;
     m_PreviousSegment = tape.previousSegment;
+    // The coach slows the world: a coached run only plays out the same coached.
+    m_CoachNext = tape.coached;
     if (Consumable* old = controller.inventory.Get()) Destroy(old->GetEntity());
     controller.inventory.Reset();
     if (tape.powerup <= 0) return;

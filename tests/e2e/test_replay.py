@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Replays, headless: a scripted run is kept as the last replay and `--replay last --verify`
 plays it again to the same score, distance, fruit and state hash (exit 0), also the second run
-of a session (what the track carries over from the first) and a run with a second chance and
-a pause; a replay with one input moved fails --verify with one line (exit 1); a damaged,
-truncated or random file is refused with one line (exit 2), the profile untouched; a ten-minute
-autoplay run's replay stays under 20 KB and verifies too."""
+of a session (what the track carries over from the first), a run with a second chance and a
+pause, and a new profile's coached first run; a replay with one input moved fails --verify
+with one line (exit 1); a damaged, truncated or random file is refused with one line (exit 2),
+the profile untouched; a ten-minute autoplay run's replay stays under 20 KB and verifies too."""
 import json
 import os
 import random
@@ -33,13 +33,13 @@ PLAY = """@2 wait-state Loadout
 DIE = "+0 wait-state GameOver 200\n"
 
 
-def qmx(data, *args, script=None, seed="7"):
+def qmx(data, *args, script=None, seed="7", scene="Qmx_Runner"):
     cmd = [QMX, "--headless", "--data-dir", data, *args]
     if script is not None:
         path = os.path.join(os.path.dirname(data), "script-%d.txt" % random.randrange(1 << 30))
         with open(path, "w") as f:
             f.write(script)
-        cmd += ["--scene", "Qmx_Runner", "--input", path]
+        cmd += ["--scene", scene, "--input", path]
         if seed:
             cmd += ["--track-seed", seed]
     return subprocess.run(cmd, capture_output=True, text=True, timeout=300)
@@ -110,6 +110,39 @@ def scripted_runs():
             if "pause" in what:
                 actions = [e[1] for e in tape.events]
                 assert 6 in actions, (what, "no pause kept", tape.events)
+
+
+def coached_first_run():
+    """A new profile's first run (from the main menu's Start) is coached: the world crawls at
+    each lesson. The replay says so and plays out the same; the same file claiming an
+    uncoached run does not match, which shows the coach is what it depends on."""
+    start = "@3 press? Accept\n+2 press Start\n+0 wait-state Loadout\n+5 press Run!\n" \
+        "+0 wait-state Game\n"
+    script = start + "+400 tap\n+90 swipe left\n+120 swipe up\n+200 tap\n" + DIE + "+5 quit\n"
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        report = os.path.join(d, "live.json")
+        r = qmx(data, "--report", report, script=script, scene="Qmx_Main")
+        assert r.returncode == 0, "exit %d\n%s" % (r.returncode, r.stderr[-3000:])
+        path = os.path.join(data, "replays", "last.qrp")
+        tape = replayfile.load(path)
+        assert tape.flags & 2, "the first run's replay does not say it was coached"
+        r2, rep = verify(data)
+        check_same(json.load(open(report))["run"], r2, rep, "coached first run")
+
+        tape.flags &= ~2
+        uncoached = os.path.join(d, "uncoached.qrp")
+        open(uncoached, "wb").write(tape.encode())
+        r3, rep3 = verify(data, uncoached)
+        assert r3.returncode == 1, "played uncoached: exit %d\n%s" % (
+            r3.returncode, r3.stderr[-2000:])
+        assert rep3["replay"]["matches"] is False, rep3["replay"]
+
+        # The next run of the profile is not coached, and its replay says so.
+        r = qmx(data, script="@2 wait-state Loadout\n+0 press Run!\n+0 wait-state Game\n"
+                "+200 quit\n")
+        assert r.returncode == 0, r.stderr[-2000:]
+        assert not replayfile.load(path).flags & 2, "a second run kept as coached"
 
 
 def edited_and_broken():
@@ -184,7 +217,7 @@ def ten_minutes():
 
 def main():
     failures = 0
-    for test in (scripted_runs, edited_and_broken, ten_minutes):
+    for test in (scripted_runs, coached_first_run, edited_and_broken, ten_minutes):
         try:
             test()
             print("PASS", test.__name__)
