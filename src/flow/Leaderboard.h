@@ -33,7 +33,7 @@ class Leaderboard : public Component {
     bool forcePlayerDisplay = false;
     bool displayPlayer = true;
     bool playerAssisted = false;  // the run of the player row was assisted
-    Ref<Entity> emptyNote;  // optional
+    Ref<Entity> emptyNote;        // optional
 
     static void DeclareSettings(Settings<Leaderboard>& s);
 
