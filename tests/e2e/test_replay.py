@@ -2,7 +2,8 @@
 """Replays, headless: a scripted run is kept as the last replay and `--replay last --verify`
 plays it again to the same score, distance, fruit and state hash (exit 0), also the second run
 of a session (what the track carries over from the first), a run with a second chance and a
-pause, and a new profile's coached first run; a replay with one input moved fails --verify
+pause, and a new profile's coached first run; a run racing its ghost comes out as the same
+run without one; a replay with one input moved fails --verify
 with one line (exit 1); a damaged, truncated or random file is refused with one line (exit 2),
 the profile untouched; a ten-minute autoplay run's replay stays under 20 KB and verifies too."""
 import json
@@ -145,6 +146,44 @@ def coached_first_run():
         assert not replayfile.load(path).flags & 2, "a second run kept as coached"
 
 
+def ghost_changes_nothing():
+    """A code's run races the best run kept for that code: a second run with the same inputs has
+    the ghost on the track, level with the runner (it follows the trace step for step), and
+    comes out exactly as the same run without a ghost (no best kept): every state hash sample
+    the same, and its replay verifies."""
+    code = ("@1 wait-state Loadout\n+5 press \"Enter code\"\n+5 press Code\n+2 text \"QMXRUN\"\n"
+            "+5 press Run!\n+0 wait-state Game\n")
+    moves = "+120 swipe up\n+40 tap\n+60 swipe down\n+50 swipe left\n+90 tap\n+200 quit\n"
+    with tempfile.TemporaryDirectory() as d:
+        first = os.path.join(d, "first")
+        # The best run goes on past the end of the runs racing it: its ghost is mid-trace.
+        played(first, code + moves.replace("+200 quit", "+200 tap\n+100 quit"), seed=None)
+        best = os.path.join(first, "replays", "best-QMXRUN.qrp")
+        assert os.path.exists(best), os.listdir(os.path.join(first, "replays"))
+        runs = {}
+        for name, keep in (("with", True), ("without", False)):
+            data = os.path.join(d, name)
+            subprocess.run(["cp", "-r", first, data], check=True)
+            if not keep:
+                os.remove(os.path.join(data, "replays", "best-QMXRUN.qrp"))
+            report = os.path.join(d, name + ".json")
+            r = qmx(data, "--report", report, script=code + moves, seed=None)
+            assert r.returncode == 0, "%s: exit %d\n%s" % (name, r.returncode, r.stderr[-3000:])
+            runs[name] = (data, json.load(open(report))["run"])
+        ghost = runs["with"][1]["ghost"]
+        assert runs["without"][1]["ghost"] is None, runs["without"][1]["ghost"]
+        assert ghost and ghost["shown"], ghost
+        live = runs["with"][1]
+        assert abs(ghost["distance"] - live["distance"]) < 0.01, (ghost, live["distance"])
+        assert ghost["lane"] == live["lane"], (ghost, live["lane"])
+        for key in ("score", "distance", "coins", "stateHash", "stateHashes"):
+            assert runs["with"][1][key] == runs["without"][1][key], (
+                key, runs["with"][1][key], runs["without"][1][key])
+        r, rep = verify(runs["with"][0])
+        assert r.returncode == 0, r.stderr[-2000:]
+        assert rep["run"]["stateHash"] == live["stateHash"], (rep["run"]["stateHash"], live)
+
+
 def edited_and_broken():
     with tempfile.TemporaryDirectory() as d:
         data = os.path.join(d, "data")
@@ -217,7 +256,8 @@ def ten_minutes():
 
 def main():
     failures = 0
-    for test in (scripted_runs, coached_first_run, edited_and_broken, ten_minutes):
+    for test in (scripted_runs, coached_first_run, ghost_changes_nothing, edited_and_broken,
+                 ten_minutes):
         try:
             test()
             print("PASS", test.__name__)
