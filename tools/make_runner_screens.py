@@ -391,16 +391,17 @@ NAME = {"horizontalOverflow": "Overflow", "ellipsis": True}
 NAME_LIMIT = 16
 
 
-def board_row(prefix, i, player=False, editable=False):
+def board_row(prefix, i, player=False, editable=False, watch=False):
     """One row of a high-score board: rank, name, score. The player row's name is the field the
     run's score is recorded under (prefilled with the last name typed). A small "assist" tag
-    between the name and the score, hidden until the row's score was earned with Assist."""
+    between the name and the score, hidden until the row's score was earned with Assist; on the
+    full boards a "Watch" button before it, hidden unless the row's run is kept as a replay."""
     tag = "%s%s" % (prefix, "P" if player else i)
     number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (50, 0)), "", "MiddleLeft")
-    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-124, 0), (-10, 0)), "", "MiddleRight",
+    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-90, 0), (-10, 0)), "", "MiddleRight",
                  color="#f08a24", bestFit=True, minSize=18, maxSize=28)
     mark = {"name": "Assist", "id": tag + "_assist", "active": False, "components": [
-        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-128, 0)),
+        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-94, 0)),
         {"type": "Image", "color": "#3a8f9e", "cornerRadius": 13},
         text("assist", 16, color="#ffffff", shadow="#00000000")]}
     ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
@@ -430,6 +431,20 @@ def board_row(prefix, i, player=False, editable=False):
                     **NAME)
         ui["playerName"] = tag + "_name"
         children = [number, name, mark, score]
+        if watch and not player:
+            # "Watch": a small play button between the name and the assist tag.
+            b = {"name": "Watch", "id": tag + "_watch", "active": False, "components": [
+                rect((1, 0.5), (1, 0.5), (1, 0.5), (34, 32), (-160, 0)),
+                {"type": "Image", "color": BLUE, "cornerRadius": 10, "shadowColor": BLUE_SHADOW,
+                 "shadowOffset": [0, 3]},
+                {"type": "Button", "colors": {"highlightedColor": "#f2f2f2",
+                                              "pressedColor": "#b8b8b8"}}],
+                "children": [{"name": "Icon", "components": [
+                    rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (20, 20), (2, 0)),
+                    {"type": "Image", "sprite": "shape:play", "color": "#ffffff",
+                     "preserveAspect": True, "raycastTarget": False}]}]}
+            children.insert(2, b)
+            ui["watchButton"] = tag + "_watch"
         colour = "#ffe2b8" if player else "#f3ead9"
     return {"name": "Player" if player else "Row%d" % i, "id": tag, "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 44)),
@@ -438,8 +453,10 @@ def board_row(prefix, i, player=False, editable=False):
 
 
 def board(name, prefix, count, size, pos, force, editable, anchor=(0.5, 0.5)):
-    rows = [board_row(prefix, i) for i in range(count)] + [
-        board_row(prefix, 0, player=True, editable=editable)]
+    # The full boards (not the results' short one, which has "Watch replay" beside it) can
+    # play their rows' runs.
+    rows = [board_row(prefix, i, watch=not editable) for i in range(count)] + [
+        board_row(prefix, 0, player=True, editable=editable, watch=not editable)]
     empty = {"name": "Empty", "id": prefix + "Empty", "active": False, "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 60), (0, 20)),
         text("No runs yet", 30, color="#7b8a95", font="regular", shadow="#00000000")]}

@@ -445,6 +445,8 @@ void LoadoutState::Openleaderboard() {
     if (!board) return;
     board->displayPlayer = false;
     board->forcePlayerDisplay = false;
+    // "Watch" on a row: the replay starts from this screen, the board out of its way.
+    board->onWatch = [this] { CloseLeaderboard(); };
     if (Entity* holder = Under(screen, "FullBoard")) holder->SetActive(true);
     board->Open();
 }

@@ -3,7 +3,8 @@
 plays it again to the same score, distance, fruit and state hash (exit 0), also the second run
 of a session (what the track carries over from the first), a run with a second chance and a
 pause, and a new profile's coached first run; a run racing its ghost comes out as the same
-run without one; a replay with one input moved fails --verify
+run without one; "Watch" on a best-runs board plays its row's run; a replay with one input
+moved fails --verify
 with one line (exit 1); a damaged, truncated or random file is refused with one line (exit 2),
 the profile untouched; a ten-minute autoplay run's replay stays under 20 KB and verifies too."""
 import json
@@ -184,6 +185,45 @@ def ghost_changes_nothing():
         assert rep["run"]["stateHash"] == live["stateHash"], (rep["run"]["stateHash"], live)
 
 
+def watched_from_the_boards():
+    """"Watch" on a row of the best-runs board plays that run's kept replay in the run view
+    (the "Replay" badge on), to the end the file claims, with nothing credited: from the
+    loadout's board and from the results screen's."""
+    run = "+0 press Run!\n+0 wait-state Game\n+120 swipe up\n+20 tap\n+0 wait-state GameOver 200\n"
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        played(data, "@2 wait-state Loadout\n" + run + "+5 press NameField\n+2 text \"Tess\"\n"
+               "+5 press Loadout\n+0 wait-state Loadout\n+5 quit\n")
+        tape = replayfile.load(os.path.join(data, "replays", "last.qrp"))
+        before = subprocess.run([QMX, "profile", "show", "--data-dir", data], capture_output=True,
+                                text=True, timeout=60).stdout
+        assert '"Tess"' in before, before
+        until = "+0 wait-state Game\n+%d quit\n" % (tape.steps + 30)
+        cases = {
+            "loadout": "@2 wait-state Loadout\n+10 press \"Best runs\"\n+10 press Watch in Tess\n",
+            # A run of its own first (no "Watch" on its row: it is not kept yet), then the board.
+            "results": "@2 wait-state Loadout\n" + run.replace("swipe up", "swipe down") +
+                       "+10 press \"Best runs\"\n+10 press Watch in Tess\n",
+        }
+        for where, script in cases.items():
+            copy = os.path.join(d, where)
+            subprocess.run(["cp", "-r", data, copy], check=True)
+            rep = None
+            report = os.path.join(d, where + ".json")
+            r = qmx(copy, "--report", report, script=script + until, seed="7")
+            assert r.returncode == 0, "%s: exit %d\n%s" % (where, r.returncode, r.stderr[-3000:])
+            rep = json.load(open(report))
+            texts = [t["shown"] for t in rep["ui"]["drawn"] if t["text"]]
+            assert "Replay over" in texts or "Replay" in texts, (where, texts)
+            assert rep["replay"]["matches"] is True, (where, rep["replay"])
+            assert rep["run"]["score"] == tape.score, (where, rep["run"]["score"], tape.score)
+            if where == "loadout":
+                after = subprocess.run([QMX, "profile", "show", "--data-dir", copy],
+                                       capture_output=True, text=True, timeout=60).stdout
+                assert json.loads(after)["highscores"] == json.loads(before)["highscores"] and \
+                    json.loads(after)["coins"] == json.loads(before)["coins"], (before, after)
+
+
 def edited_and_broken():
     with tempfile.TemporaryDirectory() as d:
         data = os.path.join(d, "data")
@@ -256,8 +296,8 @@ def ten_minutes():
 
 def main():
     failures = 0
-    for test in (scripted_runs, coached_first_run, ghost_changes_nothing, edited_and_broken,
-                 ten_minutes):
+    for test in (scripted_runs, coached_first_run, ghost_changes_nothing, watched_from_the_boards,
+                 edited_and_broken, ten_minutes):
         try:
             test()
             print("PASS", test.__name__)
