@@ -114,35 +114,75 @@ def card(name, caption, size, extra):
          "shadowOffset": [0, 6]}], "children": children}
 
 
-# Their widths on a phone, side by side: together within the screen's margins.
-RULES = [("Normal", 88), ("Seed of the week", 160), ("Single life", 108), ("500 m", 76)]
+# Their widths on a phone, in two rows (the code's field beside "Enter code" on the second).
+RULES = [[("Normal", 88), ("Seed of the week", 160), ("Single life", 108)],
+         [("500 m", 76), ("Enter code", 110)]]
+CODE_W = 124  # the code's field on a phone
+RULE_GAP = 6
+CODE_LETTERS = 6
+
+
+def rule_button(label):
+    b = button(label, label, (250, 50), (0, 0), color="#fff8ec", shadow="#00000044",
+               font_size=22, anchor=(0.5, 0))
+    b["components"][0]["pivot"] = [0.5, 0]
+    b["components"][1]["cornerRadius"] = 16
+    b["components"][2]["color"] = "#2f4858"
+    b["components"][2]["shadowColor"] = "#00000000"
+    b["components"][2].update(font="bold", bestFit=True, minSize=14, maxSize=22,
+                              horizontalOverflow="Overflow")
+    return b
+
+
+def code_field():
+    """The field a track's code is typed in (shown while "Enter code" is the rule)."""
+    return {"name": "Code", "id": "ruleCode", "active": False, "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (250, 50)),
+        {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
+         "shadowOffset": [0, 2]},
+        {"type": "InputField", "characterLimit": CODE_LETTERS, "textComponent": "ruleCode_text",
+         "placeholder": "ruleCode_placeholder", "caretColor": "#2f4858"}],
+        "children": [
+            cell("Placeholder", "ruleCode_placeholder", (0, 0), (1, 1), ((10, 0), (-10, 0)),
+                 "ABCDEF", "MiddleCenter", color="#9aa7b0", size=26),
+            cell("Text", "ruleCode_text", (0, 0), (1, 1), ((10, 0), (-10, 0)), "",
+                 "MiddleCenter", size=26)]}
 
 
 def rules():
-    """The run rules: one button each (the chosen one stands out) and a line saying what it
-    does. Down the right side of a wide screen, in a row on a phone."""
+    """The run rules: one button each (the chosen one stands out), the line saying what it
+    does, and the code's field under it while "Enter code" is chosen. Down the right side of a
+    wide screen, in two rows on a phone."""
     children = []
-    x = -(sum(w for _, w in RULES) + 6 * (len(RULES) - 1)) / 2
-    for i, (label, width) in enumerate(RULES):
-        b = button(label, label, (250, 50), (0, 10 + i * 58), color="#fff8ec",
-                   shadow="#00000044", font_size=22, anchor=(0.5, 0))
-        b["components"][0]["pivot"] = [0.5, 0]
-        b["components"][1]["cornerRadius"] = 16
-        b["components"][2]["color"] = "#2f4858"
-        b["components"][2]["shadowColor"] = "#00000000"
-        b["components"][2].update(font="bold", bestFit=True, minSize=14, maxSize=22,
-                                  horizontalOverflow="Overflow")
-        children.append(upright(b, (0.5, 0), (0, 0), (width, 48), (x, 0)))
-        x += width + 6
+    labels = [label for row in RULES for label, _ in row]
+    for i, label in enumerate(labels):
+        b = rule_button(label)
+        b["components"][0]["anchoredPosition"] = [0, 10 + i * 58]
+        children.append(b)
+    for r, row in enumerate(RULES):
+        widths = [w for _, w in row] + ([CODE_W] if r == len(RULES) - 1 else [])
+        x = -(sum(widths) + RULE_GAP * (len(widths) - 1)) / 2
+        for label, width in row:
+            upright(next(c for c in children if c["name"] == label), (0.5, 0), (0, 0),
+                    (width, 48), (x, r * 56))
+            x += width + RULE_GAP
+    below = 10 + len(labels) * 58
     about = {"name": "About", "components": [
-        rect((0, 1), (1, 1), (0.5, 1), (-20, 64), (0, -6)),
+        rect((0, 0), (1, 0), (0.5, 0), (-20, 64), (0, below)),
         dict(text("", 22, font="regular", shadow="#1d3f70"), horizontalOverflow="Wrap")]}
     upright(about, (0.5, 1), (0.5, 1), (500, 30), (0, 0))
     about["components"][2]["fontSize"] = 20
-    node = {"name": "Rules", "components": [rect((1, 0.5), (1, 0.5), (1, 0.5), (290, 310),
-                                                 (-30, -10))],
-            "children": children + [about]}
-    return upright(node, (0.5, 1), (0.5, 1), (480, 84), (0, -198))
+    code = code_field()
+    code["components"][0]["anchoredPosition"] = [0, below + 70]
+    last = RULES[-1]
+    x = -(sum(w for _, w in last) + CODE_W + RULE_GAP * len(last)) / 2 + \
+        sum(w for _, w in last) + RULE_GAP * len(last)
+    upright(code, (0.5, 0), (0, 0), (CODE_W, 48), (x, (len(RULES) - 1) * 56))
+    height = below + 70 + 50 + 10
+    node = {"name": "Rules", "components": [rect((1, 0.5), (1, 0.5), (1, 0.5), (290, height),
+                                                 (-30, 0))],
+            "children": children + [about, code]}
+    return upright(node, (0.5, 1), (0.5, 1), (480, 56 * len(RULES) + 36), (0, -198))
 
 
 def loadout():
@@ -176,7 +216,7 @@ def loadout():
     theme = card("Theme", "Theme", (236, 172), [arrows("Theme", 56, inset=8)])
     for child in theme["children"][-1]["children"]:
         child["components"][0]["anchoredPosition"][1] = -6
-    upright(theme, (0.5, 1), (1, 1), (220, 172), (-8, -294))
+    upright(theme, (0.5, 1), (1, 1), (220, 172), (-8, -358))
     theme["components"][0]["anchoredPosition"] = [30, -96]
     count = {"name": "Count", "components": [
         rect((0.5, 0), (0.5, 0), (0, 0), (60, 34), (40, 36)),
@@ -185,7 +225,7 @@ def loadout():
         count, arrow("PowerupPrev", "<", 56, (0, 0.5), (8, -6)),
         arrow("PowerupNext", ">", 56, (1, 0.5), (-8, -6))])
     powerup["children"][1]["components"][1]["color"] = "#2f4858"  # icons are one colour
-    upright(powerup, (0.5, 1), (0, 1), (220, 172), (8, -294))
+    upright(powerup, (0.5, 1), (0, 1), (220, 172), (8, -358))
     powerup["components"][0]["anchoredPosition"] = [30, 92]
     run_panel = {"name": "Panel", "components": [
         rect((0.5, 1), (0.5, 1), (0.5, 1), (340, 96), (0, -100))],
@@ -351,16 +391,17 @@ NAME = {"horizontalOverflow": "Overflow", "ellipsis": True}
 NAME_LIMIT = 16
 
 
-def board_row(prefix, i, player=False, editable=False):
+def board_row(prefix, i, player=False, editable=False, watch=False):
     """One row of a high-score board: rank, name, score. The player row's name is the field the
     run's score is recorded under (prefilled with the last name typed). A small "assist" tag
-    between the name and the score, hidden until the row's score was earned with Assist."""
+    between the name and the score, hidden until the row's score was earned with Assist; on the
+    full boards a "Watch" button before it, hidden unless the row's run is kept as a replay."""
     tag = "%s%s" % (prefix, "P" if player else i)
     number = cell("Number", tag + "_number", (0, 0), (0, 1), ((8, 0), (50, 0)), "", "MiddleLeft")
-    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-124, 0), (-10, 0)), "", "MiddleRight",
+    score = cell("Score", tag + "_score", (1, 0), (1, 1), ((-90, 0), (-10, 0)), "", "MiddleRight",
                  color="#f08a24", bestFit=True, minSize=18, maxSize=28)
     mark = {"name": "Assist", "id": tag + "_assist", "active": False, "components": [
-        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-128, 0)),
+        rect((1, 0.5), (1, 0.5), (1, 0.5), (64, 26), (-94, 0)),
         {"type": "Image", "color": "#3a8f9e", "cornerRadius": 13},
         text("assist", 16, color="#ffffff", shadow="#00000000")]}
     ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
@@ -390,6 +431,20 @@ def board_row(prefix, i, player=False, editable=False):
                     **NAME)
         ui["playerName"] = tag + "_name"
         children = [number, name, mark, score]
+        if watch and not player:
+            # "Watch": a small play button between the name and the assist tag.
+            b = {"name": "Watch", "id": tag + "_watch", "active": False, "components": [
+                rect((1, 0.5), (1, 0.5), (1, 0.5), (34, 32), (-160, 0)),
+                {"type": "Image", "color": BLUE, "cornerRadius": 10, "shadowColor": BLUE_SHADOW,
+                 "shadowOffset": [0, 3]},
+                {"type": "Button", "colors": {"highlightedColor": "#f2f2f2",
+                                              "pressedColor": "#b8b8b8"}}],
+                "children": [{"name": "Icon", "components": [
+                    rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (20, 20), (2, 0)),
+                    {"type": "Image", "sprite": "shape:play", "color": "#ffffff",
+                     "preserveAspect": True, "raycastTarget": False}]}]}
+            children.insert(2, b)
+            ui["watchButton"] = tag + "_watch"
         colour = "#ffe2b8" if player else "#f3ead9"
     return {"name": "Player" if player else "Row%d" % i, "id": tag, "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 44)),
@@ -398,8 +453,10 @@ def board_row(prefix, i, player=False, editable=False):
 
 
 def board(name, prefix, count, size, pos, force, editable, anchor=(0.5, 0.5)):
-    rows = [board_row(prefix, i) for i in range(count)] + [
-        board_row(prefix, 0, player=True, editable=editable)]
+    # The full boards (not the results' short one, which has "Watch replay" beside it) can
+    # play their rows' runs.
+    rows = [board_row(prefix, i, watch=not editable) for i in range(count)] + [
+        board_row(prefix, 0, player=True, editable=editable, watch=not editable)]
     empty = {"name": "Empty", "id": prefix + "Empty", "active": False, "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 60), (0, 20)),
         text("No runs yet", 30, color="#7b8a95", font="regular", shadow="#00000000")]}

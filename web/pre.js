@@ -1,7 +1,7 @@
 // Runs inside qmx.js before main: the persistent folder /save lives in IndexedDB (IDBFS). It is
 // loaded before the game starts and written back after each completed write (the game calls
 // Module.qmxSyncData through Application::onDataWritten), so a reload or a closed tab keeps the
-// profile. Also the test hook: window.qmx.probe(name), scene(), profile().
+// profile. Also the test hook: window.qmx.probe(name), scene(), profile(), verifyReplay(bytes).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/save');
@@ -87,6 +87,16 @@ if (typeof window !== 'undefined') {
     },
     report: function () { return JSON.parse(Module.ccall('qmx_report', 'string', [], [])); },
     state: function () { return JSON.parse(Module.ccall('qmx_state', 'string', [], [])); },
+    // Plays a replay (its bytes: an array or Uint8Array) through at once from the loadout and
+    // returns what it came to: {matches, line, score, distance, fruit, premium, stateHash,
+    // claimedStateHash, steps}, or {refused: why} / {error: why}.
+    verifyReplay: function (bytes) {
+      var path = '/tmp/qmx-verify.qrp';
+      FS.writeFile(path, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+      var j = Module.ccall('qmx_command', 'string', ['string', 'string'], ['verifyReplay', path]);
+      FS.unlink(path);
+      return j ? JSON.parse(j) : null;
+    },
     // Files in the persistent folder: name -> {size, mtime (ms)}.
     dataFiles: function () {
       var out = {};

@@ -1,7 +1,8 @@
 // Behaviours the character's animator states carry: `RandomAnimation` picks one of `count`
 // variants through an int parameter when its state is entered, from a generator of its own
 // (reseeded as each run begins: the models on the menus must not take numbers from the
-// track's generator, or how long a menu was shown would change the track); `RestartRunning`, on the
+// track's generator, or how long a menu was shown would change the track; only the runner's
+// model takes the run's); `RestartRunning`, on the
 // hit state, sets the track moving again at minimum speed when that state is left (unless the
 // character is dead). Nothing else restarts a track stopped by a hit.
 #include "character/AnimationChoices.h"
@@ -13,14 +14,17 @@
 namespace qmx {
 namespace {
 
-// xorshift32: small, and the same on every compiler.
+// xorshift32: small, and the same on every compiler. The runner's model draws from the run's
+// own; every other model (the menus' previews, the ghost) from another, so that nothing they
+// do changes the run.
 uint32_t s_Choices = 2463534242u;
+uint32_t s_OtherChoices = 2463534242u;
 
-int NextChoice(int count) {
-    s_Choices ^= s_Choices << 13;
-    s_Choices ^= s_Choices >> 17;
-    s_Choices ^= s_Choices << 5;
-    return static_cast<int>(s_Choices % static_cast<uint32_t>(count));
+int NextChoice(uint32_t& state, int count) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<int>(state % static_cast<uint32_t>(count));
 }
 
 }  // namespace
@@ -43,7 +47,10 @@ public:
 
     void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override {
         if (m_Id == 0) m_Id = Animator::StringToHash(parameter);
-        if (count > 0) animator.SetInteger(m_Id, NextChoice(count));
+        if (count <= 0) return;
+        const bool runner =
+            animator.GetEntity()->GetComponentInParent<CharacterInputController>() != nullptr;
+        animator.SetInteger(m_Id, NextChoice(runner ? s_Choices : s_OtherChoices, count));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "profile/PlayerOptions.h"
+#include "run/SinPi.h"
 
 namespace qmx {
 
@@ -30,7 +31,6 @@ const int s_MovingHash = Animator::StringToHash("Moving");
 const int s_JumpingHash = Animator::StringToHash("Jumping");
 const int s_JumpingSpeedHash = Animator::StringToHash("JumpSpeed");
 const int s_SlidingHash = Animator::StringToHash("Sliding");
-constexpr float k_Pi = 3.14159265358979f;
 }  // namespace
 
 Animator* CharacterInputController::CharacterAnimator() const {
@@ -367,7 +367,7 @@ void CharacterInputController::Update() {
                 run.jumping = false;
                 if (Animator* a = CharacterAnimator()) a->SetBool(s_JumpingHash, false);
             } else {
-                height = std::sin(jump * k_Pi) * jumpHeight;
+                height = SinPi(jump) * jumpHeight;
             }
         } else {
             // Stopped by a hit (or still counting down): the jump ends where it is.

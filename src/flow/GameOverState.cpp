@@ -107,7 +107,9 @@ void GameOverState::Enter(AState*) {
     const std::string score = std::to_string(track ? track->score() : 0);
     if (Text* t = screen.FindText("Panel/Score")) t->text = score;
     Leaderboard* mini = BoardAt(miniLeaderboard, screen, "Panel/MiniBoard");
-    BoardAt(fullLeaderboard, screen, "FullBoard/Card/Board");
+    // "Watch" on a row of the full board: its run plays from the loadout, as "Watch replay".
+    if (Leaderboard* full = BoardAt(fullLeaderboard, screen, "FullBoard/Card/Board"))
+        full->onWatch = [this] { GoToLoadout(); };
     if (HighscoreUI* row = PlayerRow(mini)) SetText(row->score, score);
     ShowSummary();
     if (InputField* name = NameField()) name->SetText(Profile().previousName);

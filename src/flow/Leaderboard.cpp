@@ -2,11 +2,15 @@
 
 #include <charconv>
 
+#include "flow/ReplayPlayer.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Log.h"
 #include "platform/data/ComponentType.h"
+#include "platform/ui/Button.h"
 #include "profile/AssistMarks.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerOptions.h"
+#include "track/ReplayFiles.h"
 
 namespace qmx {
 
@@ -17,7 +21,8 @@ void HighscoreUI::DeclareSettings(Settings<HighscoreUI>& s) {
         .Field("playerName", &HighscoreUI::playerName)
         .Field("inputName", &HighscoreUI::inputName)
         .Field("score", &HighscoreUI::score)
-        .Field("assistMark", &HighscoreUI::assistMark);
+        .Field("assistMark", &HighscoreUI::assistMark)
+        .Field("watchButton", &HighscoreUI::watchButton);
 }
 
 QMX_REGISTER_COMPONENT(Leaderboard)
@@ -56,6 +61,7 @@ void Leaderboard::Populate() {
     if (!root || !player) return;
     const std::vector<HighscoreEntry>& table = PlayerData::Get().highscores;
     const std::vector<bool> assisted = AssistMarks::Rows(PlayerOptions::Get().assistScores, table);
+    const std::map<int32_t, std::string> replays = ReplayFiles::PlainBestByScore();
     Entity* playerRow = player->GetEntity();
     const int children = static_cast<int>(root->ChildCount());
     const int shown = std::min(entriesCount, children);
@@ -91,11 +97,14 @@ void Leaderboard::Populate() {
             SetText(row->number, std::to_string(k + 1));
             SetText(row->score, std::to_string(table[next].score));
             ShowMark(*row, assisted[next]);
+            auto kept = replays.find(table[next].score);
+            ShowWatch(*row, kept == replays.end() ? nullptr : &kept->second);
             ++next;
         } else {
             child->SetActive(false);
         }
     }
+    ShowWatch(*player, nullptr);  // the run in progress is not kept yet
     if (forcePlayerDisplay) playerRow->SetActive(true);
     ShowMark(*player, playerAssisted);
     SetText(player->number, std::to_string(place + 1));
@@ -104,6 +113,28 @@ void Leaderboard::Populate() {
         for (int k = 0; k < children; ++k) any = any || root->Child(k)->ActiveSelf();
         note->SetActive(!any);
     }
+}
+
+// The row's "Watch" is there only for a kept replay, and plays that one (read when pressed:
+// the file may have gone since).
+void Leaderboard::ShowWatch(HighscoreUI& row, const std::string* replay) {
+    Entity* watch = row.watchButton.Get();
+    if (!watch) return;
+    watch->SetActive(replay != nullptr);
+    Button* button = watch->GetComponent<Button>();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    if (!replay) return;
+    button->AddListener([this, path = *replay] {
+        Replay r;
+        std::string error;
+        if (!ReplayFiles::Read(path, r, error)) {
+            Log::Warning("No replay to watch: " + error);
+            return;
+        }
+        ReplayPlayer::Play(std::move(r), ReplayPlayer::Purpose::Watch);
+        if (onWatch) onWatch();
+    });
 }
 
 }  // namespace qmx

@@ -7,7 +7,12 @@
 // score was earned with "Assist" shows its `assistMark` (AssistMarks keeps which ones); the
 // player row shows it when the callers say the run was assisted (`playerAssisted`). Rows with
 // no entry are hidden, never shown blank; `emptyNote` ("No runs yet") shows instead when no
-// row is left to show.
+// row is left to show. A row's `watchButton` ("Watch") shows when the best plain run of its
+// score is kept as a replay, and plays it back through `onWatch` (the screen the board is on
+// then makes way for it).
+#include <functional>
+#include <string>
+
 #include "platform/data/ComponentMacro.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -20,7 +25,8 @@ class HighscoreUI : public Component {
     Ref<Text> playerName;
     Ref<InputField> inputName;  // the player row of the results board only
     Ref<Text> score;
-    Ref<Entity> assistMark;  // shown on rows earned with Assist (optional)
+    Ref<Entity> assistMark;   // shown on rows earned with Assist (optional)
+    Ref<Entity> watchButton;  // plays the row's run again (optional)
 
     static void DeclareSettings(Settings<HighscoreUI>& s);
 };
@@ -33,7 +39,9 @@ class Leaderboard : public Component {
     bool forcePlayerDisplay = false;
     bool displayPlayer = true;
     bool playerAssisted = false;  // the run of the player row was assisted
-    Ref<Entity> emptyNote;  // optional
+    Ref<Entity> emptyNote;        // optional
+    // Called after "Watch" on a row has handed its replay to the player (not content).
+    std::function<void()> onWatch;
 
     static void DeclareSettings(Settings<Leaderboard>& s);
 
@@ -41,6 +49,9 @@ class Leaderboard : public Component {
     void Close();
     // Rebuilds the rows from the profile's table; callers set the player row and flags first.
     void Populate();
+
+private:
+    void ShowWatch(HighscoreUI& row, const std::string* replay);
 };
 
 }  // namespace qmx

@@ -8,6 +8,7 @@
 #include "character/CharacterInputController.h"
 #include "character/Consumable.h"
 #include "character/RunTape.h"
+#include "flow/CodeEntry.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/Helpers.h"
@@ -22,6 +23,7 @@
 #include "platform/data/ComponentType.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
@@ -50,6 +52,7 @@ namespace {
 
 // Where the controls sit under the screen (tools/make_runner_screens.py writes them).
 constexpr const char* k_RunPath = "Panel/Run";
+constexpr const char* k_CodePath = "Rules/Code";
 
 Entity* Under(const StateScreen& screen, const std::string& path) {
     Entity* root = screen.root.Get();
@@ -151,6 +154,10 @@ void LoadoutState::Enter(AState*) {
     for (const RuleChoice& rule : RuleChoices()) {
         const std::string label = rule.label;
         screen.Wire("Rules/" + label, [this, label] { ChooseRule(label); });
+    }
+    if (InputField* field = CodeField(); field && !m_CodeWired) {
+        m_CodeWired = true;
+        field->onValueChanged.AddListener([this](const UIValue&) { ShowRule(); });
     }
     CloseLeaderboard();
     ShowRule();
@@ -396,11 +403,32 @@ void LoadoutState::ChooseRule(const std::string& label) {
     Log::Warning("Loadout: no run rule named '" + label + "'");
 }
 
-// The chosen rule's button stands out; the line below says what it does.
+InputField* LoadoutState::CodeField() const {
+    Entity* e = Under(screen, k_CodePath);
+    return e ? e->GetComponent<InputField>() : nullptr;
+}
+
+// "Enter code": the code typed so far decides the track (a run rule of that exact seed once
+// six letters are in) and the line under the rules.
+void LoadoutState::ShowCode(const std::string& about) {
+    InputField* field = CodeField();
+    CodeEntry entry = CodeEntry::Typing(field ? field->text : "", about);
+    SetModifier(std::make_shared<SeededRun>(SeededRun::Exact{entry.seed.value_or(-1)}));
+    SetText(ruleAbout, entry.line);
+}
+
+// The chosen rule's button stands out; the line below says what it does (for "Enter code",
+// what the code typed comes to, its field shown).
 void LoadoutState::ShowRule() {
+    const bool code = m_RuleLabel == k_EnterCodeRule;
+    if (Entity* field = Under(screen, k_CodePath); field && field->ActiveSelf() != code)
+        field->SetActive(code);
     for (const RuleChoice& rule : RuleChoices()) {
         const bool chosen = rule.label == m_RuleLabel;
-        if (chosen) SetText(ruleAbout, rule.about);
+        if (chosen && code)
+            ShowCode(rule.about);
+        else if (chosen)
+            SetText(ruleAbout, rule.about);
         if (Entity* b = Under(screen, "Rules/" + rule.label))
             if (UIImage* image = b->GetComponent<UIImage>())
                 image->color = chosen ? glm::vec4(0.95f, 0.54f, 0.14f, 1.0f)
@@ -417,6 +445,8 @@ void LoadoutState::Openleaderboard() {
     if (!board) return;
     board->displayPlayer = false;
     board->forcePlayerDisplay = false;
+    // "Watch" on a row: the replay starts from this screen, the board out of its way.
+    board->onWatch = [this] { CloseLeaderboard(); };
     if (Entity* holder = Under(screen, "FullBoard")) holder->SetActive(true);
     board->Open();
 }
@@ -460,6 +490,17 @@ Json LoadoutState::Summary() const {
 
 void LoadoutState::StartGame() {
     if (!CatalogsLoaded()) return;
+    // A code's track needs a whole code: anything else is refused here, saying why.
+    if (m_RuleLabel == k_EnterCodeRule) {
+        InputField* field = CodeField();
+        CodeEntry entry = CodeEntry::ForRun(field ? field->text : "");
+        if (!entry.seed) {
+            SetText(ruleAbout, entry.line);
+            Log::Info("Loadout: run refused: " + entry.line);
+            return;
+        }
+        SetModifier(std::make_shared<SeededRun>(SeededRun::Exact{*entry.seed}));
+    }
     // The first run started from here completes the first-run progress, and is coached.
     PlayerData& profile = PlayerData::Get();
     const bool firstRun = profile.ftueLevel == 1;

@@ -3,7 +3,9 @@
 // ground under the menu sky (drawn by the menu camera, in the "UI" layer), and lets the player
 // cycle through the owned characters, the owned accessories of the character, the owned themes
 // and the power-ups in stock, pick the run's rules, open the best runs, the missions, the store
-// and the settings, and start a run.
+// and the settings, and start a run. The "Enter code" rule shows a field for a track's
+// six-letter code (typed, or the browser's text input) and runs that exact track; "Run!"
+// refuses an incomplete or wrong code with a line saying why.
 //
 // Character, accessory and theme are kept in the profile (saved by whatever saves next); the
 // power-up and the rules are kept here. Starting a run spends one of the chosen power-up from
@@ -37,6 +39,7 @@
 namespace qmx {
 
 class Button;
+class InputField;
 class Leaderboard;
 class Text;
 
@@ -123,6 +126,8 @@ public:
 private:
     void FindControls();
     void ShowRule();
+    void ShowCode(const std::string& about);
+    InputField* CodeField() const;
     Button* RunButton() const;
 
     ConsumableType m_PowerupToUse = ConsumableType::NONE;
@@ -140,6 +145,7 @@ private:
     const glm::quat k_FlippedYAxisRotation =
         glm::angleAxis(glm::radians(245.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     bool m_CoachNext = false;  // the run started now is the profile's first: coached
+    bool m_CodeWired = false;  // the code field tells this screen when it changes
 };
 
 }  // namespace qmx

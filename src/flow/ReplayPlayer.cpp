@@ -26,7 +26,8 @@ std::optional<ReplayPlayer::Outcome> ReplayPlayer::s_Outcome;
 
 namespace {
 
-bool s_Verify = false;  // --verify: a difference fails the process
+bool s_Verify = false;     // --verify: a difference fails the process
+bool s_CloseNext = false;  // a check in place is over: back to the loadout
 
 std::string Hex(uint64_t v) {
     char s[17];
@@ -119,11 +120,16 @@ const AppHooks::Registrar s_Hooks([] {
         report["replay"] = r;
     });
     AppHooks::AddStopHook([] { ReplayPlayer::Reset(); });
+    // The browser page's `window.qmx.verifyReplay(bytes)` (the bytes put in a file first).
+    AppHooks::AddCommand("verifyReplay", [](const std::string& path) {
+        return ReplayPlayer::CheckNow(path).dump();
+    });
 });
 
 }  // namespace
 
 void ReplayPlayer::Reset() {
+    s_CloseNext = false;
     s_Pending.reset();
     s_Watching = s_Over = false;
     s_Outcome.reset();
@@ -154,6 +160,11 @@ void ReplayPlayer::AfterUpdate() {
         s_Over = false;
         track->SetIsRerun(false);
         m->SwitchState("Game");
+        return;
+    }
+    if (s_CloseNext) {
+        s_CloseNext = false;
+        if (GameState* game = FindGame()) Close(*game);
         return;
     }
     if (GameState* game = FindGame(); game && RunTape::playing())
@@ -199,6 +210,49 @@ void ReplayPlayer::Finish(GameState& game) {
         Application::Quit(s_Verify && !s_Outcome->matches ? 1 : 0);
         return;
     }
+    if (s_Purpose == Purpose::CheckInPlace) {
+        Log::Info(s_Outcome->line);
+        s_CloseNext = true;
+    }
+}
+
+Json ReplayPlayer::CheckNow(const std::string& path) {
+    Json out = Json::object();
+    Replay replay;
+    std::string error;
+    if (!ReplayFiles::Read(path, replay, error)) {
+        out["refused"] = error;
+        return out;
+    }
+    GameManager* m = GameManager::instance();
+    AState* top = m ? m->topState() : nullptr;
+    if (!top || top->GetName() != "Loadout" || RunTape::playing() || s_Pending) {
+        out["error"] = "a replay is checked from the loadout";
+        return out;
+    }
+    // The run's own steps, and room for its start and the end of its death sequence.
+    const uint64_t limit = static_cast<uint64_t>(replay.result.steps) + 3600;
+    Play(std::move(replay), Purpose::CheckInPlace);
+    for (uint64_t i = 0; i < limit && !s_Outcome; ++i)
+        if (!AppHooks::StepNow()) break;
+    // Back on the loadout before the page draws again.
+    for (int i = 0; i < 4 && s_CloseNext; ++i) AppHooks::StepNow();
+    if (!s_Outcome) {
+        s_Pending.reset();
+        out["error"] = "the replay did not come to its end";
+        return out;
+    }
+    const Outcome& o = *s_Outcome;
+    out["matches"] = o.matches;
+    out["line"] = o.line;
+    out["score"] = o.got.score;
+    out["distance"] = o.got.distance;
+    out["fruit"] = o.got.fruit;
+    out["premium"] = o.got.premium;
+    out["stateHash"] = Hex(o.got.stateHash);
+    out["claimedStateHash"] = Hex(o.claimed.stateHash);
+    out["steps"] = o.got.steps;
+    return out;
 }
 
 void ReplayPlayer::Close(GameState& game) {

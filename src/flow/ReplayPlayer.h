@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/data/Json.h"
 #include "run/Replay.h"
 
 namespace qmx {
@@ -17,7 +18,9 @@ class GameState;
 
 class ReplayPlayer {
 public:
-    enum class Purpose { Check, Watch };
+    // Check: headless `--replay`, the process ends with the outcome. CheckInPlace: the same
+    // check inside a running game (the browser page's hook), back to the loadout after it.
+    enum class Purpose { Check, Watch, CheckInPlace };
     struct Outcome {
         bool matches = false;
         std::string line;  // one line saying what came out, and how it differs
@@ -38,6 +41,11 @@ public:
     static void Finish(GameState& game);
     // Watching: the view is closed; back to the loadout (nothing credited).
     static void Close(GameState& game);
+
+    // Plays the replay file at `path` through at once, from the loadout (steps run now, no
+    // display frame), and says what it came to: {matches, line, score, distance, fruit,
+    // premium, stateHash, claimedStateHash, steps}, or {refused: why} / {error: why}.
+    static Json CheckNow(const std::string& path);
 
     // Called by the system each frame (start a pending replay, the tape's actions).
     static void BeginFrame();

@@ -28,6 +28,12 @@ const std::vector<RuleChoice>& RuleChoices() {
              return std::shared_ptr<Modifier>(
                  std::make_shared<LimitedLengthRun>(k_LimitedRunMetres));
          }},
+        // Its seed is the code's, given by the loadout once one is typed; played from a
+        // replay, the tape's seed stands.
+        {k_EnterCodeRule, "Type a track's six-letter code. Not credited.",
+         [] {
+             return std::shared_ptr<Modifier>(std::make_shared<SeededRun>(SeededRun::Exact{-1}));
+         }},
     };
     return s_Choices;
 }

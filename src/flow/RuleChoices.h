@@ -15,6 +15,9 @@ struct RuleChoice {
     std::shared_ptr<Modifier> (*make)();
 };
 
+// The choice whose track is the one of a code the player types (the loadout's code field).
+inline constexpr const char* k_EnterCodeRule = "Enter code";
+
 // In the order the loadout shows them; the first is the plain run.
 const std::vector<RuleChoice>& RuleChoices();
 // A new rule of the choice with this label; the plain run for a label no choice has.

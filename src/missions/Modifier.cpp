@@ -25,7 +25,7 @@ int32_t LocalDayOfYear() {
 SeededRun::SeededRun() : SeededRun(LocalDayOfYear()) {}
 
 void SeededRun::OnRunStart(RunSession& run) {
-    run.SetTrackSeed(m_Seed);
+    if (m_Seed >= 0) run.SetTrackSeed(m_Seed);
 }
 
 bool SeededRun::OnRunEnd(RunSession& run) {

@@ -33,13 +33,18 @@ public:
     bool OnRunEnd(RunSession& run) override;
 };
 
-// Everyone's track of the week: the seed is the week of the year, taken once at creation.
+// One given track: everyone's track of the week (the seed is the week of the year, taken
+// once at creation), or the track of a code the player typed (Exact).
 class SeededRun : public Modifier {
 public:
     static constexpr int32_t k_DaysInAWeek = 7;
+    struct Exact {
+        int32_t seed;  // -1: none yet, the run's own seed stands
+    };
     SeededRun();  // from the device's local date
     // dayOfYear: 1 (1 January) to 366.
     explicit SeededRun(int32_t dayOfYear) : m_Seed(dayOfYear / k_DaysInAWeek) {}
+    explicit SeededRun(Exact exact) : m_Seed(exact.seed) {}
     int32_t seed() const { return m_Seed; }
     void OnRunStart(RunSession& run) override;
     bool OnRunEnd(RunSession& run) override;

@@ -1,6 +1,7 @@
 #pragma once
 // A run kept to be played again: what it was built from (seed, content, character, accessory,
-// theme, run rule, the reserve power-up, the options that change the run, and what the track
+// theme, run rule, the reserve power-up, the options that change the run (Assist, the first
+// run's coach), and what the track
 // carried over from the run before), what the player did at which step of 1/30 s, what the
 // run came to, and a coarse trace of where the runner was (for a ghost to follow).
 // Plain data; ReplayCodec turns it into bytes and back.
@@ -69,6 +70,7 @@ struct Replay {
     std::string rule;      // the run rule's label on the loadout
     int32_t powerup = -1;  // the reserve power-up's type, -1 for none
     bool assist = false;   // the player's "Assist" (caps the speed)
+    bool coached = false;  // a profile's first run: the coach slows the world at its lessons
     // What the track keeps from one run to the next.
     float carriedSpeed = 0.0f;
     float timeSincePowerup = 0.0f;

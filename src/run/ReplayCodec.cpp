@@ -13,6 +13,8 @@ constexpr float k_GhostDistanceUnit = 1000.0f;
 constexpr float k_GhostHeightUnit = 20.0f;
 constexpr uint32_t k_MaxEvents = 1u << 20;
 constexpr uint32_t k_MaxGhost = 1u << 20;
+constexpr uint8_t k_FlagAssist = 1;
+constexpr uint8_t k_FlagCoached = 2;
 
 uint32_t Checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u;
@@ -133,7 +135,7 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
     w.Str(r.theme);
     w.Str(r.rule);
     w.I32(r.powerup);
-    w.U8(r.assist ? 1 : 0);
+    w.U8(static_cast<uint8_t>((r.assist ? k_FlagAssist : 0) | (r.coached ? k_FlagCoached : 0)));
     w.F32(r.carriedSpeed);
     w.F32(r.timeSincePowerup);
     w.F32(r.timeSinceLastPremium);
@@ -177,9 +179,10 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     }
     Reader head(data + sizeof k_Magic, 2);
     uint16_t version = head.U16();
-    if (version != k_Version) {
+    if (version < k_OldestVersion || version > k_Version) {
         why = "a replay of version ";
-        why.append(std::to_string(version)).append(" (this game reads version ");
+        why.append(std::to_string(version)).append(" (this game reads versions ");
+        why.append(std::to_string(k_OldestVersion)).append(" to ");
         why.append(std::to_string(k_Version)).append(")");
         return false;
     }
@@ -198,7 +201,10 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     r.rule = in.Str();
     r.powerup = in.I32();
     uint8_t flags = in.U8();
-    r.assist = flags & 1;
+    // Each version knows its own flags; one it does not have is a file no run of it made.
+    const uint8_t known = version >= 2 ? (k_FlagAssist | k_FlagCoached) : k_FlagAssist;
+    r.assist = (flags & k_FlagAssist) != 0;
+    r.coached = (flags & k_FlagCoached) != 0;
     r.carriedSpeed = in.F32();
     r.timeSincePowerup = in.F32();
     r.timeSinceLastPremium = in.F32();
@@ -213,7 +219,7 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
         why = "cut short";
         return false;
     }
-    if (flags > 1 || !Finite(r.carriedSpeed) || !Finite(r.timeSincePowerup) ||
+    if ((flags & ~known) != 0 || !Finite(r.carriedSpeed) || !Finite(r.timeSincePowerup) ||
         !Finite(r.timeSinceLastPremium) || !Finite(r.result.distance) || r.character.empty() ||
         r.theme.empty()) {
         why = "its header holds what no run makes";

@@ -16,7 +16,9 @@
 namespace qmx {
 
 struct ReplayCodec {
-    static constexpr uint16_t k_Version = 1;
+    // 2: the flags say whether the run was coached. Version 1 files (no coach then) still read.
+    static constexpr uint16_t k_Version = 2;
+    static constexpr uint16_t k_OldestVersion = 1;
     static constexpr size_t k_MaxBytes = 1u << 20;
     static constexpr size_t k_MaxName = 64;
 

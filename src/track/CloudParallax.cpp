@@ -17,10 +17,9 @@ void CloudParallax::Fill(Entity* root, const ThemeData* theme) {
         int i = Random::Range(0, static_cast<int>(theme->cloudTemplates.size()));
         Entity* cloud = scene->Instantiate(*theme->cloudTemplates[i].Get(), root);
         float r1 = Random::Value(), r2 = Random::Value(), r3 = Random::Value();
-        cloud->SetLocalPosition(
-            {theme->cloudMinimumDistance.x + (r3 - 0.5f) * theme->cloudSpread.x,
-             theme->cloudMinimumDistance.y + (r1 - 0.5f) * theme->cloudSpread.y,
-             z0 + (r2 - 0.5f) * theme->cloudSpread.z});
+        cloud->SetLocalPosition({theme->cloudMinimumDistance.x + (r3 - 0.5f) * theme->cloudSpread.x,
+                                 theme->cloudMinimumDistance.y + (r1 - 0.5f) * theme->cloudSpread.y,
+                                 z0 + (r2 - 0.5f) * theme->cloudSpread.z});
         float r4 = Random::Value();
         cloud->SetLocalScale(cloud->LocalScale() * (1.0f + (r4 - 0.5f) * 0.5f));
         cloud->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

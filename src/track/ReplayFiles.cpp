@@ -141,6 +141,22 @@ bool ReplayFiles::FindBestScoring(int32_t score, Replay& out) {
     return false;
 }
 
+std::map<int32_t, std::string> ReplayFiles::PlainBestByScore() {
+    namespace fs = std::filesystem;
+    std::map<int32_t, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("best-", 0) != 0 || it->path().extension() != ".qrp") continue;
+        Replay r;
+        std::string why;
+        if (Read(it->path().string(), r, why) && r.rule == "Normal")
+            out.emplace(r.result.score, it->path().string());
+    }
+    return out;
+}
+
 bool ReplayFiles::ReadBest(int32_t seed, Replay& out) {
     const std::string path = BestPath(seed);
     std::error_code ec;

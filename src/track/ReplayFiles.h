@@ -5,6 +5,7 @@
 // replay of ours is refused with one line naming it and saying why. Nothing here touches the
 // profile.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "run/Replay.h"
@@ -32,6 +33,9 @@ public:
     static bool ReadBest(int32_t seed, Replay& out);
     // A kept best plain run ("Normal") that scored exactly `score` (a high-score entry's).
     static bool FindBestScoring(int32_t score, Replay& out);
+    // The files of every kept best plain run by its score (one read of the folder: a board
+    // shows which of its rows can be watched).
+    static std::map<int32_t, std::string> PlainBestByScore();
 
     // Best runs kept at most (the highest scores stay).
     static constexpr size_t k_MaxBest = 40;

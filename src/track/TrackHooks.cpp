@@ -53,6 +53,18 @@ const AppHooks::Registrar s_Hooks([] {
             run["segmentNames"].push_back(s->GetEntity()->name);
         const Consumable* reserve = runner ? track->characterController->inventory.Get() : nullptr;
         run["reserve"] = reserve ? Json(reserve->GetConsumableName()) : Json(nullptr);
+        // The ghost racing the run: where its trace has it, and whether it is on the track.
+        if (const RunGhost& ghost = track->ghost(); ghost.active()) {
+            const GhostSample g = ghost.now();
+            Json j = Json::object();
+            j["distance"] = g.distance;
+            j["lane"] = static_cast<int>(g.lane);
+            j["height"] = g.height;
+            j["shown"] = ghost.shown();
+            run["ghost"] = j;
+        } else {
+            run["ghost"] = nullptr;
+        }
         report["run"] = run;
     });
 });

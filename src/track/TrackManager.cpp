@@ -138,6 +138,8 @@ void TrackManager::Begin() {
         m_RunHash.Reset();
         m_Coach.Begin(m_CoachNext);
         m_CoachNext = false;
+        m_MovingSteps = 0;
+        BeginGhost();
         controller->Bind(m_Run, *this);
         controller->GetEntity()->SetActive(true);
 
@@ -212,6 +214,7 @@ Routine TrackManager::WaitToStart() {
 }
 
 void TrackManager::End() {
+    m_Ghost.End();
     for (TrackSegment* s : m_Segments) Destroy(s->GetEntity());
     for (TrackSegment* s : m_PastSegments) Destroy(s->GetEntity());
     m_Segments.clear();
@@ -259,9 +262,24 @@ void TrackManager::Update() {
          ++i)
         SpawnNewSegment();
     CloudParallax::Fill(parallaxRoot.Get(), m_CurrentThemeData);
-    if (m_Run.moving) MoveForward(Time::deltaTime * CoachStep());
+    const bool moving = m_Run.moving;
+    if (moving) MoveForward(Time::deltaTime * CoachStep());
     m_RunHash.Frame(*this);
-    if (RunTape::recording() && RunTape::step() % Replay::k_GhostStride == 0) NoteGhost();
+    // The trace is taken by moving steps, as the ghost follows it.
+    if (moving) {
+        if (RunTape::recording() && m_MovingSteps % Replay::k_GhostStride == 0) NoteGhost();
+        ++m_MovingSteps;
+    }
+    m_Ghost.Step(*this);
+}
+
+// A seeded run (its rules chose the seed: the week's, a code's) races the player's best run
+// on that seed when one is kept. Never while a replay plays: it is nothing of the run.
+void TrackManager::BeginGhost() {
+    m_Ghost.End();
+    if (m_TrackSeed == -1 || RunTape::playing()) return;
+    Replay best;
+    if (ReplayFiles::ReadBest(m_RunSeed, best)) m_Ghost.Begin(*GetEntity()->GetScene(), best);
 }
 
 // ---------------------------------------------------------------- the tape
@@ -281,6 +299,7 @@ void TrackManager::RecordToTape(CharacterInputController& controller, int32_t se
     const Consumable* held = controller.inventory.Get();
     tape.powerup = held ? static_cast<int32_t>(held->GetConsumableType()) : -1;
     tape.assist = PlayerOptions::Get().assist;
+    tape.coached = m_CoachNext;
     tape.carriedSpeed = m_Run.speed;
     tape.timeSincePowerup = m_TimeSincePowerup;
     tape.timeSinceLastPremium = m_TimeSinceLastPremium;
@@ -296,6 +315,8 @@ void TrackManager::PlayFromTape(CharacterInputController& controller) {
     m_TimeSincePowerup = tape.timeSincePowerup;
     m_TimeSinceLastPremium = tape.timeSinceLastPremium;
     m_PreviousSegment = tape.previousSegment;
+    // The coach slows the world: a coached run only plays out the same coached.
+    m_CoachNext = tape.coached;
     if (Consumable* old = controller.inventory.Get()) Destroy(old->GetEntity());
     controller.inventory.Reset();
     if (tape.powerup <= 0) return;

@@ -24,6 +24,7 @@
 #include "run/RunState.h"
 #include "track/BarrierColumn.h"
 #include "track/RunCoach.h"
+#include "track/RunGhost.h"
 #include "track/RunHash.h"
 #include "track/ThemeData.h"
 
@@ -103,6 +104,8 @@ class TrackManager : public Component, public RunControl {
     // The next run begun (not a second chance) is the first run, coached (RunCoach).
     void SetCoached(bool coached) { m_CoachNext = coached; }
     const RunCoach& coach() const { return m_Coach; }
+    // The player's best run on this seed, racing beside a seeded run (RunGhost).
+    const RunGhost& ghost() const { return m_Ghost; }
     float currentSegmentDistance() const { return m_CurrentSegmentDistance; }
     int32_t currentZone() const { return m_CurrentZone; }
     float timeSincePowerup() const { return m_TimeSincePowerup; }
@@ -157,6 +160,7 @@ private:
     void RecordToTape(CharacterInputController& controller, int32_t seed);
     void PlayFromTape(CharacterInputController& controller);
     void NoteGhost();
+    void BeginGhost();
 
     float m_TimeToStart = -1.0f;
     int32_t m_TrackSeed = -1;
@@ -166,6 +170,8 @@ private:
     BarrierColumn m_BarrierColumn;
     RunHash m_RunHash;
     RunCoach m_Coach;
+    RunGhost m_Ghost;
+    uint32_t m_MovingSteps = 0;  // of this run: the ghost's trace is taken by them
     bool m_CoachNext = false;
     float m_TimeSincePowerup = 0.0f;
     float m_TimeSinceLastPremium = 0.0f;

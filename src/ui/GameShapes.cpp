@@ -1,5 +1,6 @@
 // The game's own pixel-art figures for the UI, registered by name so that content can name
-// them as sprites: the menu's dinosaur, a cactus, the premium gem and the power-up icons.
+// them as sprites: the menu's dinosaur, a cactus, the premium gem, the power-up icons and
+// "play".
 #include "platform/ui/UIShapes.h"
 
 namespace qmx {
@@ -42,6 +43,11 @@ const char* const k_Gem[] = {
     "..##########..", "...########...", "....######....", ".....####.....", "......##......",
 };
 
+// "Play": a board row's run watched again.
+const char* const k_Play[] = {
+    "##......", "####....", "######..", "########", "######..", "####....", "##......",
+};
+
 template <size_t N>
 void Register(const char* name, const char* const (&rows)[N]) {
     UIShapes::RegisterGrid(name, rows, static_cast<int>(N));
@@ -54,6 +60,7 @@ const bool s_Registered = [] {
     Register("shape:x2", k_X2);
     Register("shape:shield", k_Shield);
     Register("shape:gem", k_Gem);
+    Register("shape:play", k_Play);
     return true;
 }();
 

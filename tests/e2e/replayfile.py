@@ -34,6 +34,8 @@ class Replay:
             n = data[i]
             self.names.append(data[i + 1:i + 1 + n].decode())
             i += 1 + n
+        self.flags_at = i + 4  # after the power-up: bit 0 Assist, bit 1 coached
+        self.flags = data[self.flags_at]
         i += 4 + 1 + 16  # power-up, flags, what the track carried over
         self.score, self.distance, self.fruit, self.premium, self.state_hash, self.steps = \
             struct.unpack_from("<ifiiQI", data, i)
@@ -61,7 +63,9 @@ class Replay:
                 return v, i
 
     def encode(self):
-        b = bytearray(self.head) + _varint(len(self.events))
+        b = bytearray(self.head)
+        b[self.flags_at] = self.flags
+        b += _varint(len(self.events))
         last = 0
         for step, action, phase in self.events:
             b += _varint(step - last) + bytes([action | (phase << 5)])

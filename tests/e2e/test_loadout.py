@@ -5,7 +5,10 @@ the magnet go into the run ("game_start" names all three, the magnet is in reser
 entry is gone); the magnet spent, the loadout reads no power-up. Then each run rule from the
 loadout: "Single life" runs with one heart, two "Seed of the week" runs are built from the
 same segments, "500 m" ends at 500 m back on the loadout with nothing credited, "Normal"
-reaches the results. Also "Store" opens the store over the loadout and "Close" comes back."""
+reaches the results. "Enter code" runs the exact track of a code typed on the keyboard (the
+code of a known seed, as a run of that seed shows it), with nothing credited and its best run
+kept; a wrong, short or missing code is refused with a line saying so. Also "Store" opens the
+store over the loadout and "Close" comes back."""
 import datetime
 import json
 import os
@@ -154,6 +157,56 @@ def normal_run():
     check(rep["topState"] == "GameOver", rep)
 
 
+def shown(rep):
+    return [d["shown"] for d in rep["ui"]["drawn"] if d["text"] and d["alpha"] > 0.02]
+
+
+def code_run(d, typed, then):
+    """A new profile's run with "Enter code" chosen and `typed` put into its field."""
+    data = os.path.join(d, "data")
+    rep, events, log = play(d, data, "@1 wait-state Loadout\n+5 press \"Enter code\"\n"
+                            "+5 press Code\n" + typed + "+5 press Run!\n" + then)
+    return rep, events, log, data
+
+
+def entered_code():
+    # The code of seed 4242 as its run shows it.
+    with tempfile.TemporaryDirectory() as d:
+        rep, _, _ = play(d, os.path.join(d, "data"), "@1 wait-state Loadout\n+5 press Run!\n"
+                         "+0 wait-state Game\n+20 quit\n", ["--track-seed", "4242"])
+    tags = [t for t in shown(rep) if t.startswith("Track ")]
+    check(len(tags) == 1 and len(tags[0]) == 12, tags)
+    code = tags[0][6:]
+    keys = "".join("+1 key %s\n" % c.lower() for c in code)  # lower case, key by key
+
+    with tempfile.TemporaryDirectory() as d:
+        rep, _, _, _ = code_run(d, keys, "+0 wait-state Game\n+20 quit\n")
+    check(rep["run"]["seed"] == 4242, rep["run"]["seed"])
+    check(tags[0] in shown(rep), shown(rep))
+
+    # Left alone, the run ends back on the loadout with nothing credited; its best is kept.
+    with tempfile.TemporaryDirectory() as d:
+        rep, events, _, data = code_run(d, keys, "+0 wait-state Game\n"
+                                        "+0 wait-state Loadout 300\n+5 quit\n")
+        saved = show(data)
+        kept = os.listdir(os.path.join(data, "replays"))
+    check(rep["topState"] == "Loadout", rep["topState"])
+    check(saved["coins"] == 0 and saved["premium"] == 0 and saved["highscores"] == [], saved)
+    check(not any(e["event"] == "game_over" for e in events), "no results")
+    check("best-%s.qrp" % code in kept, kept)
+
+    refused = [
+        ('+2 text "AB1CDE"\n', '"AB1CDE" is not a track code: six letters, A to Z.'),
+        ('+2 text "QMX"\n', '"QMX" is not a track code: six letters, A to Z.'),
+        ("", "Type a track's code first: six letters, A to Z."),
+    ]
+    for typed, line in refused:
+        with tempfile.TemporaryDirectory() as d:
+            rep, _, _, _ = code_run(d, typed, "+30 quit\n")
+        check(rep["topState"] == "Loadout", (typed, rep["topState"]))
+        check(line in shown(rep), (typed, shown(rep)))
+
+
 def store_and_back():
     with tempfile.TemporaryDirectory() as d:
         rep, _, _ = play(d, os.path.join(d, "data"), """
@@ -175,4 +228,5 @@ if __name__ == "__main__":
     normal_run()
     store_and_back()
     limited_run()
+    entered_code()
     print("loadout: ok")

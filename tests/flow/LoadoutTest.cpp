@@ -15,7 +15,9 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "run/SeedCode.h"
 #include "track/ConsumableDatabase.h"
 
 namespace qmx::test {
@@ -109,13 +111,15 @@ protected:
               "Character/Select/CharacterNext", "Accessory/Select/AccessoryPrev",
               "Accessory/Select/AccessoryNext", "Theme/Select/ThemePrev", "Theme/Select/ThemeNext",
               "Powerup/PowerupPrev", "Powerup/PowerupNext", "Store", "Missions", "Settings",
-              "Rules/Normal", "Rules/Seed of the week", "Rules/Single life", "Rules/500 m"})
+              "Rules/Normal", "Rules/Seed of the week", "Rules/Single life", "Rules/500 m",
+              "Rules/Enter code"})
             Add<Button>(b);
         runLabel = Add<Text>("Panel/Run/Label");
         for (const char* t : {"Character/Name", "Accessory/Name", "Theme/Name", "Powerup/Count",
                               "Powerup/Name", "Rules/About"})
             Add<Text>(t);
         for (const char* i : {"Accessory/Icon", "Theme/Icon", "Powerup/Icon"}) Add<UIImage>(i);
+        Add<InputField>("Rules/Code");
         stand = engine->CreateEntity("CharPosition");
         stand->SetPosition({0, 3, 0});
         loadout->charPosition = stand;
@@ -316,6 +320,32 @@ TEST_F(LoadoutTest, TheChosenRulesGoWithTheNextRunOnly) {
     auto next = loadout->modifier();
     EXPECT_EQ(typeid(*next), typeid(Modifier)) << "back to the plain rules";
     EXPECT_EQ(controller->currentLife(), 1);
+}
+
+// "Enter code": "Run!" refuses a code that is not six letters, saying so, and runs the exact
+// track of one that is.
+TEST_F(LoadoutTest, ATypedCodeIsTheNextRunsTrack) {
+    Build();
+    loadout->ChooseRule("Enter code");
+    Entity* e = screen->FindChild("Rules/Code");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->ActiveSelf()) << "the field shows with its rule";
+    InputField* field = e->GetComponent<InputField>();
+    for (const char* bad : {"", "AB1CDE", "QMX"}) {
+        field->SetText(bad);
+        loadout->StartGame();
+        EXPECT_EQ(gm->topState(), loadout) << '"' << bad << "\" started a run";
+        EXPECT_NE(TextAt("Rules/About").find("six letters, A to Z"), std::string::npos)
+            << TextAt("Rules/About");
+    }
+    const std::string code = SeedCode::FromSeed(4242);
+    field->SetText(code);
+    EXPECT_EQ(TextAt("Rules/About"), "Track " + code + ", exactly. Not credited.");
+    loadout->StartGame();
+    ASSERT_EQ(gm->topState(), game);
+    EXPECT_EQ(track->runSeed(), 4242);
+    loadout->ChooseRule("Normal");
+    EXPECT_FALSE(e->ActiveSelf()) << "the field goes with its rule";
 }
 
 struct BadSelection {

@@ -20,6 +20,7 @@ Replay Sample() {
     r.rule = "Seed of the week";
     r.powerup = 3;
     r.assist = true;
+    r.coached = true;
     r.carriedSpeed = 7.25f;
     r.timeSincePowerup = 12.5f;
     r.timeSinceLastPremium = 99.0f;
@@ -58,6 +59,7 @@ TEST(ReplayCodec, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(back.rule, r.rule);
     EXPECT_EQ(back.powerup, r.powerup);
     EXPECT_EQ(back.assist, r.assist);
+    EXPECT_EQ(back.coached, r.coached);
     EXPECT_EQ(back.carriedSpeed, r.carriedSpeed);
     EXPECT_EQ(back.timeSincePowerup, r.timeSincePowerup);
     EXPECT_EQ(back.timeSinceLastPremium, r.timeSinceLastPremium);
@@ -149,6 +151,55 @@ TEST(ReplayCodec, RefusesWhatIsNotAWholeReplayOfOurs) {
         EXPECT_FALSE(ReplayCodec::Decode(c.bytes, out, why)) << c.what;
         EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
         EXPECT_EQ(out.seed, 42) << c.what << ": a refused file must leave the replay alone";
+    }
+}
+
+// The flags byte of an encoded replay: after the fixed head and the names before it.
+size_t FlagsAt(const Replay& r) {
+    return 4 + 2 + 8 + 4 + 1 + r.character.size() + 4 + 1 + r.theme.size() + 1 + r.rule.size() + 4;
+}
+
+// A file of the version before the coach was kept still plays, as an uncoached run (there was
+// no way to record one); a flag its version did not have is refused.
+TEST(ReplayCodec, ReadsTheVersionBeforeTheCoach) {
+    Replay r = Sample();
+    r.coached = false;
+    std::vector<uint8_t> b = ReplayCodec::Encode(r);
+    const size_t flags = FlagsAt(r);
+    ASSERT_EQ(b[flags], 1) << "the sample's flags: Assist alone";
+    b[4] = 1;
+    b[5] = 0;
+    Reseal(b);
+    Replay back;
+    std::string why;
+    ASSERT_TRUE(ReplayCodec::Decode(b, back, why)) << why;
+    EXPECT_TRUE(back.assist);
+    EXPECT_FALSE(back.coached);
+    EXPECT_EQ(back.events, r.events);
+
+    struct Case {
+        const char* what;
+        uint16_t version;
+        uint8_t flags;
+        bool reads, coached;
+    };
+    const Case cases[] = {
+        {"version 1, the coach's flag", 1, 3, false, false},
+        {"version 2, coached", 2, 3, true, true},
+        {"version 2, a flag no version has", 2, 5, false, false},
+        {"version 0", 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> e = ReplayCodec::Encode(r);
+        e[4] = static_cast<uint8_t>(c.version);
+        e[5] = 0;
+        e[flags] = c.flags;
+        Reseal(e);
+        Replay out;
+        EXPECT_EQ(ReplayCodec::Decode(e, out, why), c.reads) << c.what << ": " << why;
+        if (c.reads) {
+            EXPECT_EQ(out.coached, c.coached) << c.what;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FileRotation.h"
@@ -24,6 +25,7 @@ struct Hooks {
     std::vector<App::ReportHook> report;
     std::vector<App::StopHook> stop;
     std::function<void()> loopHost;
+    std::map<std::string, AppHooks::Command> commands;
     AppOptions options;
 };
 
@@ -90,6 +92,18 @@ void DropSystems(Running& r) {
     r.systems.clear();
 }
 }  // namespace
+
+void AppHooks::AddCommand(const std::string& name, Command command) {
+    GetHooks().commands[name] = std::move(command);
+}
+
+std::optional<std::string> AppHooks::RunCommand(const std::string& name,
+                                                const std::string& argument) {
+    auto& commands = GetHooks().commands;
+    auto it = commands.find(name);
+    if (it == commands.end()) return std::nullopt;
+    return it->second(argument);
+}
 
 void AppHooks::AddSystem(SystemFactory factory) {
     AddStartHook([factory = std::move(factory)](Engine& engine, const AppOptions& options) {
@@ -203,6 +217,12 @@ bool App::Step() {
         r.engine->Frame(FixedStepClock::k_Step);
     }
     r.driver->EndFrame();
+    return true;
+}
+
+bool AppHooks::StepNow() {
+    if (!s_Running || !s_Running->engine) return false;
+    s_Running->engine->Frame(FixedStepClock::k_Step, false);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // the loop.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/app/AppOptions.h"
 #include "platform/data/Json.h"
@@ -33,6 +35,17 @@ public:
     static void AddSystem(SystemFactory factory);
     // The options of the run in progress.
     static const AppOptions& Options();
+
+    // A named command a tool outside the game may call while it runs (the browser page's
+    // hook): one text argument in, text out (JSON by convention).
+    using Command = std::function<std::string(const std::string& argument)>;
+    static void AddCommand(const std::string& name, Command command);
+    // The command's answer; nothing when no command has that name.
+    static std::optional<std::string> RunCommand(const std::string& name,
+                                                 const std::string& argument);
+    // One step of the world now, outside the display's frames and not drawn (for a command
+    // that plays steps through at once); false when no app is running.
+    static bool StepNow();
 
     // Registers hooks from a static initialiser.
     struct Registrar {

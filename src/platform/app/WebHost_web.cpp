@@ -3,11 +3,14 @@
 // write, opens addresses in a new tab, and exports a small hook for tests and tools:
 //   qmx_probe(name) -> any published probe ("topState", "profile"...), "scene" -> active scene
 //   qmx_state()     -> JSON {frames, width, height, dpiScale, focused, scene, features}
+//   qmx_command(name, argument) -> a command the game registered (AppHooks::AddCommand),
+//                      e.g. "verifyReplay" with a replay file's path; "" when there is none
 #include <emscripten.h>
 
 #include <string>
 
 #include "platform/app/App.h"
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -132,6 +135,12 @@ EMSCRIPTEN_KEEPALIVE const char* qmx_report() {
     static std::string text;
     text = qmx::Engine::HasCurrent() ? qmx::App::BuildReport(qmx::Engine::Current()).dump() : "{}";
     return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qmx_command(const char* name, const char* argument) {
+    static std::string out;
+    out = qmx::AppHooks::RunCommand(name ? name : "", argument ? argument : "").value_or("");
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qmx_state() {

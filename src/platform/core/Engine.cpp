@@ -55,7 +55,7 @@ void Engine::RemoveSystem(EngineSystem* system) {
 
 // ---------------------------------------------------------------- frame
 
-void Engine::Frame(float unscaledDt) {
+void Engine::Frame(float unscaledDt, bool draw) {
     m_InFrame = true;
     Time::Advance(unscaledDt);
     m_Phase = Phase::BeginFrame;
@@ -100,7 +100,8 @@ void Engine::Frame(float unscaledDt) {
         if (c && c->m_Started && c->m_EnableCalled && !c->m_NoLateUpdate) c->LateUpdate();
     }
     m_Phase = Phase::Render;
-    for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
+    if (draw)
+        for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
     m_Phase = Phase::End;
     ProcessDestroys();
     ProcessSceneOps();

@@ -43,8 +43,9 @@ public:
     static bool HasCurrent();
 
     // --- frame
-    // Runs one frame of unscaledDt seconds.
-    void Frame(float unscaledDt);
+    // Runs one frame of unscaledDt seconds; with `draw` false the systems are not asked to
+    // render it (steps played through at once, outside the display's frames).
+    void Frame(float unscaledDt, bool draw = true);
     int FrameCount() const;
     // Where the frame loop is now: between frames, or in which part of a frame.
     enum class Phase {
