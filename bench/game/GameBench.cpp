@@ -86,7 +86,8 @@ struct Session {
 
 bool RunPressable() {
     if (qmx::Probes::Get("topState") != "Loadout") return false;
-    return qmx::ScriptTargets::findControl && qmx::ScriptTargets::findControl("Run!").has_value();
+    return qmx::ScriptTargets::findControl &&
+           qmx::ScriptTargets::findControl("Run!", "").has_value();
 }
 
 qmx::ObjectId LastSegment() {
