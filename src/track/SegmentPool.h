@@ -19,6 +19,7 @@ class TrackSegment;
 class SegmentPool {
 public:
     static constexpr size_t k_IdlePerTemplate = 3;
+    SegmentPool() { m_Idle.reserve(32); }        // giving one back in a run does not ask the heap
     size_t idlePerTemplate = k_IdlePerTemplate;  // 0: every segment is destroyed when passed
 
     // An idle segment copied from `source`, active again at the origin; nullptr when none.
