@@ -24,6 +24,10 @@ void TrackSegment::Awake() {
     Entity* self = GetEntity();
     objectRoot = Engine::Current().CreateEntity("ObjectRoot", self);
     collectibleTransform = Engine::Current().CreateEntity("Collectibles", objectRoot);
+    // Room for what a run places here (a few obstacles, a lane of fruit every step and a half):
+    // placing it does not grow the lists one by one.
+    objectRoot->ReserveChildren(8);
+    collectibleTransform->ReserveChildren(32);
 }
 
 void TrackSegment::UpdateWorldLength() {
