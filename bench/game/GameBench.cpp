@@ -82,6 +82,7 @@ struct FrameSample {
     bool counted;  // a frame of the mode being measured (a run, or jump-and-duck play)
     bool steady;
     bool spawn;
+    double objectsMade = 0;  // entities and components made in the frame
 };
 
 struct Session {
@@ -126,6 +127,9 @@ void Play(Session& s, int frameCount) {
     const char* traceEnv = std::getenv("QMX_BENCH_TRACE");
     int traces = traceEnv ? std::atoi(traceEnv) : 0;
     const bool traceSpawns = std::getenv("QMX_BENCH_TRACE_SPAWNS") != nullptr;
+    // QMX_BENCH_TRACE_FROM=N: traces frames from the N-th on (past the first spawns' warm-up).
+    const char* fromEnv = std::getenv("QMX_BENCH_TRACE_FROM");
+    const int traceFrom = fromEnv ? std::atoi(fromEnv) : 0;
     // QMX_BENCH_UPLOADS=1 (draw): each run frame that sent texture bytes, on stderr, with the
     // fonts' baked glyph counts (a new glyph is the usual cause).
     const bool traceUploads = std::getenv("QMX_BENCH_UPLOADS") != nullptr;
@@ -140,7 +144,7 @@ void Play(Session& s, int frameCount) {
         bool loading = engine.IsSceneLoadPending();
         qmx::ObjectId segment = runner ? LastSegment() : qmx::ObjectId{};
 
-        bool trace = traces > 0;
+        bool trace = traces > 0 && i >= traceFrom;
         if (trace) qmx::bench::BeginTrace();
         size_t before = qmx::bench::AllocationCount();
         Clock::time_point t0 = Clock::now();
@@ -152,6 +156,7 @@ void Play(Session& s, int frameCount) {
         FrameSample f{};
         f.us = Micros(t1 - t0);
         f.allocs = allocs;
+        f.objectsMade = static_cast<double>(qmx::Object::CreatedCount() - made);
         if (runner) {
             qmx::TrackManager* track = qmx::TrackManager::instance();
             f.counted = state == "Game" && qmx::Probes::Get("topState") == "Game" && track &&
@@ -297,7 +302,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> counted, firstMinute, lastMinute;
     double steadyFrames = 0, steadyAllocs = 0, steadyAllocFrames = 0, steadyAllocMax = 0;
-    std::vector<double> spawnAllocs;
+    std::vector<double> spawnAllocs, spawnObjects;
     for (size_t i = 0; i < s.frames.size(); ++i) {
         const FrameSample& f = s.frames[i];
         if (!f.counted) continue;
@@ -310,7 +315,10 @@ int main(int argc, char** argv) {
             if (f.allocs) ++steadyAllocFrames;
             steadyAllocMax = std::max(steadyAllocMax, static_cast<double>(f.allocs));
         }
-        if (f.spawn) spawnAllocs.push_back(static_cast<double>(f.allocs));
+        if (f.spawn) {
+            spawnAllocs.push_back(static_cast<double>(f.allocs));
+            spawnObjects.push_back(f.objectsMade);
+        }
     }
     // The first minute of a runner session is mostly start-up and the loadout: compare the
     // first full minute of run frames instead when the first has too few.
@@ -339,6 +347,9 @@ int main(int argc, char** argv) {
     if (s.mode == "runner") {
         out["allocs_per_segment_spawn"] = Percentile(spawnAllocs, 0.5);
         out["allocs_per_segment_spawn_max"] = Percentile(spawnAllocs, 1.0);
+        // What a spawn makes (its obstacles' entities and components): their memory comes from
+        // the engine's pool of freed blocks, so they are not heap allocations in the figure above.
+        out["objects_per_segment_spawn"] = Percentile(spawnObjects, 0.5);
         out["segment_spawns"] = spawnAllocs.size();
         out["startup_to_loadout_ms"] = s.startupMs;
         out["save_on_game_thread_us_max"] = Percentile(s.saveCallUs, 1.0);
