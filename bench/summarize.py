@@ -2,7 +2,8 @@
 """Sums the benchmark runs up: the median of each figure over the runs in RUNS_DIR (one JSON
 object a run: runner-*.json, dash-*.json, draw-*.json, web.json), printed beside its goal with the spread,
 and written to RESULTS (the figures plus <name>_min, <name>_max and the goals). Exit status 1
-when a figure is missing; goals that are not met are printed as such, not failed on."""
+when a figure is missing (the web ones excepted when QMX_BENCH_WEB_SKIPPED=1: run-bench found no
+web build tools or Chromium); goals that are not met are printed as such, not failed on."""
 import glob
 import json
 import os
@@ -25,6 +26,7 @@ GOALS = {
     "rss_growth_mb_1h": (5.0, "max", "MB"),
     "runner_draw_calls": (150.0, "max", ""),
     "texture_upload_bytes_per_frame": (0.0, "max", "B"),
+    "texture_upload_bytes_per_run_frame": (None, "max", "B"),
     "web_transfer_bytes_gzip": (3 * 1048576, "max", "B"),
     "web_first_frame_ms": (None, "max", "ms"),
 }
@@ -71,8 +73,12 @@ def main():
         out[name + "_min"] = min(values)
         out[name + "_max"] = max(values)
     print(f"{'figure':36} {'median':>12} {'min..max':>24}  goal")
+    web_skipped = os.environ.get("QMX_BENCH_WEB_SKIPPED") == "1"
     for name, (goal, sense, unit) in GOALS.items():
         if name not in series:
+            if web_skipped and name.startswith("web_"):
+                print(f"{name:36} {'(skipped: no web build or Chromium)':>12}")
+                continue
             missing.append(name)
             print(f"{name:36} {'(not measured)':>12}")
             continue

@@ -16,6 +16,7 @@
 // draw: the lane runner in a window (a GL context is needed: run it under xvfb-run), counting
 // the renderer's draw calls and texture bytes uploaded per run frame (renderStats); the
 // window's frames are slow, so this mode times nothing.
+#include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,7 @@
 #include "platform/core/Object.h"
 #include "platform/data/Json.h"
 #include "platform/input/ScriptTargets.h"
+#include "platform/render/Font.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Probes.h"
 #include "profile/PlayerData.h"
@@ -63,6 +65,13 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// The heap in use (malloc's count of bytes handed out and not freed): what the program holds,
+// apart from what the allocator keeps in its free lists or has not given back to the system.
+double HeapInUseMb() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+}
+
 size_t g_LogLines = 0;
 size_t g_AnalyticsLines = 0;
 
@@ -73,6 +82,7 @@ struct FrameSample {
     bool counted;  // a frame of the mode being measured (a run, or jump-and-duck play)
     bool steady;
     bool spawn;
+    double objectsMade = 0;  // entities and components made in the frame
 };
 
 struct Session {
@@ -81,12 +91,14 @@ struct Session {
     std::vector<FrameSample> frames;
     double startupMs = -1.0;
     double rssFirstMinute = 0.0, rssEnd = 0.0;
+    double heapFirstMinute = 0.0, heapEnd = 0.0;
     std::vector<double> saveCallUs;  // PlayerData::Save on the game thread, mid-run
 };
 
 bool RunPressable() {
     if (qmx::Probes::Get("topState") != "Loadout") return false;
-    return qmx::ScriptTargets::findControl && qmx::ScriptTargets::findControl("Run!").has_value();
+    return qmx::ScriptTargets::findControl &&
+           qmx::ScriptTargets::findControl("Run!", "").has_value();
 }
 
 qmx::ObjectId LastSegment() {
@@ -102,7 +114,11 @@ void Play(Session& s, int frameCount) {
         std::exit(2);
     }
     qmx::Engine& engine = qmx::Engine::Current();
-    s.frames.reserve(static_cast<size_t>(frameCount));
+    // The samples' memory is written through now, before the game starts: room that was only
+    // reserved would be touched a page at a time as the hour goes and read as the game's
+    // resident memory growing (4 MB an hour).
+    s.frames.assign(static_cast<size_t>(frameCount), FrameSample{});
+    size_t sampled = 0;
     bool draw = s.mode == "draw";
     bool runner = s.mode == "runner" || draw;
     // QMX_BENCH_TRACE=N: the call stacks of the allocations of up to N steady frames, on stderr
@@ -111,6 +127,12 @@ void Play(Session& s, int frameCount) {
     const char* traceEnv = std::getenv("QMX_BENCH_TRACE");
     int traces = traceEnv ? std::atoi(traceEnv) : 0;
     const bool traceSpawns = std::getenv("QMX_BENCH_TRACE_SPAWNS") != nullptr;
+    // QMX_BENCH_TRACE_FROM=N: traces frames from the N-th on (past the first spawns' warm-up).
+    const char* fromEnv = std::getenv("QMX_BENCH_TRACE_FROM");
+    const int traceFrom = fromEnv ? std::atoi(fromEnv) : 0;
+    // QMX_BENCH_UPLOADS=1 (draw): each run frame that sent texture bytes, on stderr, with the
+    // fonts' baked glyph counts (a new glyph is the usual cause).
+    const bool traceUploads = std::getenv("QMX_BENCH_UPLOADS") != nullptr;
     for (int i = 0; i < frameCount; ++i) {
         // Read the world before the frame: what the frame changes decides its kind.
         std::string state = runner ? qmx::Probes::Get("topState") : std::string();
@@ -122,7 +144,7 @@ void Play(Session& s, int frameCount) {
         bool loading = engine.IsSceneLoadPending();
         qmx::ObjectId segment = runner ? LastSegment() : qmx::ObjectId{};
 
-        bool trace = traces > 0;
+        bool trace = traces > 0 && i >= traceFrom;
         if (trace) qmx::bench::BeginTrace();
         size_t before = qmx::bench::AllocationCount();
         Clock::time_point t0 = Clock::now();
@@ -134,6 +156,7 @@ void Play(Session& s, int frameCount) {
         FrameSample f{};
         f.us = Micros(t1 - t0);
         f.allocs = allocs;
+        f.objectsMade = static_cast<double>(qmx::Object::CreatedCount() - made);
         if (runner) {
             qmx::TrackManager* track = qmx::TrackManager::instance();
             f.counted = state == "Game" && qmx::Probes::Get("topState") == "Game" && track &&
@@ -153,8 +176,16 @@ void Play(Session& s, int frameCount) {
                 f.drawCalls = st->value("drawCalls", 0.0);
                 f.uploadBytes = st->value("textureUploadBytes", 0.0);
             }
+            if (traceUploads && f.uploadBytes > 0) {
+                qmx::Font* regular = qmx::Font::Get("regular");
+                qmx::Font* bold = qmx::Font::Get("bold");
+                std::fprintf(
+                    stderr, "upload: frame %d, %.0f bytes, %s, glyphs %zu regular %zu bold\n", i,
+                    f.uploadBytes, f.steady ? "steady" : "not steady",
+                    regular ? regular->BakedGlyphCount() : 0, bold ? bold->BakedGlyphCount() : 0);
+            }
         }
-        s.frames.push_back(f);
+        s.frames[sampled++] = f;
         if (trace) {
             bool print = (traceSpawns ? f.spawn : f.steady) && f.allocs > 0;
             qmx::bench::EndTrace(print);
@@ -163,7 +194,10 @@ void Play(Session& s, int frameCount) {
 
         if (runner && s.startupMs < 0 && RunPressable())
             s.startupMs = Micros(Clock::now() - start) / 1000.0;
-        if (i == k_FramesPerMinute) s.rssFirstMinute = ResidentMb();
+        if (i == k_FramesPerMinute) {
+            s.rssFirstMinute = ResidentMb();
+            s.heapFirstMinute = HeapInUseMb();
+        }
         // A save every two seconds of a run, as rank-ups and missions would: its cost on the
         // game thread, between frames.
         if (runner && f.counted && i % 60 == 0 && qmx::PlayerData::exists()) {
@@ -173,6 +207,8 @@ void Play(Session& s, int frameCount) {
         }
     }
     s.rssEnd = ResidentMb();
+    s.heapEnd = HeapInUseMb();
+    s.frames.resize(sampled);
 }
 
 // Whole saves (until the bytes are on the disk) and loads of the profile as it stands.
@@ -224,17 +260,22 @@ int main(int argc, char** argv) {
     qmx::bench::CountThisThread();
 
     Play(s, frames);
+    // QMX_BENCH_QUICK_EXIT=1: leave at once after the frames, nothing torn down, so that a heap
+    // profiler (heaptrack) reports all the program still holds as leaked: two lengths of run
+    // compared show what grows.
+    if (std::getenv("QMX_BENCH_QUICK_EXIT")) std::_Exit(0);
     if (s.mode == "draw") {
         // The run's frames past its first second (the first glyphs and textures): the draw
         // calls of all of them, the texture bytes of the steady ones (a spawn may bring a new
         // mesh or image; a steady frame should send nothing).
         std::vector<double> draws, uploads;
-        double steadyUpload = 0, steadyFrames = 0, uploadFrames = 0;
+        double steadyUpload = 0, steadyFrames = 0, uploadFrames = 0, runUpload = 0;
         size_t seen = 0;
         for (const FrameSample& f : s.frames)
             if (f.counted && ++seen > 30) {
                 draws.push_back(f.drawCalls);
                 uploads.push_back(f.uploadBytes);
+                runUpload += f.uploadBytes;
                 uploadFrames += f.uploadBytes > 0 ? 1 : 0;
                 if (f.steady) {
                     steadyUpload += f.uploadBytes;
@@ -248,6 +289,9 @@ int main(int argc, char** argv) {
         out["runner_draw_calls_max"] = Percentile(draws, 1.0);
         out["texture_upload_bytes_per_frame"] = steadyFrames ? steadyUpload / steadyFrames : 0.0;
         out["texture_upload_bytes_per_frame_median"] = Percentile(uploads, 0.5);
+        // Every run frame past the first second, spawns and all: what a new segment brings.
+        out["texture_upload_bytes_per_run_frame"] =
+            draws.empty() ? 0.0 : runUpload / static_cast<double>(draws.size());
         out["texture_upload_frames"] = uploadFrames;
         qmx::App::Stop();
         qmx::Log::SetSink(nullptr);
@@ -258,7 +302,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> counted, firstMinute, lastMinute;
     double steadyFrames = 0, steadyAllocs = 0, steadyAllocFrames = 0, steadyAllocMax = 0;
-    std::vector<double> spawnAllocs;
+    std::vector<double> spawnAllocs, spawnObjects;
     for (size_t i = 0; i < s.frames.size(); ++i) {
         const FrameSample& f = s.frames[i];
         if (!f.counted) continue;
@@ -271,7 +315,10 @@ int main(int argc, char** argv) {
             if (f.allocs) ++steadyAllocFrames;
             steadyAllocMax = std::max(steadyAllocMax, static_cast<double>(f.allocs));
         }
-        if (f.spawn) spawnAllocs.push_back(static_cast<double>(f.allocs));
+        if (f.spawn) {
+            spawnAllocs.push_back(static_cast<double>(f.allocs));
+            spawnObjects.push_back(f.objectsMade);
+        }
     }
     // The first minute of a runner session is mostly start-up and the loadout: compare the
     // first full minute of run frames instead when the first has too few.
@@ -295,10 +342,14 @@ int main(int argc, char** argv) {
     out[p + "_steady_frames_allocating"] = steadyAllocFrames;
     out[p + "_allocs_steady_frame_max"] = steadyAllocMax;
     out[p + "_rss_growth_mb"] = s.rssEnd - s.rssFirstMinute;
+    out[p + "_heap_growth_mb"] = s.heapEnd - s.heapFirstMinute;
     out[p + "_minutes"] = static_cast<double>(s.frames.size()) / k_FramesPerMinute;
     if (s.mode == "runner") {
         out["allocs_per_segment_spawn"] = Percentile(spawnAllocs, 0.5);
         out["allocs_per_segment_spawn_max"] = Percentile(spawnAllocs, 1.0);
+        // What a spawn makes (its obstacles' entities and components): their memory comes from
+        // the engine's pool of freed blocks, so they are not heap allocations in the figure above.
+        out["objects_per_segment_spawn"] = Percentile(spawnObjects, 0.5);
         out["segment_spawns"] = spawnAllocs.size();
         out["startup_to_loadout_ms"] = s.startupMs;
         out["save_on_game_thread_us_max"] = Percentile(s.saveCallUs, 1.0);

@@ -14,7 +14,15 @@ bool RunTape::s_SlideHeld = false;
 
 void RunTape::StartRecording() {
     s_Mode = Mode::Recording;
+    std::vector<ReplayEvent> events = std::move(s_Tape.events);
+    std::vector<GhostSample> ghost = std::move(s_Tape.ghost);
+    events.clear();
+    ghost.clear();
+    events.reserve(k_EventRoom);
+    ghost.reserve(k_GhostRoom);
     s_Tape = Replay{};
+    s_Tape.events = std::move(events);
+    s_Tape.ghost = std::move(ghost);
     Begin();
 }
 

@@ -25,6 +25,11 @@ public:
     // The tape: being recorded, or being played.
     static Replay& tape() { return s_Tape; }
 
+    // The room a recording has from its start (twenty minutes of run at a few actions a
+    // second), kept from one recording to the next: a note in a run does not ask the heap.
+    static constexpr size_t k_EventRoom = 6000;
+    static constexpr size_t k_GhostRoom = 20 * 60 * 30 / Replay::k_GhostStride;
+
     // A new run records from here on (its header filled by the caller), from step 0 now.
     static void StartRecording();
     // The next run plays this tape (its steps counted from when it begins: Begin()).

@@ -219,6 +219,7 @@ void TrackManager::End() {
     for (TrackSegment* s : m_PastSegments) Destroy(s->GetEntity());
     m_Segments.clear();
     m_PastSegments.clear();
+    m_SegmentPool.Clear();  // the next run may be of another theme
     CharacterInputController* controller = characterController.Get();
     if (controller) controller->End();
     GetEntity()->SetActive(false);
@@ -389,7 +390,7 @@ void TrackManager::MoveForward(float dt) {
     for (size_t i = 0; i < m_PastSegments.size();) {
         TrackSegment* s = m_PastSegments[i];
         if ((s->GetEntity()->Position() - p).z < k_SegmentRemovalDistance) {
-            s->Cleanup();
+            m_SegmentPool.Give(*s);
             m_PastSegments.erase(m_PastSegments.begin() + static_cast<long>(i));
         } else {
             ++i;
@@ -466,9 +467,12 @@ void TrackManager::SpawnNewSegment() {
     if (i == m_PreviousSegment) i = (i + 1) % n;
     m_PreviousSegment = i;
 
-    Entity* e = GetEntity()->GetScene()->Instantiate(*zone.templateList[i].Get(), glm::vec3(0.0f),
-                                                     k_Identity);
-    TrackSegment* segment = e->GetComponent<TrackSegment>();
+    const Template& source = *zone.templateList[i].Get();
+    TrackSegment* segment = m_SegmentPool.Take(source);
+    const bool reused = segment != nullptr;
+    Entity* e = reused ? segment->GetEntity()
+                       : GetEntity()->GetScene()->Instantiate(source, glm::vec3(0.0f), k_Identity);
+    if (!reused) segment = e->GetComponent<TrackSegment>();
     if (!segment || segment->worldLength() <= 0.0f) {
         Log::Error("Template '" + zone.templateList[i].name + "' is not a usable track segment");
         Destroy(e);
@@ -493,7 +497,11 @@ void TrackManager::SpawnNewSegment() {
     segment->objectRoot->SetLocalScale({1.0f / e->LocalScale().x, 1.0f, 1.0f});
     // Its scenery is drawn in a few merged meshes (one per material) rather than a part at a
     // time; what is spawned into the object root (obstacles, fruit) moves and goes on its own.
-    StaticBatch::Combine(*e, segment->objectRoot);
+    // A reused segment has its merged meshes already.
+    if (!reused) {
+        StaticBatch::Combine(*e, segment->objectRoot);
+        segment->MarkBuilt();
+    }
 
     if (m_SafeSegementLeft > 0)
         --m_SafeSegementLeft;

@@ -26,6 +26,7 @@
 #include "track/RunCoach.h"
 #include "track/RunGhost.h"
 #include "track/RunHash.h"
+#include "track/SegmentPool.h"
 #include "track/ThemeData.h"
 
 namespace qmx {
@@ -79,6 +80,7 @@ class TrackManager : public Component, public RunControl {
     const RunState& run() const { return m_Run; }
     // The fingerprint of this run so far (samples every 30 frames).
     const RunHash& runHash() const { return m_RunHash; }
+    SegmentPool& segmentPool() { return m_SegmentPool; }
     int32_t trackSeed() const { return m_TrackSeed; }
     // The seed the run in progress (or the last one) was built from.
     int32_t runSeed() const { return m_RunSeed; }
@@ -177,6 +179,7 @@ private:
     float m_TimeSinceLastPremium = 0.0f;
     std::vector<TrackSegment*> m_Segments;
     std::vector<TrackSegment*> m_PastSegments;
+    SegmentPool m_SegmentPool;  // passed segments, for the next spawns of their templates
     int32_t m_SafeSegementLeft = 0;
     ThemeData* m_CurrentThemeData = nullptr;
     int32_t m_CurrentZone = 0;

@@ -24,6 +24,10 @@ void TrackSegment::Awake() {
     Entity* self = GetEntity();
     objectRoot = Engine::Current().CreateEntity("ObjectRoot", self);
     collectibleTransform = Engine::Current().CreateEntity("Collectibles", objectRoot);
+    // Room for what a run places here (a few obstacles, a lane of fruit every step and a half):
+    // placing it does not grow the lists one by one.
+    objectRoot->ReserveChildren(8);
+    collectibleTransform->ReserveChildren(32);
 }
 
 void TrackSegment::UpdateWorldLength() {
@@ -64,18 +68,40 @@ void TrackSegment::GetPointAt(float t, glm::vec3& pos, glm::quat& rot) const {
     rot = glm::normalize(qa * (1.0f - f) + qb * f);
 }
 
-void TrackSegment::Cleanup() {
-    if (collectibleTransform) {
-        while (collectibleTransform->ChildCount() > 0) {
-            Entity* coin = collectibleTransform->Child(0);
-            coin->SetParent(nullptr, true);
-            if (Coin::coinPool)
-                Coin::coinPool->Free(coin);
-            else
-                Destroy(coin);
-        }
+void TrackSegment::ReturnCoins() {
+    if (!collectibleTransform) return;
+    while (collectibleTransform->ChildCount() > 0) {
+        Entity* coin = collectibleTransform->Child(0);
+        coin->SetParent(nullptr, true);
+        if (Coin::coinPool)
+            Coin::coinPool->Free(coin);
+        else
+            Destroy(coin);
     }
+}
+
+void TrackSegment::Cleanup() {
+    ReturnCoins();
     Destroy(GetEntity());
+}
+
+namespace {
+// Out of the tree at once (a destroy waits for the frame's end, and the segment may be
+// switched on again before it), then destroyed.
+void Drop(Entity* e) {
+    e->SetParent(nullptr, true);
+    if (!e->IsDestroyRequested()) Destroy(e);
+}
+}  // namespace
+
+void TrackSegment::Strip() {
+    ReturnCoins();
+    if (objectRoot)
+        for (size_t i = objectRoot->ChildCount(); i-- > 0;)
+            if (Entity* c = objectRoot->Child(i); c != collectibleTransform) Drop(c);
+    Entity* self = GetEntity();
+    if (IsBuilt())
+        while (self->ChildCount() > m_OwnChildren) Drop(self->Child(self->ChildCount() - 1));
 }
 
 }  // namespace qmx

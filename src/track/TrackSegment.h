@@ -1,8 +1,8 @@
 #pragma once
 // A piece of track: on the root of every segment template. Its path (the children of
 // `pathParent`, in order) is the centre line of the three lanes; obstacles go at
-// `obstaclePositions` along it. Everything attached under the segment is its own and goes
-// with it.
+// `obstaclePositions` along it. What the run places on it goes with it, or is stripped off when
+// the segment is kept for reuse (SegmentPool).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -33,6 +33,13 @@ class TrackSegment : public Component {
     }
     // Gives the pooled coins still attached back to the pool, then destroys the segment.
     void Cleanup();
+    // The segment is complete (its scenery merged): what is attached to its root from now on
+    // was placed by the run, not part of it.
+    void MarkBuilt() { m_OwnChildren = GetEntity()->ChildCount(); }
+    bool IsBuilt() const { return m_OwnChildren != k_NotBuilt; }
+    // Back to how it was built: the pooled coins go back to their pool; obstacles under
+    // objectRoot and pick-ups placed on the root are detached and destroyed.
+    void Strip();
     void UpdateWorldLength();
 
     static void DeclareSettings(Settings<TrackSegment>& s);
@@ -41,7 +48,10 @@ protected:
     void Awake() override;
 
 private:
+    static constexpr size_t k_NotBuilt = static_cast<size_t>(-1);
+    void ReturnCoins();
     float m_WorldLength = 0.0f;
+    size_t m_OwnChildren = k_NotBuilt;
 };
 
 }  // namespace qmx

@@ -259,6 +259,55 @@ TEST_F(TrackTest, SameSeedSameTrack) {
     EXPECT_EQ(run(-1), a);
 }
 
+// A segment taken from the pool is placed and filled exactly as a new copy would be: the same
+// seed gives the same run, bit for bit, with passed segments reused as with none kept.
+TEST_F(TrackTest, ReusedSegmentsGiveTheSameRunAsNewOnes) {
+    GlobalTemplate("Obstacle_Block", R"({"layer": 9, "components": [{"type": "SimpleBarricade"},
+        {"type": "BoxCollider", "size": [0.8, 1, 0.8]}]})");
+    GlobalTemplate("Bend", R"({"components": [{"type": "TrackSegment", "pathParent": "path",
+        "possibleObstacles": ["Obstacle_Block"], "obstaclePositions": [0.5]}],
+        "children": [{"name": "Path", "id": "path", "children": [
+            {"position": [0, 0, 0]}, {"position": [1, 0, 10], "rotation": [0, 10, 0]},
+            {"position": [2, 0, 20]}]}]})");
+    StraightSegment("A", 12, R"(["Obstacle_Block"])", "[0.3, 0.7]");
+    StraightSegment("B", 8, R"(["Obstacle_Block"])", "[0.5]");
+    Theme("T", R"([{"length": 1000, "templateList": ["A", "B", "Bend"]}])");
+    Load({"T"});
+    struct Result {
+        std::vector<std::vector<std::string>> layouts;
+        std::vector<uint64_t> hashes;
+        size_t reused = 0;
+    };
+    auto run = [&](size_t idlePerTemplate) {
+        engine->Destroy(track->GetEntity());
+        engine->Destroy(controller->GetEntity());
+        engine->Destroy(parallax);
+        engine->Destroy(Camera::Main()->GetEntity());
+        Frames(1);
+        BuildScene();
+        track->segmentPool().idlePerTemplate = idlePerTemplate;
+        Begin("T", 7);
+        Countdown();
+        Result r;
+        for (int i = 0; i < 6; ++i) {  // two minutes, past several floating-origin shifts
+            Frames(30 * 20);
+            r.layouts.push_back(Layout(track));
+        }
+        r.hashes = track->runHash().samples();
+        r.reused = track->segmentPool().TakenCount();
+        track->End();
+        Frames(1);
+        return r;
+    };
+    Result fresh = run(0);
+    Result pooled = run(SegmentPool::k_IdlePerTemplate);
+    EXPECT_EQ(fresh.reused, 0u);
+    EXPECT_GT(pooled.reused, 50u);
+    EXPECT_EQ(pooled.layouts, fresh.layouts);
+    ASSERT_GT(fresh.hashes.size(), 100u);
+    EXPECT_EQ(pooled.hashes, fresh.hashes);
+}
+
 TEST_F(TrackTest, FloatingOriginKeepsTheRunNearTheOriginAndEverythingInPlace) {
     GlobalTemplate("Obstacle_Block", R"({"layer": 9, "components": [{"type": "SimpleBarricade"},
         {"type": "BoxCollider", "size": [0.8, 1, 0.8]}]})");
@@ -336,9 +385,17 @@ TEST_F(TrackTest, PassedSegmentsGiveTheirFruitBack) {
     TrackSegment* third = track->segments()[2];
     std::vector<Entity*> coins(third->collectibleTransform->Children());
     ASSERT_EQ(coins.size(), 10u);
-    Ref<Entity> gone(third->GetEntity());
-    for (int f = 0; f < 30 * 30 && gone; ++f) Frames(1);
-    EXPECT_FALSE(gone);
+    Ref<Entity> passed(third->GetEntity());
+    auto inRun = [&] {
+        auto has = [&](const std::vector<TrackSegment*>& v) {
+            return std::find(v.begin(), v.end(), third) != v.end();
+        };
+        return has(track->segments()) || has(track->pastSegments());
+    };
+    for (int f = 0; f < 30 * 30 && inRun(); ++f) Frames(1);
+    EXPECT_FALSE(inRun());
+    // Kept switched off for a later spawn of its template, or destroyed.
+    EXPECT_TRUE(!passed || !passed->ActiveSelf() || inRun());
     for (Entity* c : coins) {
         EXPECT_EQ(c->Parent(), nullptr);
         EXPECT_FALSE(c->ActiveSelf());

@@ -5,6 +5,7 @@
 #include "platform/data/Pooler.h"
 #include "platform/data/Template.h"
 #include "platform/render/RenderSettings.h"
+#include "track/SegmentPool.h"
 #include "track/TrackSegment.h"
 #include "track/WorldCurver.h"
 
@@ -108,6 +109,88 @@ TEST_F(SegmentTest, CleanupGivesCoinsBackAndDestroysTheRest) {
     EXPECT_EQ(kept->Parent(), nullptr);
     EXPECT_FALSE(kept->ActiveSelf());
     Coin::coinPool.reset();
+}
+
+TEST_F(SegmentTest, StripGivesCoinsBackAndDropsWhatTheRunPlacedKeepingWhatItWasBuiltWith) {
+    Json coin = Json::parse(R"({"name": "Fruit", "components": [{"type": "Coin"}]})");
+    auto coinT = Template::FromJson("Fruit", coin, "fruit.json");
+    Coin::coinPool = std::make_unique<Pooler>(std::vector<TemplateRef>{{"Fruit", coinT.get()}}, 2);
+    TrackSegment* s = Make({{0, 0, 0}, {0, 0, 8}});
+    Entity* root = s->GetEntity();
+    Entity* batch = scene->CreateEntity("StaticBatch", root);  // made as the segment was built
+    s->MarkBuilt();
+    const size_t own = root->ChildCount();
+    for (int i = 0; i < 2; ++i) Coin::coinPool->Get()->SetParent(s->collectibleTransform, true);
+    Ref<Entity> rock(scene->CreateEntity("Rock", s->objectRoot));
+    Ref<Entity> bird(scene->CreateEntity("Bird", s->objectRoot));
+    Ref<Entity> gem(scene->CreateEntity("Gem", root));
+    engine->Destroy(bird.Get());  // already on its way out: dropped all the same
+    s->Strip();
+    // Out of the tree at once, so that a segment switched on again in this frame has none of it.
+    EXPECT_EQ(s->objectRoot->ChildCount(), 1u);
+    EXPECT_EQ(s->objectRoot->Child(0), s->collectibleTransform);
+    EXPECT_EQ(s->collectibleTransform->ChildCount(), 0u);
+    EXPECT_EQ(root->ChildCount(), own);
+    EXPECT_EQ(Coin::coinPool->FreeCount(), 2u);
+    Frames(1);
+    EXPECT_FALSE(rock);
+    EXPECT_FALSE(bird);
+    EXPECT_FALSE(gem);
+    EXPECT_EQ(batch->Parent(), root);
+    EXPECT_NE(root->FindChild("Path"), nullptr);
+    Coin::coinPool.reset();
+}
+
+TEST_F(SegmentTest, PoolGivesBackASegmentOfTheSameTemplateAtTheOriginAndKeepsAFewPerTemplate) {
+    SegmentPool pool;
+    TrackSegment* a = Make({{0, 0, 0}, {0, 0, 8}});
+    const Template& ta = *m_Templates.back();
+    TrackSegment* b = Make({{0, 0, 0}, {0, 0, 4}});
+    const Template& tb = *m_Templates.back();
+    for (TrackSegment* s : {a, b}) {
+        s->MarkBuilt();
+        s->GetEntity()->SetPositionAndRotation({5, 1, 40},
+                                               glm::angleAxis(0.3f, glm::vec3(0, 1, 0)));
+    }
+    EXPECT_EQ(pool.Take(ta), nullptr);
+    pool.Give(*a);
+    EXPECT_FALSE(a->GetEntity()->ActiveSelf());
+    EXPECT_EQ(pool.Take(tb), nullptr);  // another template's segment is no use
+    TrackSegment* again = pool.Take(ta);
+    ASSERT_EQ(again, a);
+    EXPECT_TRUE(a->GetEntity()->ActiveSelf());
+    EXPECT_EQ(a->GetEntity()->Position(), glm::vec3(0.0f));
+    EXPECT_EQ(a->GetEntity()->Rotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_FLOAT_EQ(a->worldLength(), 8.0f);
+    EXPECT_EQ(pool.TakenCount(), 1u);
+    EXPECT_EQ(pool.IdleCount(), 0u);
+
+    // Beyond the per-template bound, and a segment never built, are destroyed instead.
+    std::vector<Ref<Entity>> given;
+    for (size_t i = 0; i < SegmentPool::k_IdlePerTemplate + 1; ++i) {
+        TrackSegment* s = scene->Instantiate(ta)->GetComponent<TrackSegment>();
+        s->MarkBuilt();
+        given.emplace_back(s->GetEntity());
+        pool.Give(*s);
+    }
+    Ref<Entity> unbuilt(scene->Instantiate(tb));
+    pool.Give(*unbuilt->GetComponent<TrackSegment>());
+    Frames(1);
+    EXPECT_EQ(pool.IdleCount(), SegmentPool::k_IdlePerTemplate);
+    EXPECT_FALSE(given.back());
+    EXPECT_FALSE(unbuilt);
+    // A segment destroyed behind the pool's back (a scene unload) is not handed out.
+    engine->Destroy(given[0].Get());
+    Frames(1);
+    for (size_t i = 0; i + 1 < SegmentPool::k_IdlePerTemplate; ++i)
+        EXPECT_NE(pool.Take(ta), nullptr);
+    EXPECT_EQ(pool.Take(ta), nullptr);
+    Ref<Entity> idle(b->GetEntity());
+    pool.Give(*b);
+    pool.Clear();
+    Frames(1);
+    EXPECT_EQ(pool.IdleCount(), 0u);
+    EXPECT_FALSE(idle);
 }
 
 TEST_F(SegmentTest, WorldCurverPublishesItsStrengthEveryFrame) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -89,7 +90,10 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    // Its components, in the order they were added (the list's room comes from BlockPool).
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return m_Components; }
 
     Scene* GetScene() const { return m_Scene; }
     // The template this entity's tree was copied from (set on the copy's root and its
@@ -116,7 +120,7 @@ private:
     mutable bool m_WorldDirty = true;
     Entity* m_Parent = nullptr;
     std::vector<Entity*> m_Children;
-    std::vector<std::unique_ptr<Component>> m_Components;
+    ComponentList m_Components;
     Scene* m_Scene = nullptr;
     const Template* m_SourceTemplate = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/BlockPool.h"
+
 namespace qmx {
 namespace {
 
@@ -23,6 +25,14 @@ Table& Objects() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t size) {
+    return BlockPool::Allocate(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::Free(p, size);
+}
 
 Object::Object() {
     Table& t = Objects();

@@ -21,6 +21,11 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // Entities and components come from the engine's pool of freed blocks (BlockPool): the
+    // objects a run makes and destroys all along reuse memory rather than ask the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     ObjectId Id() const { return m_Id; }
     // True once Destroy has been requested; the object still exists until the frame ends.
     bool IsDestroyRequested() const { return m_DestroyRequested; }

@@ -4,63 +4,20 @@
 #include <string>
 
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace qmx {
 
-namespace {
-// Freed routine frames by size class (multiples of 64 bytes up to 4 KB), one pool per thread
-// (the game thread in practice); larger frames go to the heap each time. What the pool holds is
-// given back when its thread ends; frames freed after that go straight to the heap.
-// Under the address sanitizer every frame goes to the heap, so that a frame used after its end
-// is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_Pooled = false;
-#else
-constexpr bool k_Pooled = true;
-#endif
-constexpr std::size_t k_FrameClass = 64, k_FrameClasses = 64;
-struct FreeFrame {
-    FreeFrame* next;
-};
-thread_local bool t_PoolClosed = false;  // trivial: still readable after the pool is gone
-struct FramePool {
-    FreeFrame* free[k_FrameClasses] = {};
-    ~FramePool() {
-        t_PoolClosed = true;
-        for (FreeFrame*& head : free)
-            while (FreeFrame* f = head) {
-                head = f->next;
-                ::operator delete(f);
-            }
-    }
-};
-thread_local FramePool t_Frames;
-std::size_t FrameClass(std::size_t size) {
-    return (size + k_FrameClass - 1) / k_FrameClass;  // 1.. for any size > 0
-}
-}  // namespace
-
+// Frames come from the engine's pool of freed blocks: a routine started every few frames does
+// not ask the heap (see BlockPool).
 void* Routine::promise_type::operator new(std::size_t size) {
-    std::size_t c = FrameClass(size);
-    if (!k_Pooled || c >= k_FrameClasses || t_PoolClosed) return ::operator new(size);
-    if (FreeFrame* f = t_Frames.free[c]) {
-        t_Frames.free[c] = f->next;
-        return f;
-    }
-    return ::operator new(c* k_FrameClass);
+    return BlockPool::Allocate(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    std::size_t c = FrameClass(size);
-    if (!k_Pooled || c >= k_FrameClasses || t_PoolClosed) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* f = static_cast<FreeFrame*>(frame);
-    f->next = t_Frames.free[c];
-    t_Frames.free[c] = f;
+    BlockPool::Free(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() {

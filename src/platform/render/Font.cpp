@@ -81,6 +81,7 @@ void Font::ClearGlyphs() {
     m_Glyphs.clear();
     for (Glyph& g : m_TableGlyphs) g.baked = false;
     m_Baked = 0;
+    m_PrimedBuckets = 0;
 }
 
 Font::~Font() = default;
@@ -323,6 +324,19 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
     } else if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) {
         return &it->second;
     }
+    // The first glyph of a text size brings the printable ASCII of that size with it: a
+    // score's next digit or a label's new letter is then in the atlas already, and a steady
+    // frame has nothing to upload. Large sizes (titles) would fill the atlas: glyph by glyph.
+    for (int b = 0; b < k_BucketCount; ++b)
+        if (k_Buckets[b] == bucket && bucket <= k_PrimedMaxBucket && !m_Priming &&
+            !(m_PrimedBuckets & (1u << b))) {
+            m_PrimedBuckets |= 1u << b;
+            m_Priming = true;
+            for (uint32_t c = k_PrimedFirst; c <= k_PrimedLast; ++c)
+                if (GlyphIndex(c) != 0) GetGlyph(c, bucket);  // not the missing-glyph box
+            m_Priming = false;
+            if (slot && slot->baked) return slot;
+        }
 
     int glyph = GlyphIndex(cp);
     float scale = Scale(static_cast<float>(bucket));

@@ -6,7 +6,9 @@
 // back ends upload the atlas like any other image, and headless runs lay text out the same way.
 //
 // Latin-1 characters (nearly all text) have fixed tables made with the font, so a character met
-// for the first time in the middle of a run does not ask the heap; others go in maps.
+// for the first time in the middle of a run does not ask the heap; others go in maps. The first
+// glyph of a text size up to 48 px bakes all of printable ASCII at that size, so that text that
+// changes (a score, a timer) adds nothing to the atlas later.
 // Sizes are em sizes in pixels (a 32 px font has an em square of 32 pixels).
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -95,6 +97,11 @@ private:
     mutable std::unordered_map<uint32_t, int> m_GlyphIndex;
     std::unordered_map<uint64_t, Glyph> m_Glyphs;
     size_t m_Baked = 0;
+    // Sizes up to this bake the printable ASCII (k_PrimedFirst..k_PrimedLast) at their first use.
+    static constexpr int k_PrimedMaxBucket = 48;
+    static constexpr uint32_t k_PrimedFirst = 0x20, k_PrimedLast = 0x7E;
+    uint32_t m_PrimedBuckets = 0;  // bit per size bucket
+    bool m_Priming = false;
     void ClearGlyphs();
     std::vector<uint8_t> m_Coverage;  // one glyph's coverage while it is baked
     TextureId m_Texture = 0;

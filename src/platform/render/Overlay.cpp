@@ -2,6 +2,9 @@
 
 namespace qmx {
 namespace {
+// Room for a busy screen's quads (a glyph each) up front: a frame whose text is longer than
+// any before it does not ask the heap in the middle of a run.
+constexpr size_t k_QuadRoom = 4096;
 std::vector<OverlayQuad> g_Quads;
 std::vector<glm::vec4> g_Clips;
 }  // namespace
@@ -12,6 +15,7 @@ void Overlay::Clear() {
 }
 
 void Overlay::Add(const OverlayQuad& quad) {
+    if (g_Quads.capacity() < k_QuadRoom) g_Quads.reserve(k_QuadRoom);
     OverlayQuad q = quad;
     if (!g_Clips.empty()) q.clip = g_Clips.back();
     g_Quads.push_back(q);

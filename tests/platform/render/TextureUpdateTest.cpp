@@ -55,7 +55,8 @@ TEST(TextureUpdateTest, ANewGlyphMarksOnlyItsRowsOfTheAtlasWhichHasNoMipmaps) {
     font->Draw("A", {10, 40}, 32, glm::vec4(1));
     EXPECT_EQ(PlanTextureUpdate(*img, true, held).kind, Kind::None)
         << "a known glyph changes nothing";
-    font->Draw("W", {10, 40}, 32, glm::vec4(1));
+    // A letter beyond ASCII (which the size's first glyph brought in whole): new to the atlas.
+    font->Draw("\xC3\x89", {10, 40}, 32, glm::vec4(1));
     TextureUpdate u = PlanTextureUpdate(*img, true, held);
     ASSERT_EQ(u.kind, Kind::Rows);
     EXPECT_GT(u.bottom - u.top, 10);

@@ -115,6 +115,27 @@ TEST_F(FontTest, DrawEmitsOneQuadPerVisibleGlyphIntoTheAtlas) {
     EXPECT_EQ(font->BakedGlyphCount(), baked);
 }
 
+// A score's first draw brings every digit and letter of its size into the atlas: later values
+// change no pixel of it (a steady frame uploads nothing). Title sizes bake what they draw only.
+TEST_F(FontTest, AHudSizeBakesPrintableAsciiAtItsFirstUseSoNewDigitsUploadNothing) {
+    for (float px : {12.0f, 24.0f, 40.0f, 48.0f}) {
+        font->Draw("0", {0, 50}, px, {1, 1, 1, 1});
+        Image* atlas = Textures::Get(font->Atlas());
+        ASSERT_NE(atlas, nullptr);
+        const size_t baked = font->BakedGlyphCount();
+        const uint32_t version = atlas->version;
+        font->Draw("Score: 123,456,789 x9 (best!)", {0, 50}, px, {1, 1, 1, 1});
+        EXPECT_EQ(font->BakedGlyphCount(), baked) << px;
+        EXPECT_EQ(atlas->version, version) << px;
+    }
+    const size_t before = font->BakedGlyphCount();
+    font->Draw("7", {0, 100}, 96, {1, 1, 1, 1});
+    EXPECT_EQ(font->BakedGlyphCount(), before + 1);
+    // Characters beyond ASCII still bake when first met.
+    font->Draw("\xC3\xA9", {0, 100}, 24, {1, 1, 1, 1});
+    EXPECT_EQ(font->BakedGlyphCount(), before + 2);
+}
+
 TEST_F(FontTest, AtlasGrowsAndKeepsGlyphsWhereTheirUvsSay) {
     font->Draw("g", {0, 100}, 128, {1, 1, 1, 1});
     OverlayQuad before = Overlay::Quads().back();
