@@ -48,6 +48,11 @@ const AppHooks::Registrar s_Hooks([] {
             run["segmentNames"].push_back(s->GetEntity()->name);
         const Consumable* reserve = runner ? track->characterController->inventory.Get() : nullptr;
         run["reserve"] = reserve ? Json(reserve->GetConsumableName()) : Json(nullptr);
+        // The lesson on screen and how far its hazard is: where a scripted player acts.
+        const RunCoach& coach = track->coach();
+        const bool shown = coach.shownLesson() != RunCoach::k_None;
+        run["coachLesson"] = shown ? Json(static_cast<int>(coach.shownLesson())) : Json(nullptr);
+        run["coachGap"] = shown ? Json(coach.gap()) : Json(nullptr);
         report["run"] = run;
     });
 });
