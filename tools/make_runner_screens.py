@@ -294,10 +294,10 @@ def hud():
         counter("Premium", "0", (24, 178), GEM, "shape:gem"),
         multiplier,
         # The start countdown (and the one after a pause): each second's digit grows from
-        # nothing to full size.
-        {"name": "Countdown", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, 80)),
-            text("", 160, shadow="#1d3f70")]},
+        # nothing to full size; in the sky above the hero, which it covered when lower.
+        upright({"name": "Countdown", "components": [
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
+            text("", 160, shadow="#1d3f70")]}, (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
         coach,
         hearts,
         zone,

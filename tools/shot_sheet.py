@@ -10,7 +10,8 @@ window under Xvfb, at 1280x720 and 390x844.
 writes OUT/sheet-1280x720.png and OUT/sheet-390x844.png (and each shot beside them). The
 moments in a run are found per build from headless runs of the same script (the frame a life is
 first lost, the first fruit, the action that clears the hazard ahead), so each build shows its
-own hit, pickup, jump and slide. A screen a build cannot show (a button it does not have) is a
+own hit, pickup, jump and slide (a build older than the fixed step in a window, 7335128,
+plays a window at the display's pace, so its moments come out elsewhere). A screen a build cannot show (a button it does not have) is a
 grey tile with the reason. Needs Pillow (scripts/install-deps installs python3-pil); runs under
 the system's python3 if the one on PATH has no Pillow."""
 import argparse
@@ -128,7 +129,7 @@ def screens(b):
     out = [
         ("main menu", [], None, "@3 press? Accept\n+60 quit\n"),
         ("loadout", ["--scene", "Qmx_Runner"], PLAYED, "@1 wait-state Loadout\n+40 quit\n"),
-        ("countdown", ["--scene", "Qmx_Runner"] + SEED, PLAYED, RUN + "+20 quit\n"),
+        ("countdown", ["--scene", "Qmx_Runner"] + SEED, PLAYED, RUN + "+38 quit\n"),
     ]
     hit = b.next_hit(RUN, 0)
     out.append(("a hit", ["--scene", "Qmx_Runner"] + SEED, PLAYED,
