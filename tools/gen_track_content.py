@@ -536,7 +536,7 @@ def themes(obstacle_names):
 # Every clip keys the same channels (a channel a clip leaves alone holds the rest pose), since
 # states switch instantly and a pose left over from the last state would otherwise stay.
 
-CHAR_GREEN, CHAR_BELLY, CHAR_DARK = "#43c24f", "#f3e6a1", "#23702d"
+CHAR_GREEN, CHAR_BELLY, CHAR_DARK = "#2fa83c", "#f3e6a1", "#23702d"
 CHAR_SPIKE = "#ff8a1f"
 HIPS = (0, 0.36, 0)
 HEAD_PIVOT = (0, 0.95, 0.3)

@@ -310,11 +310,13 @@ def hud():
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (74, 74)),
             {"type": "Image", "sprite": "", "color": "#2f4858", "preserveAspect": True,
              "raycastTarget": False}]}]}
-    # The first run's lessons: what to do about the hazard ahead, over the sky (never over the
-    # hazard in front of the hero).
-    coach = {"name": "Coach", "active": False, "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (440, 132), (0, -100)),
-        {"type": "Image", "color": "#0b1a2acc", "cornerRadius": 26, "raycastTarget": False}],
+    # The first run's lessons: what to do about the hazard ahead, high in the sky, clear of the
+    # track's far end where the next hazards come into view (and of the countdown below), on a
+    # card dark enough to read over clouds and trees. The keys' line goes once the screen is
+    # touched, and the card shrinks to the prompt alone (GameState).
+    coach = upright({"name": "Coach", "active": False, "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (440, 132), (0, -230)),
+        {"type": "Image", "color": "#0b1a2aee", "cornerRadius": 26, "raycastTarget": False}],
         "children": [
             {"name": "Prompt", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
@@ -322,8 +324,9 @@ def hud():
                 dict(text("", 34), bestFit=True, minSize=22, maxSize=34)]},
             {"name": "Keys", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
-                 "pivot": [0.5, 0], "sizeDelta": [-32, 30], "anchoredPosition": [0, 94]},
-                text("", 20, color="#ffd43b", font="regular")]}]}
+                 "pivot": [0.5, 0], "sizeDelta": [-32, 30], "anchoredPosition": [0, 92]},
+                text("", 24, color="#ffe27a", font="regular")]}]},
+        (0.5, 0.5), (0.5, 0.5), (440, 132), (0, -210))
     return canvas("GameHud", 2, [
         score,
         distance,
@@ -331,10 +334,10 @@ def hud():
         counter("Premium", "0", (24, 178), GEM, "shape:gem"),
         multiplier,
         # The start countdown (and the one after a pause): each second's digit grows from
-        # nothing to full size.
-        {"name": "Countdown", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, 80)),
-            text("", 160, shadow="#1d3f70")]},
+        # nothing to full size; in the sky above the hero, which it covered when lower.
+        upright({"name": "Countdown", "components": [
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
+            text("", 160, shadow="#1d3f70")]}, (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
         coach,
         hearts,
         zone,

@@ -42,12 +42,17 @@ QMX_REGISTER_COMPONENT(FitPlayField)
 void FitPlayField::DeclareSettings(Settings<FitPlayField>& s) {
     s.Field("baseSize", &FitPlayField::baseSize)
         .Field("minHalfWidth", &FitPlayField::minHalfWidth)
+        .Field("uprightHalfWidth", &FitPlayField::uprightHalfWidth)
+        .Field("uprightLeft", &FitPlayField::uprightLeft)
         .Field("anchorY", &FitPlayField::anchorY)
         .Field("anchorScreen", &FitPlayField::anchorScreen)
         .Field("bandBottom", &FitPlayField::bandBottom)
         .Field("bandTop", &FitPlayField::bandTop)
         .Field("frameTop", &FitPlayField::frameTop)
-        .Field("frameBottom", &FitPlayField::frameBottom);
+        .Field("frameBottom", &FitPlayField::frameBottom)
+        .Field("pinRight", &FitPlayField::pinRight)
+        .Field("pinRightEdge", &FitPlayField::pinRightEdge)
+        .Field("margin", &FitPlayField::margin);
 }
 
 namespace {
@@ -104,13 +109,40 @@ void NightOnly::LateUpdate() {
     if (renderer && timeOfDay) renderer->color.a = timeOfDay->value();
 }
 
+FitPlayField::View FitPlayField::ViewFor(float aspect, float restX) const {
+    if (aspect <= 0.0f) return {baseSize, restX};
+    if (aspect >= 1.0f) return {std::max(baseSize * aspect, minHalfWidth), restX};
+    // Below square the view comes closer as the screen narrows (continuous with the wide rule
+    // at a square), until uprightHalfWidth; its centre moves from rest to where the left edge
+    // is uprightLeft in step.
+    const float closest =
+        uprightHalfWidth > 0.0f ? std::min(uprightHalfWidth, minHalfWidth) : minHalfWidth;
+    const float half = std::clamp(minHalfWidth * aspect, closest, minHalfWidth);
+    const float t =
+        minHalfWidth > closest ? (minHalfWidth - half) / (minHalfWidth - closest) : 0.0f;
+    return {half, restX + t * (uprightLeft + closest - restX)};
+}
+
+void FitPlayField::Start() {
+    m_RestX = GetEntity()->Position().x;
+    if (Entity* pin = pinRight.Get()) m_PinRestX = pin->LocalPosition().x;
+    LateUpdate();
+}
+
 void FitPlayField::LateUpdate() {
     auto* cam = GetEntity()->GetComponent<Camera>();
     if (!cam) return;
     float aspect = Screen::Aspect();
-    float size = std::max(baseSize, aspect > 0.0f ? minHalfWidth / aspect : baseSize);
+    const View view = ViewFor(aspect, m_RestX);
+    float size = aspect > 0.0f ? view.halfWidth / aspect : baseSize;
     cam->orthographicSize = size;
     glm::vec3 p = GetEntity()->Position();
+    p.x = view.centreX;
+    if (Entity* pin = pinRight.Get()) {
+        glm::vec3 q = pin->LocalPosition();
+        q.x = m_PinRestX + std::min(0.0f, view.centreX + view.halfWidth - margin - pinRightEdge);
+        if (q != pin->LocalPosition()) pin->SetLocalPosition(q);
+    }
     // anchorY sits anchorScreen of the way up the view: centre = anchor + (0.5 - a) x height.
     // Upright, the band is centred instead.
     const bool upright = aspect > 0.0f && aspect < 1.0f;

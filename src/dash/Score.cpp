@@ -65,8 +65,9 @@ void Number::Draw() {
 float Scores::highestScore = 0.0f;
 
 namespace {
+// In the parent's frame: the score board can slide while the hundreds flash.
 void Raise(Number* n, const glm::vec3& from, float by) {
-    if (n) n->GetEntity()->SetPosition(from + glm::vec3(0.0f, by, 0.0f));
+    if (n) n->GetEntity()->SetLocalPosition(from + glm::vec3(0.0f, by, 0.0f));
 }
 }  // namespace
 
@@ -76,7 +77,8 @@ void Scores::Awake() {
 
 void Scores::Start() {
     if (!level) level = Level::Main();
-    if (score && flashScore) Raise(flashScore.Get(), score->GetEntity()->Position(), k_OutOfView);
+    if (score && flashScore)
+        Raise(flashScore.Get(), score->GetEntity()->LocalPosition(), k_OutOfView);
 }
 
 bool Scores::FlashSoundSet() const {
@@ -104,7 +106,7 @@ void Scores::FlashScore() {
 
 Routine Scores::Flash() {
     if (!score || !flashScore) co_return;
-    scoreStartPosition = score->GetEntity()->Position();
+    scoreStartPosition = score->GetEntity()->LocalPosition();
     Raise(score.Get(), scoreStartPosition, k_OutOfView);
     iterated = 0;
     if (FlashSoundSet()) audioSource->PlayOneShot(audioClip, 1.0f);

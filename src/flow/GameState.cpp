@@ -311,11 +311,22 @@ void GameState::UpdateCoach(int lesson) {
     if (!coach) return;
     coach->SetActive(lesson >= 0);
     if (lesson < 0) return;
-    if (Entity* prompt = coach->FindChild("Prompt"))
-        if (Text* t = prompt->GetComponent<Text>()) t->text = CoachPrompt::Gesture(lesson);
-    if (Entity* keys = coach->FindChild("Keys"))
-        if (Text* t = keys->GetComponent<Text>())
-            t->text = s_TouchSeen ? "" : CoachPrompt::Keys(lesson);
+    Entity* prompt = coach->FindChild("Prompt");
+    if (Text* t = prompt ? prompt->GetComponent<Text>() : nullptr)
+        t->text = CoachPrompt::Gesture(lesson);
+    Entity* keys = coach->FindChild("Keys");
+    Text* keysText = keys ? keys->GetComponent<Text>() : nullptr;
+    if (keysText) keysText->text = s_TouchSeen ? "" : CoachPrompt::Keys(lesson);
+    const bool named = keysText && !keysText->text.empty();
+    if (keys) keys->SetActive(named);
+    // The card ends below its last line, as far below it as the prompt is from the top: no
+    // empty half where the keys' line was.
+    const RectTransform* top = prompt ? prompt->GetComponent<RectTransform>() : nullptr;
+    const RectTransform* line = named ? keys->GetComponent<RectTransform>() : top;
+    if (!top || !line) return;
+    const float height = line->anchoredPosition.y + line->sizeDelta.y + top->anchoredPosition.y;
+    if (auto* r = coach->GetComponent<RectTransform>()) r->sizeDelta.y = height;
+    if (auto* r = coach->GetComponent<PortraitRect>()) r->sizeDelta.y = height;
 }
 
 // While the start countdown runs its whole seconds show, each digit growing from nothing to

@@ -32,9 +32,10 @@ bool RunCoach::Acted(const RunState& run) const {
 float RunCoach::Step(const Entity* hazard, float gap, float reach, const RunState& run) {
     if (!active()) return 1.0f;
     if (m_Lesson == k_None) {
-        if (!hazard || learned(LessonFor(*hazard))) return 1.0f;
+        if (!hazard || learned(LessonFor(*hazard)) || hazard->Id() == m_Missed) return 1.0f;
         m_Lesson = LessonFor(*hazard);
         m_Hazard = hazard->Id();
+        m_Held = 0;
         m_Lane = run.lane;
         m_Jumping = run.jumping;
         m_Sliding = run.sliding;
@@ -55,6 +56,12 @@ float RunCoach::Step(const Entity* hazard, float gap, float reach, const RunStat
         return 1.0f;
     }
     m_Gap = gap;
+    if (gap <= k_HoldGap) {
+        if (++m_Held <= k_HoldSteps) return 0.0f;
+        m_Missed = m_Hazard;
+        m_Lesson = k_None;
+        return 1.0f;
+    }
     if (reach <= k_PromptGap) return k_Crawl;
     const float left = std::max(0.0f, (gap - k_PromptGap) / (reach - k_PromptGap));
     return std::clamp(std::sqrt(left), k_Crawl, 1.0f);

@@ -24,11 +24,17 @@ public:
     static constexpr float k_LeadSeconds = 1.2f;
     static constexpr float k_MinReach = 6.0f;
     // ...the world is down to its crawl, and the lesson on screen, this far before the
-    // hazard's near edge: a jump or a slide begun from here on clears it (one begun further
-    // away would come down or stand up too soon), and a lane change has time...
+    // hazard's near edge: a jump or a slide begun from here down to k_HoldGap clears it (one
+    // begun further away would come down or stand up too soon)...
     static constexpr float k_PromptGap = 1.8f;
-    // ...which is this share of its speed: seconds to read and act before the hazard arrives.
+    // ...which is this share of its speed: seconds to read and act before the hazard arrives...
     static constexpr float k_Crawl = 0.06f;
+    // ...and at this gap the world stands still: a jump begun any nearer comes down on a low
+    // barrier (from 0.86 on at the start's speed). It waits there k_HoldSteps steps; then the
+    // prompt goes and the world moves on at full speed, so a player who does nothing still
+    // meets the hazard and learns what it does (that hazard is not coached again).
+    static constexpr float k_HoldGap = 1.2f;
+    static constexpr int k_HoldSteps = 75;
 
     // A new run: coached or not. A coach that is off stays off for the whole run.
     void Begin(bool coached);
@@ -37,11 +43,13 @@ public:
     // The lesson to show now: the current one once its hazard is within k_PromptGap.
     Lesson shownLesson() const { return m_Gap <= k_PromptGap ? m_Lesson : k_None; }
     bool learned(Lesson l) const { return (m_Learned & (1 << l)) != 0; }
+    // From the runner to the near edge of the current lesson's hazard (its last step).
+    float gap() const { return m_Gap; }
 
     // One moving step. `hazard` is the nearest obstacle ahead in the runner's lane within
     // `reach` (nullptr: none) with `gap` the distance to its near edge; the run record says
     // what the runner does. Returns the share of the step the world moves (1: all of it):
-    // less and less as the hazard nears, k_Crawl from k_PromptGap on.
+    // less and less as the hazard nears, k_Crawl from k_PromptGap on, 0 from k_HoldGap on.
     float Step(const Entity* hazard, float gap, float reach, const RunState& run);
 
     // The lesson a hazard asks for.
@@ -56,6 +64,8 @@ private:
     Lesson m_Lesson = k_None;
     float m_Gap = 0.0f;  // to the current lesson's hazard
     ObjectId m_Hazard;
+    ObjectId m_Missed;  // held for as long as it may be, without an action
+    int m_Held = 0;     // steps standing still before m_Hazard
     int32_t m_Lane = 1;
     bool m_Jumping = false;
     bool m_Sliding = false;

@@ -34,6 +34,9 @@ const AppHooks::Registrar s_Hooks([] {
         static const char* const k_Lessons[] = {"changeLane", "jump", "slide"};
         const int lesson = state.coachLesson;
         run["coachLesson"] = lesson >= 0 && lesson < 3 ? Json(k_Lessons[lesson]) : Json(nullptr);
+        // How far the shown lesson's hazard is: where a scripted player acts.
+        const bool shown = track->coach().shownLesson() != RunCoach::k_None;
+        run["coachGap"] = shown ? Json(track->coach().gap()) : Json(nullptr);
         run["theme"] = track->currentTheme() ? track->currentTheme()->themeName : "";
         run["segments"] = static_cast<int>(track->segments().size());
         // As text: a JSON reader may not keep 64 bits of an integer.

@@ -5,6 +5,9 @@
   nothing the world crawls towards it.
 - Doing what it says takes the prompt away and the run goes on at full speed over the hazard,
   no life lost, to the next lesson ("Swipe sideways to slide"), which a swipe clears in turn.
+- A jump begun at any moment the prompt "Tap to jump" shows clears the low barrier: from its
+  first frame, through the crawl and the stand-still where a jump still clears it, to its last.
+  A player who does nothing sees the prompt go and meets the barrier (a life lost).
 - The next run on the same profile has no coach: no prompt at any moment, and the world
   runs at its own speed."""
 import json
@@ -38,7 +41,7 @@ class Runner:
         assert r.returncode == 0, "exit %d\n%s" % (r.returncode, r.stderr[-2000:])
         rep = json.load(open(report))
         shown = {d["shown"] for d in rep["ui"]["drawn"] if d["text"] and d["alpha"] > 0.02}
-        return {k: rep["run"][k] for k in ("distance", "lives")}, shown & LESSONS
+        return {k: rep["run"][k] for k in ("distance", "lives", "coachGap")}, shown & LESSONS
 
     def first_lesson(self, before="", scan=SCAN):
         """The first frame (after `before`) at which a lesson shows, and the lesson."""
@@ -47,6 +50,24 @@ class Runner:
             if lesson:
                 return f, lesson
         return None, None
+
+
+def jump_window(r, at):
+    """The prompt's first and last frames (`at` is within 60 frames after the first), then jumps
+    across them."""
+    shown = lambda f: bool(r.play("+%d quit\n" % f)[1])
+    first = next(f for f in range(max(1, at - 59), at + 1) if shown(f))
+    last = first
+    while shown(last + 10):
+        last += 10
+    last = next(f for f in range(last + 9, last - 1, -1) if shown(f))
+    assert last - first > 60, (first, last)  # seconds of crawl and stand-still to act in
+    for f in (first, first + (last - first) // 3, first + 2 * (last - first) // 3, last):
+        gap = r.play("+%d quit\n" % f)[0]["coachGap"]
+        run, _ = r.play("+%d tap\n+90 quit\n" % f)
+        assert run["lives"] == 3, "a jump at frame %d (gap %.2f) hit the barrier: %s" % (f, gap, run)
+    idle, _ = r.play("+%d quit\n" % (last + 30))
+    assert idle["lives"] == 2, ("no action: the barrier is met", last, idle)
 
 
 def main():
@@ -59,6 +80,7 @@ def main():
         b, lb = r.play("+%d quit\n" % (at + 45))
         assert la == lb == lesson and a["lives"] == b["lives"] == 3, (a, b, la, lb)
         assert 0 < b["distance"] - a["distance"] < 1.5, (a, b)
+        jump_window(r, at)
 
         # Jumped as told: over the barrier at full speed, then the next lesson.
         jump = "+%d tap\n" % (at + 20)

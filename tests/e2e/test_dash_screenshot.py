@@ -2,7 +2,8 @@
 """Screenshot smoke test of the jump-and-duck mode in a real window under Xvfb, on a desktop
 (1280x720) and a portrait phone (390x844), a second and a half into a run: a light sky over
 most of the picture, the ground line across the whole width, and the dark hero standing on it
-near the left edge."""
+near the left edge, as big as a phone held upright allows (the view comes closer on a narrow
+screen), and the score's digits inside the screen's margins above it."""
 import os
 import shutil
 import sys
@@ -29,7 +30,8 @@ def check(qmx, tmp, size):
     sky = sum(1 for r in rows for p in r if light(p)) / (w * h)
     if sky < 0.7:
         problems.append(f"{size}: only {sky:.0%} of the picture is light sky")
-    ground = [y for y in range(h // 3, h) if sum(1 for p in rows[y] if dark(p)) > 0.97 * w]
+    across = [y for y in range(h) if sum(1 for p in rows[y] if dark(p)) > 0.97 * w]
+    ground = [y for y in across if y >= h // 3]
     if not ground:
         problems.append(f"{size}: no dark ground line runs across the picture")
         return problems
@@ -44,6 +46,17 @@ def check(qmx, tmp, size):
         problems.append(f"{size}: no hero near the left edge ({len(hero)} dark pixels)")
     elif max(y for _, y in hero) < line - 1 - h // 40:
         problems.append(f"{size}: the hero's feet are not on the ground line at y {line}")
+    elif h > w and line - min(y for _, y in hero) < 0.15 * w:
+        # Fitted to a 16-unit field the hero was 12% of a phone's width tall: too small to read.
+        problems.append(f"{size}: the hero is {line - min(y for _, y in hero)} px tall")
+    # The score: dark digits between the field's top edge (a phone's frame bar) and the hero.
+    top = max([y for y in across if y < line - h // 6], default=-1) + 2
+    ink = [x for y in range(top, line - h // 6) for x in range(w) if dark(rows[y][x])]
+    margin = 0.02 * w
+    if len(ink) < 0.001 * w * w:
+        problems.append(f"{size}: no score above the hero ({len(ink)} dark pixels)")
+    elif min(ink) < margin or max(ink) > w - margin:
+        problems.append(f"{size}: the score runs from x {min(ink)} to {max(ink)}, outside the margins")
     return problems
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
 (390x844): the main menu, the loadout, the full board (long names, and empty), the run's
-display (with "Bigger text" too), the pause card and the results after a new best (with the
+display (with "Bigger text" too), the first run's coach, the pause card and the results after a new best (with the
 full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
 First the check itself is shown to catch an overlap and a card that leaves the screen."""
@@ -37,6 +37,10 @@ SCREENS = [
      ["score multiplier"]),
     ("pause", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None,
      RUN + "+120 key escape\n+5 quit\n", ["Resume", "Quit"]),
+    # A new install's first run played at the keyboard: the coach's card names the keys.
+    ("coach", ["--track-seed", "7"], None, None,
+     "@10 nav down\n+2 nav ok\n+2 nav up\n+2 nav up\n+2 nav ok\n+0 wait-state Loadout\n"
+     "+150 nav ok\n+0 wait-state Game\n+790 quit\n", ["Tap to jump", "Keys: up or space"]),
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),

@@ -24,7 +24,7 @@ def hat_pink(p):  # the party hat (#e64980) in its light and shade
     return p[0] > 150 and p[1] < 110 and p[2] > 70 and p[0] > p[2] + 40
 
 
-def dino_green(p):  # Redmond (#43c24f) lit or in shadow
+def dino_green(p):  # Redmond (#2fa83c) lit or in shadow
     return p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30 and p[0] < 140
 
 

@@ -36,7 +36,7 @@ def green(p):  # the Start button (#43b047) and its shading
     return p[1] > 140 and p[1] > p[0] + 50 and p[1] > p[2] + 50
 
 
-def hero_green(p):  # Redmond (#43c24f) lit or shaded, as the run draws it
+def hero_green(p):  # Redmond (#2fa83c) lit or shaded, as the run draws it
     return p[1] > 120 and p[1] > p[0] + 50 and p[1] > p[2] + 50
 
 

@@ -48,13 +48,37 @@ TEST_F(RunCoachTest, TheWorldSlowsToACrawlAsTheHazardNearsUntilThePlayerActs) {
     EXPECT_EQ(coach.shownLesson(), RunCoach::k_None) << "too far yet for a jump to clear it";
     EXPECT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_PromptGap, k_Reach, run), RunCoach::k_Crawl);
     EXPECT_EQ(coach.shownLesson(), RunCoach::k_Jump) << "near enough: the prompt shows";
-    EXPECT_FLOAT_EQ(coach.Step(barrier, 0.5f, k_Reach, run), RunCoach::k_Crawl)
+    EXPECT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_HoldGap + 0.1f, k_Reach, run),
+                    RunCoach::k_Crawl)
         << "a crawl until the player acts";
+    EXPECT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_HoldGap, k_Reach, run), 0.0f)
+        << "standing still where a jump still clears it";
+    EXPECT_EQ(coach.shownLesson(), RunCoach::k_Jump);
     run.jumping = true;
     EXPECT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_PromptGap, k_Reach, run), 1.0f)
         << "the action gives the world back at once";
     EXPECT_EQ(coach.lesson(), RunCoach::k_None);
     EXPECT_TRUE(coach.learned(RunCoach::k_Jump));
+}
+
+TEST_F(RunCoachTest, AWorldHeldWithoutAnActionMovesOnAndThatHazardIsNotCoachedAgain) {
+    RunCoach coach;
+    coach.Begin(true);
+    Entity* barrier = LowBarrier();
+    coach.Step(barrier, RunCoach::k_PromptGap, k_Reach, run);
+    for (int i = 0; i < RunCoach::k_HoldSteps; ++i)
+        ASSERT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_HoldGap, k_Reach, run), 0.0f) << i;
+    EXPECT_EQ(coach.shownLesson(), RunCoach::k_Jump) << "the prompt stays while it holds";
+    EXPECT_FLOAT_EQ(coach.Step(barrier, RunCoach::k_HoldGap, k_Reach, run), 1.0f);
+    EXPECT_EQ(coach.shownLesson(), RunCoach::k_None) << "no prompt once a jump cannot clear it";
+    for (float gap : {1.0f, 0.5f, 0.1f})
+        EXPECT_FLOAT_EQ(coach.Step(barrier, gap, k_Reach, run), 1.0f) << gap;
+    EXPECT_FALSE(coach.learned(RunCoach::k_Jump));
+    // The next low barrier gets the lesson, and its own full hold.
+    Entity* next = LowBarrier();
+    coach.Step(next, RunCoach::k_PromptGap, k_Reach, run);
+    EXPECT_EQ(coach.shownLesson(), RunCoach::k_Jump);
+    EXPECT_FLOAT_EQ(coach.Step(next, RunCoach::k_HoldGap, k_Reach, run), 0.0f);
 }
 
 TEST_F(RunCoachTest, OnlyTheActionALessonAsksForLearnsIt) {
