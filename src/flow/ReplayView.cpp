@@ -78,7 +78,8 @@ void ReplayView::Show(Entity* hud, int32_t seed, bool watching, std::function<vo
         Label(tag, text, 24.0f);
     }
     if (!watching) return;
-    Entity* badge = Box(root, "ReplayBadge", {0.5f, 0.0f}, {220.0f, 52.0f}, {0.0f, 150.0f});
+    // Below both of the HUD's columns, which on a phone reach across the top of the screen.
+    Entity* badge = Box(root, "ReplayBadge", {0.5f, 0.0f}, {220.0f, 52.0f}, {0.0f, 250.0f});
     Fill(badge, k_Badge);
     Label(badge, "Replay", 30.0f);
     m_Badge = badge;
