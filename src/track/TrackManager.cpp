@@ -265,7 +265,9 @@ void TrackManager::Update() {
     CloudParallax::Fill(parallaxRoot.Get(), m_CurrentThemeData);
     const bool moving = m_Run.moving;
     if (moving) MoveForward(Time::deltaTime * CoachStep());
-    m_RunHash.Frame(*this);
+    // The run's fingerprint ends with the run: the world stays behind the results for as long
+    // as they show, which a replay (it stops where the run ended) never plays.
+    if (!characterController.Get() || m_Run.lives > 0) m_RunHash.Frame(*this);
     // The trace is taken by moving steps, as the ghost follows it.
     if (moving) {
         if (RunTape::recording() && m_MovingSteps % Replay::k_GhostStride == 0) NoteGhost();
