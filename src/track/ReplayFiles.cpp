@@ -103,57 +103,58 @@ void ReplayFiles::SaveFinished(const Replay& replay) {
     Prune();
 }
 
+namespace {
+// Each kept best run's file in the replay folder, with the replay read from it (`read` false for
+// a file that is not a whole replay). `visit` returns false to stop.
+template <typename Visit>
+void ForEachBest(const std::string& folder, Visit visit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("best-", 0) != 0 || it->path().extension() != ".qrp") continue;
+        Replay r;
+        std::string why;
+        const bool read = ReplayFiles::Read(it->path().string(), r, why);
+        if (!visit(it->path(), read, r)) return;
+    }
+}
+}  // namespace
+
 // Every run has a seed, so the best runs of the plain runs pile up: only the highest scores
 // are kept (as many as the boards can show and more).
 void ReplayFiles::Prune() {
     namespace fs = std::filesystem;
     std::vector<std::pair<int32_t, fs::path>> kept;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("best-", 0) != 0 || it->path().extension() != ".qrp") continue;
-        Replay r;
-        std::string why;
-        kept.emplace_back(Read(it->path().string(), r, why) ? r.result.score : INT32_MIN,
-                          it->path());
-    }
+    ForEachBest(Folder(), [&](const fs::path& path, bool read, const Replay& r) {
+        kept.emplace_back(read ? r.result.score : INT32_MIN, path);
+        return true;
+    });
     if (kept.size() <= k_MaxBest) return;
     std::sort(kept.begin(), kept.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::error_code ec;
     for (size_t i = k_MaxBest; i < kept.size(); ++i) fs::remove(kept[i].second, ec);
 }
 
 bool ReplayFiles::FindBestScoring(int32_t score, Replay& out) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("best-", 0) != 0 || it->path().extension() != ".qrp") continue;
-        Replay r;
-        std::string why;
-        if (Read(it->path().string(), r, why) && r.result.score == score && r.rule == "Normal") {
-            out = std::move(r);
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    ForEachBest(Folder(), [&](const std::filesystem::path&, bool read, Replay& r) {
+        if (!read || r.result.score != score || r.rule != "Normal") return true;
+        out = std::move(r);
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 std::map<int32_t, std::string> ReplayFiles::PlainBestByScore() {
-    namespace fs = std::filesystem;
     std::map<int32_t, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("best-", 0) != 0 || it->path().extension() != ".qrp") continue;
-        Replay r;
-        std::string why;
-        if (Read(it->path().string(), r, why) && r.rule == "Normal")
-            out.emplace(r.result.score, it->path().string());
-    }
+    ForEachBest(Folder(), [&](const std::filesystem::path& path, bool read, const Replay& r) {
+        if (read && r.rule == "Normal") out.emplace(r.result.score, path.string());
+        return true;
+    });
     return out;
 }
 
