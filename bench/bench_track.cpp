@@ -3,13 +3,11 @@
 // (template instancing, no parsing) beside the cost of parsing that template's file.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "character/CharacterDatabase.h"
 #include "character/Coin.h"
+#include "game/CountingNew.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -23,58 +21,6 @@
 #include "track/ThemeDatabase.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
-
-// ------------------------------------------------------------ allocation counting
-namespace {
-std::atomic<size_t> g_Allocations{0};
-void* Allocate(std::size_t n) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace qmx {
 namespace {
@@ -112,6 +58,7 @@ struct RunningTrack {
 };
 
 void BM_TrackFrameAtTopSpeed(benchmark::State& state) {
+    bench::CountThisThread();  // the benchmark's own thread is the game thread here
     RunningTrack run;
     if (!run.track || run.track->speed() < run.track->maxSpeed) {
         state.SkipWithError("the track did not reach top speed");
@@ -137,9 +84,9 @@ void BM_TrackFrameAtTopSpeed(benchmark::State& state) {
         };
         auto clouds = cloudKey();
         size_t lines = s_LogLines;
-        size_t before = g_Allocations.load(std::memory_order_relaxed);
+        size_t before = bench::AllocationCount();
         run.engine->Frame(k_Frame);
-        size_t n = g_Allocations.load(std::memory_order_relaxed) - before;
+        size_t n = bench::AllocationCount() - before;
         bool spawned = !(run.track->segments().back()->Id() == last);
         // Frames that remove a passed segment or renew a cloud destroy and create entities.
         bool churn = !(pastKey() == past) || cloudKey() != clouds;
