@@ -490,17 +490,31 @@ async function offline(browser, server) {
     `\nwindow.qmxBuild = '${next}';\n`;
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await waitFor(page, (want) => caches.keys().then((k) => k.length === 1 && k[0] === want), `qmx-${next}`, 60000);
-  delete server.overrides['/sw.js'];
-  delete server.overrides['/page-loader.js'];
+  // and the new worker has taken the page over (a reload in the middle of that may still be the old's)
+  await waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => !r.installing && !r.waiting &&
+    r.active && r.active.state === 'activated' && navigator.serviceWorker.controller === r.active), null, 60000);
+  // The server goes on serving the new build, as after a real deployment: the browser checks the
+  // worker again after navigations (late on a busy machine), and taking the old build back here
+  // would have it install the old build again in the middle of the reload below.
   assert.strictEqual(await page.evaluate(() => window.qmxBuild), undefined, 'the page still runs the build it loaded');
   await context.setOffline(true);
   await context.route('**/*', (route) => route.abort('internetdisconnected'));
+  const reloadFrom = server.requests.length;
   await page.reload();
   await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
-  assert.strictEqual(await page.evaluate(() => window.qmxBuild), next, 'after a reload the new build runs, from the cache');
+  const ran = await page.evaluate(() => window.qmxBuild);
+  if (ran !== next) {
+    // What the browser asked of the server and what it keeps: enough to tell a worker checked
+    // again from a copy half replaced.
+    const kept = await page.evaluate(() => caches.keys());
+    assert.fail(`after a reload the new build runs, from the cache: it ran ${ran}; caches ${JSON.stringify(kept)}; ` +
+      `asked of the server since the reload ${JSON.stringify(server.requests.slice(reloadFrom))}`);
+  }
   await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main', null, 30000);
   await context.unroute('**/*');
   await context.setOffline(false);
+  delete server.overrides['/sw.js'];
+  delete server.overrides['/page-loader.js'];
   const errors = swLog.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
   assert.deepStrictEqual(errors, [], 'no page errors offline');
   await context.close();
