@@ -19,6 +19,8 @@
 #include "platform/data/Template.h"
 #include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"
 #include "ui/store/ShopItemListItem.h"
@@ -123,6 +125,48 @@ TEST_F(StoreTest, OpeningReadsTheProfileFromItsFileAndShowsThePowerUps) {
         ++opened;
     }
     EXPECT_EQ(opened, 2u) << "once per opening";
+}
+
+// On a phone held upright the accessories' list is longer than its view: a drag (even one
+// that starts on a row's button) and the wheel scroll it, buying nothing, and at the end the
+// last row lies inside the view and the screen.
+TEST_F(StoreTest, APhonesLongListScrollsByDragAndWheelAndStaysOnTheScreen) {
+    Screen::width = 390;
+    Screen::height = 844;
+    Profile().coins = 100000;
+    OpenStore();
+    shop->OpenAccessoriesList();
+    Frames(2);
+    auto* view = shop->OpenList()->GetEntity()->GetComponent<ScrollRect>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->MaxOffset(), 0.0f) << "longer than the view";
+    const UIRect box = shop->OpenList()->GetEntity()->GetComponent<RectTransform>()->ScreenRect();
+    ShopItemListItem* first = nullptr;  // the first accessory, under its header
+    for (Entity* row : shop->OpenList()->Rows())
+        if ((first = row->GetComponent<ShopItemListItem>())) break;
+    ASSERT_NE(first, nullptr);
+    glm::vec2 from =
+        first->buyButton->GetEntity()->GetComponent<RectTransform>()->ScreenRect().Center();
+    ui.PointerDown(from);
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        ui.PointerMove(from - glm::vec2(0.0f, 40.0f * i));
+        Frames(1);
+    }
+    ui.PointerUp(from - glm::vec2(0.0f, 160.0f));
+    Frames(1);
+    EXPECT_GT(view->Offset(), 0.0f) << "the drag scrolled";
+    EXPECT_EQ(Profile().coins, 100000) << "and bought nothing";
+    ui.Scroll(box.Center(), -100.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(view->Offset(), view->MaxOffset());
+    Entity* last = shop->OpenList()->Rows().back();
+    const UIRect r = last->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GE(r.min.y, box.min.y - 1.0f);
+    EXPECT_LE(r.max.y, box.max.y + 1.0f);
+    EXPECT_GE(box.min.x, 0.0f);
+    EXPECT_LE(box.max.x, 390.0f);
+    EXPECT_LE(box.max.y, 844.0f);
 }
 
 TEST_F(StoreTest, ExtraLifePricesTurnRedAndTheButtonOffUntilBothBalancesSuffice) {
