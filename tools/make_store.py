@@ -28,6 +28,13 @@ def edges(anchor_min, anchor_max, off_min, off_max):
             "offsetMin": list(off_min), "offsetMax": list(off_max)}
 
 
+def portrait_edges(anchor_min, anchor_max, off_min, off_max):
+    """Where the element goes on a screen taller than wide, given as edges (see edges)."""
+    return {"type": "PortraitRect", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": [0.5, 0.5], "sizeDelta": [off_max[0] - off_min[0], off_max[1] - off_min[1]],
+            "anchoredPosition": [(off_min[0] + off_max[0]) / 2.0, (off_min[1] + off_max[1]) / 2.0]}
+
+
 def image(color, **kw):
     c = {"type": "Image", "color": color}
     c.update(kw)
@@ -68,6 +75,7 @@ def shop_row():
                  font_size=28, anchor=(1, 0.5))
     buy["id"] = "buy"
     buy["components"][0]["pivot"] = [1, 0.5]
+
     # The label is the button's first child (the row changes it to "Owned").
     label_text = buy["components"].pop(2)
     buy["children"] = [{"name": "Label", "components": [stretch(), label_text]}]
@@ -81,13 +89,18 @@ def shop_row():
         "children": [
             {"name": "Icon", "id": "icon", "components": [
                 rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 64), (14, 0)),
+                # On a phone the icon gives the name some width ("Flower Crown").
+                {"type": "PortraitRect", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
+                 "pivot": [0, 0.5], "sizeDelta": [52, 52], "anchoredPosition": [10, 0]},
                 image(INK, preserveAspect=True, raycastTarget=False)]},
             {"name": "Name", "id": "name", "components": [
-                edges((0, 0), (1, 1), (90, 8), (-242, -30)),
+                edges((0, 0), (1, 1), (90, 8), (-242, -34)),
+                portrait_edges((0, 0), (1, 1), (70, 8), (-242, -34)),
                 text("", 26, color=INK, font="bold", align="MiddleLeft", shadow="#00000000",
                      bestFit=True, minSize=14, maxSize=26, horizontalOverflow="Overflow")]},
             {"name": "Count", "id": "count", "active": False, "components": [
                 edges((0, 1), (1, 1), (90, -34), (-242, -6)),
+                portrait_edges((0, 1), (1, 1), (70, -34), (-242, -6)),
                 text("0", 20, color="#6b7c88", font="regular", align="MiddleLeft",
                      shadow="#00000000")],
              "children": [{"name": "InStock", "components": [
@@ -113,6 +126,8 @@ def shop_list(name, kind, id_, extra=None):
     comp.update(extra or {})
     return {"name": name, "id": id_, "components": [
         edges((0, 0), (1, 1), (12, 222), (-12, -12)),
+        # On a phone the tabs take two rows: the list starts below them.
+        portrait_edges((0, 0), (1, 1), (12, 280), (-12, -12)),
         image("#00000000"), {"type": "RectMask"},
         {"type": "ScrollRect", "content": id_ + "Content",
          "colors": {"disabledColor": "#ffffff"}}, comp],
@@ -125,9 +140,13 @@ def tab(label_text, method, i):
     b = button(label_text, label_text, (0, 56), (0, 0), color=BLUE, shadow=BLUE_SHADOW,
                font_size=24)
     b["components"][0] = edges((i / 4.0, 0), ((i + 1) / 4.0, 0), (4, 150), (-4, 206))
-    t = b["components"][2]
+    # On a phone, two rows of two: four in a row would shrink "Accessories" past reading.
+    col, row = i % 2, i // 2
+    b["components"].insert(1, portrait_edges((col / 2.0, 0), ((col + 1) / 2.0, 0),
+                                             (4, 150 + 60 * row), (-4, 202 + 60 * row)))
+    t = b["components"][3]
     t.update({"bestFit": True, "minSize": 14, "maxSize": 24, "horizontalOverflow": "Overflow"})
-    b["components"][3]["onClick"] = call("shop", method)
+    b["components"][4]["onClick"] = call("shop", method)
     return b
 
 
@@ -141,8 +160,15 @@ def store_scene():
     free["id"] = "freefruit"
     free["components"][0]["pivot"] = [1, 0]
     free["components"][3]["onClick"] = call("shop", "ShopUI.ShowRewardedAd")
+    # On a phone the balances and "Free fruit" narrow to share their line.
+    free["components"].insert(1, {"type": "PortraitRect", "anchorMin": [1, 0],
+                                  "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [150, 56],
+                                  "anchoredPosition": [-14, 84]})
     balance = lambda name, id_, color, x: {"name": name, "components": [
-        rect((0, 0), (0, 0), (0, 0), (150, 56), (x, 84))], "children": [
+        rect((0, 0), (0, 0), (0, 0), (150, 56), (x, 84)),
+        {"type": "PortraitRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "sizeDelta": [136, 56], "anchoredPosition": [20 + (x - 20) * 146 // 160, 84]}],
+        "children": [
         {"name": "Coin", "components": [rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34), (0, 0)),
                                         coin(color)]},
         {"name": "Amount", "id": id_, "components": [
@@ -152,7 +178,7 @@ def store_scene():
         edges((0, 0), (1, 1), (12, 12), (-12, -12)),
         image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
         "children": [
-            label("Title", "Store", 46, rect((0, 0), (0, 0), (0, 0), (300, 64), (20, 12))),
+            label("Title", "Store", 46, rect((0, 0), (0, 0), (0, 0), (200, 64), (20, 12))),
             close,
             balance("Fruit", "coins", FRUIT, 20),
             balance("Premium", "premiumcount", PREMIUM, 180),
@@ -239,7 +265,7 @@ def setting_popup():
              b("No", "No", 256, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
                x=110, w=190)]}]}
     card = {"name": "Card", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (480, 560)),
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 560)),
         image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
         "children": [
             label("Title", "Settings", 44, rect((0.5, 0), (0.5, 0), (0.5, 0), (440, 64), (0, 18)),

@@ -35,6 +35,15 @@
     statusText.textContent = text;
   }
 
+  // A tab cannot close itself: when the game quits ("Quit", refusing the terms) the page
+  // becomes a plain closing page, the game's last picture gone.
+  function showClosed(text) {
+    canvas.style.display = 'none';
+    loading.style.display = '';
+    loading.className = 'closed';
+    statusText.textContent = text;
+  }
+
   // The hidden text input: the game calls begin() when a text field's edit starts (and when
   // the game changed its text), end() when it ends. Its keys stay its own (the game's window
   // listeners would type them a second time); the value goes to the game whole, with the caret.
@@ -150,7 +159,7 @@
     postRun: [function () {
       if (!window.Module.qmxRunning) showError('The game could not start (the console says why).');
     }],
-    onQuit: function () { showError('Thanks for playing. Reload the page to play again.'); },
+    onQuit: function () { showClosed('Thanks for playing. Reload the page to play again.'); },
     onAbort: function (what) { showError('The game stopped: ' + what); },
     fitCanvas: fitCanvas,
     qmxTextInput: textApi,

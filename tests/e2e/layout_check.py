@@ -27,8 +27,10 @@ def _inside(inner, outer, slack=SLACK):
             inner[2] <= outer[2] + slack and inner[3] <= outer[3] + slack)
 
 
-def problems(ui, where=""):
-    """A list of readable problems (empty: the layout is sound)."""
+def problems(ui, where="", layered=()):
+    """A list of readable problems (empty: the layout is sound). `layered`: names of controls
+    drawn as layers of one (a slider's track, fill and handle): their parts may overlap each
+    other, the control as a whole is checked as any other."""
     w, h = ui["screen"]
     top, right, bottom, left = ui["insets"]
     out = []
@@ -81,6 +83,8 @@ def problems(ui, where=""):
             parent, child = "/".join(parts[:i]), "/".join(parts[:i + 1])
             groups.setdefault(parent, {}).setdefault(child, []).append(d)
     for parent, children in groups.items():
+        if set(parent.split("/")) & set(layered):
+            continue
         names = sorted(children)
         for i, a in enumerate(names):
             for b in names[i + 1:]:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
-(390x844): the main menu, the loadout, the full board (long names, and empty), the run's
+(390x844): the main menu under a new install's terms notice, the loadout, the store's four
+tabs, the settings popup and its confirmation, the full board (long names, and empty), the run's
 display (with "Bigger text" too), the first run's coach, the pause card and the results after a new best (with the
 full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
@@ -19,9 +20,14 @@ SIZES = ("1280x720", "390x844")
 LONG = [("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + [
     ("Runner %d" % i, 6000 - 500 * i) for i in range(8)]
 RUN = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
+STORE = "@1 wait-state Loadout\n+5 press Store\n"
+# Controls drawn as layers of one: the settings' sliders (track, fill, handle).
+LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider")
+STORE_PROFILE = {"coins": 1234, "premium": 3}
 # name, command line, profile (None: a new one), settings.json, script, what must show
 SCREENS = [
-    ("menu", [], None, None, "@30 quit\n", ["Start", "Jump & Duck"]),
+    # A new install: the terms notice over the menu.
+    ("menu", [], None, None, "@30 quit\n", ["Start", "Jump & Duck", "Accept", "Refuse"]),
     ("loadout", ["--scene", "Qmx_Runner"], {}, None, "@1 wait-state Loadout\n+20 quit\n",
      ["Run!", "Best runs"]),
     ("full board", ["--scene", "Qmx_Runner"],
@@ -41,6 +47,22 @@ SCREENS = [
     ("coach", ["--track-seed", "7"], None, None,
      "@10 nav down\n+2 nav ok\n+2 nav up\n+2 nav up\n+2 nav ok\n+0 wait-state Loadout\n"
      "+150 nav ok\n+0 wait-state Game\n+790 quit\n", ["Tap to jump", "Keys: up or space"]),
+    # The store's four tabs (the accessories' list is longer than a phone's screen), the
+    # loadout's settings popup and its confirmation.
+    ("store items", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
+     STORE + "+10 quit\n", ["Items", "Free fruit", "Close", "1234", "Magnet", "Life", "in stock"]),
+    ("store characters", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
+     STORE + "+5 press Characters\n+10 quit\n", ["Redmond", "Trixie", "2500", "Stego", "4000", "20", "Owned", "Buy"]),
+    ("store themes", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
+     STORE + "+60 press Themes\n+10 quit\n", ["Day", "Dusk", "2000", "Frost", "3000", "10", "Owned"]),
+    ("store accessories", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
+     STORE + "+5 press Accessories\n+10 quit\n", ["Redmond", "Party Hat"]),
+    ("settings", ["--scene", "Qmx_Runner"], {}, None,
+     "@1 wait-state Loadout\n+5 press Settings\n+10 quit\n",
+     ["Master", "Music", "Effects", "Delete data", "Close"]),
+    ("delete data", ["--scene", "Qmx_Runner"], {}, None,
+     "@1 wait-state Loadout\n+5 press Settings\n+5 press Delete data\n+10 quit\n",
+     ["Delete all progress?", "Yes", "No"]),
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),
@@ -68,6 +90,12 @@ def fixture():
     assert any(p.startswith("Hud/Card [") and "outside" in p for p in found), found
     assert not any("Dim" in p for p in found), found
     assert len(found) == 2, found
+    # A control drawn in layers may overlap itself when named so, and only then.
+    slider = dict(ui, drawn=ui["drawn"] + [g("Hud/Vol/Track", [20, 600, 200, 610]),
+                                           g("Hud/Vol/Handle", [190, 595, 210, 615])])
+    found = layout_check.problems(slider, layered=("Vol",))
+    assert not any("Vol/" in p for p in found) and len(found) == 2, found
+    assert any("Hud/Vol/Handle" in p and "overlaps" in p for p in layout_check.problems(slider))
     # Apart, inside: nothing to say.
     ui["drawn"][2] = g("Hud/Multiplier", [310, 24, 350, 60], True, [304, 20, 376, 64])
     ui["drawn"][3] = g("Hud/Card", [20, 300, 370, 500])
@@ -105,7 +133,7 @@ def main():
                 shown = {d["shown"] for d in ui["drawn"] if d["text"] and d["alpha"] > 0.02}
                 failures += [where + "%r is not on the screen" % e for e in expect
                              if not fnmatch.filter(shown, e)]
-                failures += layout_check.problems(ui, where)
+                failures += layout_check.problems(ui, where, LAYERED)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -6,7 +6,8 @@ loadout. A purchase debits fruit and premium, is in `qmx profile show` and repor
 once and runs next. The
 music slider at 0.5 stores -40 dB. "Delete data" then "No" changes nothing; then "Yes" keeps
 high scores, name, terms flag and volumes and resets the rest. A fresh data folder shows the
-terms: "Refuse" quits with status 0, "Accept" hides them for good."""
+terms: "Refuse" quits with status 0, "Accept" hides them for good. The store opened from the
+results closes back onto them."""
 import json
 import os
 import subprocess
@@ -144,9 +145,13 @@ with tempfile.TemporaryDirectory() as data:
     check(p.returncode == 0, f"delete-no run: exit status {p.returncode}\n{p.stderr[-1500:]}")
     check(profile(data) == before, "\"No\" changed the profile")
 
-    p, _ = run(data, "@5 wait-state Loadout\n+5 press Settings\n+5 press Delete data\n"
-                     "+5 press Yes\n+5 press Close\n+5 quit\n")
+    # Trixie is chosen on the loadout before the deletion, which takes her away.
+    p, rep = run(data, "@5 wait-state Loadout\n+5 press CharacterNext\n+5 press Settings\n+5 press Delete data\n"
+                       "+5 press Yes\n+5 press Close\n+5 quit\n")
     check(p.returncode == 0, f"delete-yes run: exit status {p.returncode}\n{p.stderr[-1500:]}")
+    texts = [d["shown"] for d in rep.get("ui", {}).get("drawn", []) if d["text"] and d["alpha"] > 0.02]
+    check("Redmond" in texts and "Trixie" not in texts,
+          f"the loadout refreshed onto the new profile's character: {texts}")
     new = profile(data)
     check((new.get("coins"), new.get("premium"), new.get("consumables")) == (0, 0, []),
           f"currencies and stock reset: {new.get('coins')}, {new.get('premium')}, {new.get('consumables')}")
@@ -156,6 +161,26 @@ with tempfile.TemporaryDirectory() as data:
     check(new.get("previousName") == "Ann", "name kept")
     check(new.get("licenceAccepted") is True, "terms flag kept")
     check(new.get("musicVolume") == -40.0, f"volumes kept: {new.get('musicVolume')}")
+
+# From the results: the store opens over them, a purchase counts, and closing it leaves the
+# results on top as they were (the loadout is not refreshed into view).
+with tempfile.TemporaryDirectory() as data:
+    run(data, "@3 quit\n")
+    seed = profile(data)
+    seed.update({"coins": 1000, "licenceAccepted": True, "ftueLevel": 2})
+    with open(os.path.join(data, "save.bin"), "wb") as f:
+        f.write(encode_save(seed))
+    p, rep = run(data, "@5 wait-state Loadout\n+5 press Run!\n+0 wait-state GameOver 120\n"
+                       "+10 press Store\n+5 press Buy in Magnet\n+5 press Close\n+10 quit\n",
+                 frames=6000, extra=("--track-seed", "7", "--ads", "unavailable"))
+    check(p.returncode == 0, f"store from the results: exit status {p.returncode}\n{p.stderr[-1500:]}")
+    check(rep.get("topState") == "GameOver", f"the results stay on top: {rep.get('topState')}")
+    texts = [d["shown"] for d in rep.get("ui", {}).get("drawn", []) if d["text"] and d["alpha"] > 0.02]
+    check("Run again" in texts and "Buy" not in texts and "Run!" not in texts,
+          f"the results show again, the store gone, the loadout not drawn: {texts}")
+    after = profile(data)
+    check(stock(after, COIN_MAG) == 1 and after.get("coins", 0) >= 750,
+          f"the magnet bought from the results: {after.get('consumables')}, {after.get('coins')}")
 
 with tempfile.TemporaryDirectory() as data:
     p, rep = run(data, "@5 press Refuse\n", scene="Qmx_Main", frames=600)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "../platform/ui/UIFixture.h"
 #include "../profile/TempDataDir.h"
@@ -18,6 +19,8 @@
 #include "platform/data/Template.h"
 #include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"
 #include "ui/store/ShopItemListItem.h"
@@ -94,6 +97,77 @@ protected:
 private:
     std::string m_SavedContent;
 };
+
+// The store reads the profile from its file: what another screen changed and did not save is
+// gone. It reports "store_opened" once and opens on the power-up list.
+TEST_F(StoreTest, OpeningReadsTheProfileFromItsFileAndShowsThePowerUps) {
+    Profile().coins = 300;
+    OpenStore();  // saved at 300
+    shop->CloseScene();
+    Frames(3);
+    Profile().coins = 99999;  // not saved
+    Profile().characters.push_back("Trixie");
+    engine->LoadScene("Qmx_Store", LoadSceneMode::Additive);
+    Frames(3);
+    shop = engine->FindObjectOfType<ShopUI>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(Profile().coins, 300);
+    EXPECT_EQ(Profile().characters, std::vector<std::string>{"Redmond"});
+    EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "300");
+    EXPECT_EQ(shop->OpenList(), static_cast<ShopList*>(shop->itemList.Get()));
+    EXPECT_NE(Row(shop->OpenList(), "Magnet"), nullptr);
+    Analytics::Close();
+    std::ifstream in(data.File("analytics.jsonl"));
+    size_t opened = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (l.find("store_opened") == std::string::npos) continue;
+        EXPECT_EQ(l, R"({"event": "store_opened", "params": {"type": "soft"}})");
+        ++opened;
+    }
+    EXPECT_EQ(opened, 2u) << "once per opening";
+}
+
+// On a phone held upright the accessories' list is longer than its view: a drag (even one
+// that starts on a row's button) and the wheel scroll it, buying nothing, and at the end the
+// last row lies inside the view and the screen.
+TEST_F(StoreTest, APhonesLongListScrollsByDragAndWheelAndStaysOnTheScreen) {
+    Screen::width = 390;
+    Screen::height = 844;
+    Profile().coins = 100000;
+    OpenStore();
+    shop->OpenAccessoriesList();
+    Frames(2);
+    auto* view = shop->OpenList()->GetEntity()->GetComponent<ScrollRect>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->MaxOffset(), 0.0f) << "longer than the view";
+    const UIRect box = shop->OpenList()->GetEntity()->GetComponent<RectTransform>()->ScreenRect();
+    ShopItemListItem* first = nullptr;  // the first accessory, under its header
+    for (Entity* row : shop->OpenList()->Rows())
+        if ((first = row->GetComponent<ShopItemListItem>())) break;
+    ASSERT_NE(first, nullptr);
+    glm::vec2 from =
+        first->buyButton->GetEntity()->GetComponent<RectTransform>()->ScreenRect().Center();
+    ui.PointerDown(from);
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        ui.PointerMove(from - glm::vec2(0.0f, 40.0f * i));
+        Frames(1);
+    }
+    ui.PointerUp(from - glm::vec2(0.0f, 160.0f));
+    Frames(1);
+    EXPECT_GT(view->Offset(), 0.0f) << "the drag scrolled";
+    EXPECT_EQ(Profile().coins, 100000) << "and bought nothing";
+    ui.Scroll(box.Center(), -100.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(view->Offset(), view->MaxOffset());
+    Entity* last = shop->OpenList()->Rows().back();
+    const UIRect r = last->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GE(r.min.y, box.min.y - 1.0f);
+    EXPECT_LE(r.max.y, box.max.y + 1.0f);
+    EXPECT_GE(box.min.x, 0.0f);
+    EXPECT_LE(box.max.x, 390.0f);
+    EXPECT_LE(box.max.y, 844.0f);
+}
 
 TEST_F(StoreTest, ExtraLifePricesTurnRedAndTheButtonOffUntilBothBalancesSuffice) {
     struct Case {
@@ -261,20 +335,54 @@ TEST_F(StoreTest, FreeFruitPaysAWatchedAdvertAndLeavesDisabledRowsUntilTheListIs
     EXPECT_EQ(Profile().coins, 800) << "the credit was saved";
 }
 
+// A purchase that cannot be written is undone: what the profile holds in memory and what the
+// store shows are what the file still has, the failed save is the one error in the log, and
+// no spending is reported. Both kinds of list: one refreshes its rows, one rebuilds them.
 TEST_F(StoreTest, APurchaseThatCannotBeSavedLeavesTheProfileAsTheFileHasIt) {
-    Profile().coins = 1000;
+    struct Case {
+        const char* row;
+        void (ShopUI::*open)();
+    };
+    const Case cases[] = {{"Life", &ShopUI::OpenItemList}, {"Trixie", &ShopUI::OpenCharacterList}};
+    Profile().coins = 5000;
     Profile().premium = 10;
     OpenStore();
-    LogCapture log;
-    Profile().saveFile = data.File("missing-folder/save.bin");  // cannot be written
-    Row(shop->OpenList(), "Life")->buyButton->Click();
-    EXPECT_EQ(Profile().coins, 1000);
-    EXPECT_EQ(Profile().premium, 10);
-    EXPECT_EQ(Profile().consumables.Count(ConsumableType::EXTRALIFE), 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Life\" was not bought"));
-    EXPECT_TRUE(SpentEvents().empty()) << "nothing was spent";
-    Frames(1);
-    EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "1000");
+    const std::string saveFile = Profile().saveFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        (shop->*c.open)();
+        ShopItemListItem* row = Row(shop->OpenList(), c.row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->buyButton->interactable);
+        LogCapture log;
+        Profile().saveFile = data.File("missing-folder/save.bin");  // cannot be written
+        row->buyButton->Click();
+        Frames(1);
+        size_t errors = 0;
+        for (const LogCapture::Line& l : log.Lines()) errors += l.level == LogLevel::Error;
+        EXPECT_EQ(errors, 1u) << "the failed save, once";
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "\"" + std::string(c.row) + "\" was not bought"));
+        EXPECT_TRUE(SpentEvents().empty()) << "nothing was spent";
+        EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "5000");
+        EXPECT_EQ(engine->Find("Premium")->FindChild("Amount")->GetComponent<Text>()->text, "10");
+        ShopItemListItem* after = Row(shop->OpenList(), c.row);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->ButtonLabel(), "Buy");
+        // Memory against the file: reading it back changes nothing.
+        Profile().saveFile = saveFile;
+        const int32_t coins = Profile().coins, premium = Profile().premium;
+        const int32_t lives = Profile().consumables.Count(ConsumableType::EXTRALIFE);
+        const std::vector<std::string> characters = Profile().characters;
+        PlayerData::Reload();
+        EXPECT_EQ(std::make_tuple(coins, premium, lives, characters),
+                  std::make_tuple(Profile().coins, Profile().premium,
+                                  Profile().consumables.Count(ConsumableType::EXTRALIFE),
+                                  Profile().characters));
+        EXPECT_EQ(coins, 5000);
+        EXPECT_EQ(lives, 0);
+        EXPECT_EQ(characters, std::vector<std::string>{"Redmond"});
+    }
 }
 
 // The loadout on top is refreshed when the store closes (its power-up card shows the stock

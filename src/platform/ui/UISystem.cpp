@@ -399,6 +399,17 @@ void UISystem::DescribeDrawn(std::vector<Drawn>& drawn) const {
             if (e->GetComponent<Canvas>()) break;
         }
         d.rect = d.bounds = i.rect;
+        if (HasClip(i.clip)) {
+            // What a mask hides is not seen: a row scrolled out of its list is left out, one
+            // half in view counts with its visible part.
+            const glm::vec2 lo{i.clip.x, i.clip.y}, hi{i.clip.z, i.clip.w};
+            if (i.rect.max.x <= lo.x || i.rect.max.y <= lo.y || i.rect.min.x >= hi.x ||
+                i.rect.min.y >= hi.y)
+                continue;
+            d.rect.min = glm::max(i.rect.min, lo);
+            d.rect.max = glm::min(i.rect.max, hi);
+            d.bounds = d.rect;
+        }
         d.alpha = i.alpha * i.graphic->color.a;
         d.scale = i.scale;
         d.blocks = i.graphic->raycastTarget;
@@ -409,7 +420,11 @@ void UISystem::DescribeDrawn(std::vector<Drawn>& drawn) const {
             d.text = true;
             d.shown = t->ShownText();
             UIRect b = t->TextBounds();
-            if (b.Size().x > 0.0f) d.bounds = b;
+            if (HasClip(i.clip)) {
+                b.min = glm::max(b.min, glm::vec2(i.clip.x, i.clip.y));
+                b.max = glm::min(b.max, glm::vec2(i.clip.z, i.clip.w));
+            }
+            if (b.Size().x > 0.0f && b.Size().y > 0.0f) d.bounds = b;
         }
         drawn.push_back(std::move(d));
     }

@@ -113,7 +113,8 @@ public:
     void Describe(std::vector<Placed>& controls, std::vector<Placed>& texts) const;
     // Every graphic the last layout drew, in drawing order: its entity's path from the
     // canvas's entity ("GameHud/Coins/Icon"), its rectangle, and for a text the bounds of its
-    // glyphs. Layout checks compare these (what overlaps what, what leaves the screen).
+    // glyphs, cut to what its mask leaves in view (a graphic masked whole is left out). Layout
+    // checks compare these (what overlaps what, what leaves the screen).
     struct Drawn {
         std::string path;
         bool text = false;

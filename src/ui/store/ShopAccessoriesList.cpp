@@ -22,9 +22,11 @@ void ShopAccessoriesList::Populate() {
     for (const CharacterDatabase::Entry& e : CharacterDatabase::dictionary()) {
         const Character* c = e.character;
         if (!c || c->accessories.empty()) continue;
-        if (Entity* header = AddRowEntity(headerTemplate))
+        if (Entity* header = AddRowEntity(headerTemplate)) {
+            header->name = "Header " + c->characterName;
             if (Text* name = header->GetComponentInChildren<Text>(true))
                 name->text = c->characterName;
+        }
         for (const Ref<CharacterAccessories>& ref : c->accessories) {
             const CharacterAccessories* a = ref.Get();
             if (!a) continue;

@@ -55,6 +55,7 @@ ShopItemListItem* ShopList::AddRow(const ShopEntry& entry, std::function<void()>
     Entity* row = AddRowEntity(itemTemplate);
     ShopItemListItem* item = row ? row->GetComponent<ShopItemListItem>() : nullptr;
     if (!item) return nullptr;
+    row->name = "Row " + entry.name;  // rows tell apart in paths (a layout report's)
     item->Fill(entry.icon, entry.name, entry.price, entry.premiumPrice);
     if (Button* b = item->buyButton.Get()) b->AddListener(std::move(buy));
     Ref<ShopItemListItem> weak(item);

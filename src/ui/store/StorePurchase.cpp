@@ -38,8 +38,9 @@ bool StorePurchase::Buy(const std::function<void(PlayerData&)>& record) const {
     record(profile);
     if (!profile.Save() || !PlayerData::WaitForSaves()) {
         before.RestoreTo(profile);
-        Log::Error("Store: \"" + itemName +
-                   "\" was not bought: the profile could not be saved, balances are unchanged");
+        // The profile has logged the error; this says what the store made of it.
+        Log::Warning("Store: \"" + itemName +
+                     "\" was not bought: the profile could not be saved, balances are unchanged");
         return false;
     }
     if (price > 0) GameAnalytics::CurrencySpent(itemName, price, "soft", profile.coins);

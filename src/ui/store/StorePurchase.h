@@ -4,7 +4,8 @@
 // No balance test is made here: the rows' buttons are the only guard.
 //
 // When the file cannot be written the purchase is undone in memory, so balances and
-// ownership stay what the file holds; an error is logged and nothing is reported.
+// ownership stay what the file holds; the failed save is the one error logged (a warning names
+// the item not bought) and no spending is reported.
 #include <cstdint>
 #include <functional>
 #include <string>
