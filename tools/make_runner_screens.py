@@ -245,9 +245,11 @@ def loadout():
         b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
         row.append(b)
         x += width + 6
-    # The settings popup last, so that it covers everything else (tools/make_store.py writes it).
+    # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
+    # it); the settings popup last, so that it covers everything else (tools/make_store.py).
     return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
                   + row + [best_runs("loadoutBoard"),
+                           {"name": "MissionPopup", "template": "MissionPopup", "active": False},
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 
 
