@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
 (390x844): the main menu, the loadout, the full board (long names, and empty), the run's
-display (with "Bigger text" too), the first run's coach, the pause card and the results after a new best (with the
+display (with "Bigger text" too), the first run's coach, the pause card, the mission panel and the results after a new best (with the
 full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
 First the check itself is shown to catch an overlap and a card that leaves the screen."""
@@ -41,6 +41,13 @@ SCREENS = [
     ("coach", ["--track-seed", "7"], None, None,
      "@10 nav down\n+2 nav ok\n+2 nav up\n+2 nav up\n+2 nav ok\n+0 wait-state Loadout\n"
      "+150 nav ok\n+0 wait-state Game\n+790 quit\n", ["Tap to jump", "Keys: up or space"]),
+    # The longest descriptions: one wraps beside its progress, one beside "Claim".
+    ("missions", ["--scene", "Qmx_Runner", "--ads", "unavailable"],
+     {"missions": [{"type": 0, "progress": 1234.0, "max": 2000.0, "reward": 4},
+                   {"type": 2, "progress": 100.0, "max": 100.0, "reward": 4},
+                   {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}, None,
+     "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
+     ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),
