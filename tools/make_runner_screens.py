@@ -412,9 +412,11 @@ def board_row(prefix, i, player=False, editable=False, watch=False):
     ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
           "assistMark": tag + "_assist"}
     if player and editable:
+        # Up to the assist tag (which sits 94 + 64 from the right), and the name a little
+        # smaller when it needs it: the counter keeps its room and a usual name shows whole.
         field = {"name": "NameField", "id": tag + "_field", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [52, 4], "offsetMax": [-196, -4]},
+             "offsetMin": [52, 4], "offsetMax": [-162, -4]},
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
             {"type": "InputField", "characterLimit": NAME_LIMIT, "textComponent": tag + "_text",
@@ -424,7 +426,7 @@ def board_row(prefix, i, player=False, editable=False, watch=False):
                 cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((10, 0), (-54, 0)),
                      "Your name", "MiddleLeft", color="#9aa7b0"),
                 cell("Text", tag + "_text", (0, 0), (1, 1), ((10, 0), (-54, 0)), "", "MiddleLeft",
-                     **NAME),
+                     bestFit=True, minSize=20, maxSize=28, **NAME),
                 # "7/16" while the name is typed: the limit is seen before it is met.
                 cell("Count", tag + "_count", (1, 0), (1, 1), ((-50, 0), (-6, 0)), "", "MiddleRight",
                      color="#7b8a95", size=18)]}
