@@ -5,12 +5,12 @@ loadout and results screens hold as their child "MissionPopup"), "MissionEntry" 
 import json
 import os
 
-from make_runner_screens import (BLUE, BLUE_SHADOW, GREEN, GREEN_SHADOW, ORANGE, ORANGE_SHADOW,
-                                 OUT, button, dim, rect, stretch, text)
+from make_runner_screens import (BLUE, BLUE_SHADOW, CARD_W, GREEN, GREEN_SHADOW, ORANGE,
+                                 ORANGE_SHADOW, OUT, button, dim, rect, text)
 
 INK = "#2f4858"
 PREMIUM = "#b36bff"
-ROW_W, ROW_H = 440, 128
+ROW_W, ROW_H = CARD_W - 40, 128  # the panel is a card of the screens' width
 
 
 def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLeft",
@@ -26,9 +26,13 @@ def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLe
 def entry():
     """A mission: description over its progress, the premium it pays on the right, and
     "Claim" in place of the progress once it is complete."""
-    claim = button("Claim", "Claim", (150, 52), (-86, -36), color=ORANGE, shadow=ORANGE_SHADOW,
+    claim = button("Claim", "Claim", (150, 52), (-86, -34), color=ORANGE, shadow=ORANGE_SHADOW,
                    font_size=28, anchor=(1, 1))
     claim["id"] = "claim"
+    # Up to the reward's token (16 + 96 from the right) with a gap, above the progress and
+    # "Claim": a long description wraps (and shrinks) rather than running under them.
+    desc = label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 18 - 112 - 10, 58), (18, 6), id_="desc")
+    desc["components"][1].update(bestFit=True, minSize=18, maxSize=24)
     return {"name": "MissionEntry", "id": "row", "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, ROW_H)),
         {"type": "Image", "color": "#f3ead9", "cornerRadius": 18, "shadowColor": "#00000033",
@@ -37,8 +41,8 @@ def entry():
          "progressText": "progress", "background": "row", "notCompletedColor": "#f3ead9",
          "completedColor": "#43b047"}],
         "children": [
-            label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 124, 64), (18, 8), id_="desc"),
-            label("Progress", "", 26, (0, 1), (0, 1), (220, 46), (20, -14), font="regular",
+            desc,
+            label("Progress", "", 26, (0, 1), (0, 1), (220, 40), (20, -14), font="regular",
                   id_="progress"),
             {"name": "Reward", "components": [rect((1, 0), (1, 0), (1, 0), (96, 52), (-16, 14))],
              "children": [
@@ -67,14 +71,15 @@ def add_slot():
 
 def popup():
     height = 3 * ROW_H + 2 * 14 + 220
-    return {"name": "MissionPopup", "components": [
-        stretch(),
+    # The panel's own entity shades the screen behind it: a dialog over the loadout or the
+    # results, which takes every press outside its card.
+    shade = dim()["components"]
+    return {"name": "MissionPopup", "components": shade + [
         {"type": "MissionUI", "missionPlace": "place", "missionEntryTemplate": "MissionEntry",
          "addMissionButtonTemplate": "AddMissionSlot", "closeButton": "close"}],
         "children": [
-            dim(),
             {"name": "Panel", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (ROW_W + 40, height)),
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W, height)),
                 {"type": "Image", "color": "#fff8ec", "cornerRadius": 32,
                  "shadowColor": "#00000066", "shadowOffset": [0, 10]}],
              "children": [

@@ -245,9 +245,11 @@ def loadout():
         b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
         row.append(b)
         x += width + 6
-    # The settings popup last, so that it covers everything else (tools/make_store.py writes it).
+    # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
+    # it); the settings popup last, so that it covers everything else (tools/make_store.py).
     return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
                   + row + [best_runs("loadoutBoard"),
+                           {"name": "MissionPopup", "template": "MissionPopup", "active": False},
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 
 
@@ -410,9 +412,11 @@ def board_row(prefix, i, player=False, editable=False, watch=False):
     ui = {"type": "HighscoreUI", "number": tag + "_number", "score": tag + "_score",
           "assistMark": tag + "_assist"}
     if player and editable:
+        # Up to the assist tag (which sits 94 + 64 from the right), and the name a little
+        # smaller when it needs it: the counter keeps its room and a usual name shows whole.
         field = {"name": "NameField", "id": tag + "_field", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [52, 4], "offsetMax": [-196, -4]},
+             "offsetMin": [52, 4], "offsetMax": [-162, -4]},
             {"type": "Image", "color": "#ffffff", "cornerRadius": 12, "shadowColor": "#2f485855",
              "shadowOffset": [0, 2]},
             {"type": "InputField", "characterLimit": NAME_LIMIT, "textComponent": tag + "_text",
@@ -422,7 +426,7 @@ def board_row(prefix, i, player=False, editable=False, watch=False):
                 cell("Placeholder", tag + "_placeholder", (0, 0), (1, 1), ((10, 0), (-54, 0)),
                      "Your name", "MiddleLeft", color="#9aa7b0"),
                 cell("Text", tag + "_text", (0, 0), (1, 1), ((10, 0), (-54, 0)), "", "MiddleLeft",
-                     **NAME),
+                     bestFit=True, minSize=20, maxSize=28, **NAME),
                 # "7/16" while the name is typed: the limit is seen before it is met.
                 cell("Count", tag + "_count", (1, 0), (1, 1), ((-50, 0), (-6, 0)), "", "MiddleRight",
                      color="#7b8a95", size=18)]}

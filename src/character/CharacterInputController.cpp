@@ -224,8 +224,8 @@ float CharacterInputController::SwipeThreshold() {
 }
 
 void CharacterInputController::ReadTouches() {
-    if (Input::touchCount() < 1) return;
-    Touch touch = Input::GetTouch(0);
+    if (Input::gameTouchCount() < 1) return;
+    Touch touch = Input::GetGameTouch(0);
     if (m_IsSwiping) {
         m_SwipeDelta = touch.position - m_StartingTouch;
         if (glm::length(m_SwipeDelta) > SwipeThreshold()) {
@@ -320,7 +320,7 @@ void CharacterInputController::Act(RunAction action) {
 bool CharacterInputController::SlideHeld() const {
     if (m_Control && RunTape::playing()) return RunTape::slideHeld();
     if (!PlayerOptions::Get().holdToSlide) return false;
-    return Input::GetButton("Slide") || (m_TouchSlide && Input::touchCount() > 0);
+    return Input::GetButton("Slide") || (m_TouchSlide && Input::gameTouchCount() > 0);
 }
 
 void CharacterInputController::SetInputEnabled(bool enabled) {

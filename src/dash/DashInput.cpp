@@ -23,11 +23,11 @@ Gesture s_Touch;
 
 void ReadTouch(Gesture& g) {
     g.tapped = false;
-    if (Input::touchCount() < 1) {
+    if (Input::gameTouchCount() < 1) {
         g.held = g.ducking = g.swiped = false;
         return;
     }
-    Touch t = Input::GetTouch(0);
+    Touch t = Input::GetGameTouch(0);
     if (t.phase == TouchPhase::Began) {
         g = Gesture{g.frame, true, false, false, t.position, false};
         return;

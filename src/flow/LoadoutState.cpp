@@ -13,6 +13,7 @@
 #include "flow/GameState.h"
 #include "flow/Helpers.h"
 #include "flow/Leaderboard.h"
+#include "flow/MissionUI.h"
 #include "flow/MusicPlayer.h"
 #include "flow/RuleChoices.h"
 #include "platform/core/Engine.h"
@@ -456,10 +457,16 @@ void LoadoutState::CloseLeaderboard() {
 }
 
 void LoadoutState::OpenMissions() {
-    if (Entity* popup = missionPopup.Get())
-        popup->SetActive(true);
-    else
+    Entity* popup = missionPopup.Get();
+    if (!popup) {
         Log::Warning("Loadout: the screen has no MissionPopup");
+        return;
+    }
+    // Its rows are built from the profile as it is now, not as the last opening left them.
+    if (MissionUI* panel = popup->GetComponent<MissionUI>())
+        panel->Open();
+    else
+        popup->SetActive(true);
 }
 
 void LoadoutState::OpenSettings() {

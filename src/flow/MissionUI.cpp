@@ -11,6 +11,14 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(MissionUI)
 
+namespace {
+// "MissionEntry0", "AddMissionSlot2": each row has a path of its own for the tools that read
+// what the screen drew.
+void NameBySlot(Entity& row, int slot) {
+    row.name += std::to_string(slot);
+}
+}  // namespace
+
 void MissionUI::Awake() {
     if (m_Wired) return;
     m_Wired = true;
@@ -39,11 +47,13 @@ void MissionUI::Open() {
         if (i < static_cast<int>(profile.missions.size())) {
             if (!missionEntryTemplate) continue;
             Entity* row = scene->Instantiate(*missionEntryTemplate.Get(), place);
+            NameBySlot(*row, i);
             if (MissionEntry* entry = row->GetComponent<MissionEntry>())
                 entry->FillWithMission(profile.missions[i].get(), this);
         } else {
             if (!addMissionButtonTemplate) continue;
             Entity* slot = scene->Instantiate(*addMissionButtonTemplate.Get(), place);
+            NameBySlot(*slot, i);
             if (AdsForMission* ads = slot->GetComponent<AdsForMission>()) ads->missionUI = this;
         }
     }

@@ -2,7 +2,7 @@
 """Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
 (390x844): the main menu under a new install's terms notice, the loadout, the store's four
 tabs, the settings popup and its confirmation, the full board (long names, and empty), the run's
-display (with "Bigger text" too), the first run's coach, the pause card and the results after a new best (with the
+display (with "Bigger text" too), the first run's coach, the pause card, the mission panel and the results after a new best (with the
 full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
 First the check itself is shown to catch an overlap and a card that leaves the screen."""
@@ -63,6 +63,13 @@ SCREENS = [
     ("delete data", ["--scene", "Qmx_Runner"], {}, None,
      "@1 wait-state Loadout\n+5 press Settings\n+5 press Delete data\n+10 quit\n",
      ["Delete all progress?", "Yes", "No"]),
+    # The longest descriptions: one wraps beside its progress, one beside "Claim".
+    ("missions", ["--scene", "Qmx_Runner", "--ads", "unavailable"],
+     {"missions": [{"type": 0, "progress": 1234.0, "max": 2000.0, "reward": 4},
+                   {"type": 2, "progress": 100.0, "max": 100.0, "reward": 4},
+                   {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}, None,
+     "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
+     ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Pause and the drawn advert, as a player meets them.
-- Headless: a pause during the run, then a left key and a swipe: later the lane and the
+- Headless: pressing the on-screen Pause does not also jump (a tap on open track does);
+  a pause during the run, then a left key and a swipe: later the lane and the
   distance are what they were at the pause; "Resume" counts 3, 2, 1 (the world still, the keys
   off), then the run moves on and the key works again.
 - In a window without --ads: the run ends, "Second chance" draws our advert (the card is on
@@ -12,12 +13,14 @@ import sys
 import tempfile
 import threading
 
+import replayfile
 from shots import read_png
 
 QMX = sys.argv[1]
 
 
-def run(d, script, *extra, window=False):
+def run(d, script, *extra, window=False, tape=False):
+    """The run's report and its analytics events; with tape, the actions its replay kept."""
     path = os.path.join(d, "script.txt")
     with open(path, "w") as f:
         f.write(script)
@@ -31,6 +34,8 @@ def run(d, script, *extra, window=False):
     r = subprocess.run(args, capture_output=True, text=True, timeout=400)
     assert r.returncode == 0, "exit %d\n%s" % (r.returncode, r.stderr[-3000:])
     events = [json.loads(l)["event"] for l in open(os.path.join(data, "analytics.jsonl"))]
+    if tape:
+        return replayfile.load(os.path.join(data, "replays", "last.qrp")).events
     return json.load(open(report))["run"], events
 
 
@@ -55,6 +60,22 @@ def pause():
     assert resumed["lane"] == at_pause["lane"] - 1, (at_pause, resumed)
 
 
+JUMP, PAUSE, RESUME = 2, 6, 7  # the replay's actions
+
+
+def pause_button_is_no_tap():
+    """Pressing the on-screen Pause is the button's press alone: the run's tape has the pause
+    and the resume but no jump. The same tap on open track does jump."""
+    for what, press, want in (("the Pause button", "press Pause\n+10 press Resume",
+                                [PAUSE, RESUME]),
+                               ("open track", "tap", [JUMP])):
+        with tempfile.TemporaryDirectory() as d:
+            script = START.replace("press Pause", press) + "+100 quit\n"
+            events = run(d, script, tape=True)
+        got = [a for _, a, _ in events if a in (JUMP, PAUSE, RESUME)]
+        assert got == want, (what, events)
+
+
 DIE = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state GameOver 120\n+10 press Second chance\n"
 results = {}
 
@@ -76,6 +97,7 @@ if __name__ == "__main__":
     for t in threads:
         t.start()
     pause()
+    pause_button_is_no_tap()
     for t in threads:
         t.join()
     rep, events = results["skip"]

@@ -7,9 +7,13 @@ each --ads result:
 - a mission completed in the run opens the panel after it; "Claim" pays its premium; "Add
   mission" adds a third mission, "ad_play" counts 1 then 2;
 - three fresh data folders get different first missions; the same seed still plays the same run.
-Every analytics event these runs send is checked against the catalogue's keys and kinds."""
+- the results' "Store" opens over them and a purchase spends its fruit; the loadout's
+  "Missions" opens the panel and a claim there pays.
+Every analytics event these runs send is checked against the catalogue's keys and kinds (read
+from the game's own table), and every entry of the catalogue is sent by one of these runs."""
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -18,24 +22,37 @@ import tempfile
 QMX = sys.argv[1]
 SEED = "7"
 
-# The catalogue: event -> list of (key, kind); kinds as JSON gives them back.
-CATALOGUE = {
-    "post_install_action": [],
-    "game_start": None,  # twice: bare from the loadout, then with the run's choices
-    "level_complete": [("level_index", int)],
-    "game_over": [("coins", int), ("premium", int), ("obstacle_type", str),
-                  ("character_used", str), ("theme_used", str), ("score", int),
-                  ("world_distance", float)],
-    "currency_acquired": [("item_name", str), ("amount", int), ("source", str),
-                          ("new_balance", int), ("type", str)],
-    "currency_spent": [("item_name", str), ("amount", int), ("type", str), ("new_balance", int)],
-    "store_opened": [("type", str)],
-    "ad_offer": [], "ad_start": [], "ad_complete": [], "ad_skip": [],
-    "ad_play": [("distance", float), ("skipped", bool), ("shown", int)],
-    "user_end_session": [("force_exit", bool), ("timer", float)],
-}
-GAME_START_RUN = [("theme", str), ("character", str), ("accessory", str)]
-seen = set()
+# The catalogue, read from the game's own table: a new event there that no run below sends
+# fails this test. Each entry is (name, [(key, kind)]) with kinds as JSON gives them back.
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "services",
+                      "GameAnalytics.h")
+KINDS = {"String": str, "Int": int, "Float": float, "Bool": bool}
+
+
+def read_catalogue(path):
+    text = open(path).read()
+    enum = re.search(r"enum class GameEvent \{([^}]*)\}", text)
+    assert enum, "no GameEvent enum in " + path
+    count = [n.strip() for n in enum.group(1).split(",") if n.strip()].index("Count")
+    table = re.search(r"k_Catalogue\{\{(.*?)\}\};", text, re.S)
+    assert table, "no k_Catalogue table in " + path
+    tokens = re.findall(r'"(\w+)"|K::(\w+)|\b(\d+)\b', table.group(1))
+    entries, i = [], 0
+    while i < len(tokens):
+        name, params = tokens[i][0], []
+        n = int(tokens[i + 1][2])
+        for j in range(n):
+            key, kind = tokens[i + 2 + 2 * j][0], tokens[i + 3 + 2 * j][1]
+            assert key and kind in KINDS, (name, tokens[i + 2 + 2 * j:i + 4 + 2 * j])
+            params.append((key, KINDS[kind]))
+        entries.append((name, params))
+        i += 2 + 2 * n
+    assert name and len(entries) == count, "read %d entries, the enum has %d" % (len(entries), count)
+    return entries
+
+
+CATALOGUE = read_catalogue(HEADER)
+seen = set()  # indices into CATALOGUE of the entries some run sent
 
 
 def checked_events(data):
@@ -45,12 +62,12 @@ def checked_events(data):
         for line in f:
             e = dict(json.loads(line, object_pairs_hook=list))
             name, params = e["event"], e.get("params", [])
-            expected = CATALOGUE[name]
-            if name == "game_start":
-                expected = GAME_START_RUN if params else []
             got = [(k, type(v)) for k, v in params]
-            assert got == expected, "%s: %r, catalogue %r" % (name, got, expected)
-            seen.add(name)
+            same_name = [i for i, (n, _) in enumerate(CATALOGUE) if n == name]
+            assert same_name, "%s is not in the catalogue" % name
+            match = [i for i in same_name if CATALOGUE[i][1] == got]
+            assert match, "%s: %r, catalogue %r" % (name, got, [CATALOGUE[i][1] for i in same_name])
+            seen.add(match[0])
             out.append({"event": name, "params": dict(params)})
     return out
 
@@ -108,6 +125,8 @@ def second_chance():
         assert rep["run"]["coins"] == first["run"]["coins"], (rep, first)
         assert [e["event"] for e in events if e["event"].startswith("ad_")] == \
             ["ad_offer", "ad_start", "ad_complete"], events
+        # Going on is no fresh run: the track reports no second start with the run's choices.
+        assert len([e for e in names(events, "game_start") if e["params"]]) == 1, events
     # ...to the end: the results credit the whole run once, offer nothing, record one score.
     with tempfile.TemporaryDirectory() as d:
         rep, events, log, data = run(d, DIE + """+5 press Second chance
@@ -152,9 +171,10 @@ def no_second_chance():
             assert failed == (ads == "failed"), (ads, log[-2000:])
 
 
-def with_missions(d):
-    """A profile whose pickup mission is one fruit short (it completes in the run) beside a
-    multiplier mission out of reach. Returns the premium it starts with."""
+def with_missions(d, picked=999.0):
+    """A profile whose pickup mission is one fruit short (it completes in the run; or as many
+    fruit as picked) beside a multiplier mission out of reach. Returns the premium it starts
+    with."""
     data = os.path.join(d, "data")
     run(d, "@3 quit\n")
     raw = bytearray(open(os.path.join(data, "save.bin"), "rb").read())
@@ -164,10 +184,10 @@ def with_missions(d):
     old = block(p["missions"])
     at = raw.rfind(old)
     assert at > 0, "missions block not found"
-    raw[at:at + len(old)] = block([{"type": 1, "progress": 999.0, "max": 1000.0, "reward": 1},
+    raw[at:at + len(old)] = block([{"type": 1, "progress": picked, "max": 1000.0, "reward": 1},
                                    {"type": 4, "progress": 0.0, "max": 10.0, "reward": 4}])
     open(os.path.join(data, "save.bin"), "wb").write(bytes(raw))
-    assert profile(data)["missions"][0]["progress"] == 999.0
+    assert profile(data)["missions"][0]["progress"] == picked
     return p["premium"]
 
 
@@ -216,8 +236,8 @@ def from_the_menu():
                             "3000", "--track-seed", SEED, "--data-dir", data],
                            capture_output=True, text=True, timeout=300)
         assert r.returncode == 0, r.stderr[-2000:]
-        checked_events(data)
-        assert {"post_install_action", "level_complete"} <= seen, seen
+        sent = {e["event"] for e in checked_events(data)}
+        assert {"post_install_action", "level_complete"} <= sent, sent
 
 
 def fresh_profiles():
@@ -229,14 +249,62 @@ def fresh_profiles():
     assert len(set(firsts)) > 1, "three new profiles, the same first missions: %r" % firsts
 
 
+def store_from_the_results():
+    """The results' "Store": it opens over them, a purchase spends fruit already saved, and on
+    closing the results are back; leaving them then credits the run's fruit on top."""
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        run(d, "@3 quit\n")
+        with open(os.path.join(d, "rich.json"), "w") as f:
+            json.dump({"coins": 300}, f)
+        w = subprocess.run([QMX, "profile", "write", os.path.join(d, "rich.json"), "--data-dir",
+                            data], capture_output=True, text=True, timeout=60)
+        assert w.returncode == 0, w.stderr
+        rep, events, _, data = run(d, DIE + """+5 press Store
++5 press Buy in Magnet
++5 press Close
++5 wait-state GameOver
++5 press Run again
++0 wait-state Game
++5 quit
+""", ads="unavailable")
+        assert rep["topState"] == "Game", rep
+        assert [e["params"] for e in names(events, "store_opened")] == [{"type": "soft"}], events
+        spent = [e["params"] for e in names(events, "currency_spent")]
+        assert spent == [{"item_name": "Magnet", "amount": 250, "type": "soft",
+                          "new_balance": 50}], spent
+        fruit = sum(e["params"]["amount"] for e in names(events, "currency_acquired")
+                    if e["params"]["item_name"] == "fruit")
+        assert profile(data)["coins"] == 50 + fruit, (profile(data)["coins"], fruit)
+
+
+def missions_from_the_loadout():
+    """The loadout's "Missions" opens the same panel: a claim there pays and tops up to two."""
+    with tempfile.TemporaryDirectory() as d:
+        premium = with_missions(d, picked=1000.0)
+        _, events, _, data = run(d, """@3 wait-state Loadout
++5 press Missions
++5 press Claim
++5 press Close
++5 wait-state Loadout
++5 quit
+""")
+        after = profile(data)
+        assert after["premium"] == premium + 1, (premium, after["premium"])
+        assert len(after["missions"]) == 2 and after["missions"][0]["type"] == 4, after["missions"]
+        assert not names(events, "currency_acquired"), events  # a claim is no run's earnings
+
+
 if __name__ == "__main__":
     second_chance()
     no_second_chance()
     mission_panel()
     fresh_profiles()
     from_the_menu()
-    # The store's own events ("store_opened", "currency_spent") come with the store scene.
-    for name in ("post_install_action", "level_complete", "game_start", "game_over", "currency_acquired", "ad_offer", "ad_start",
-                 "ad_complete", "ad_skip", "ad_play", "user_end_session"):
-        assert name in seen, "no %s in these runs" % name
-    print("second chance, adverts and missions: ok")
+    store_from_the_results()
+    missions_from_the_loadout()
+    # Over all the runs above, every entry of the catalogue was sent at least once.
+    missing = ["%s %s" % (CATALOGUE[i][0], [k for k, _ in CATALOGUE[i][1]])
+               for i in range(len(CATALOGUE)) if i not in seen]
+    assert not missing, "never sent by these runs: %s" % missing
+    print("second chance, adverts and missions: ok (%d catalogue entries sent)" % len(seen))

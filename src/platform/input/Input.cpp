@@ -46,6 +46,21 @@ Touch Input::GetTouch(int index) {
     return s->TouchAt(index);
 }
 
+int Input::gameTouchCount() {
+    InputSystem* s = Sys();
+    int n = 0;
+    for (int i = 0; s && i < s->TouchCount(); ++i)
+        if (!s->TouchAt(i).onUI) ++n;
+    return n;
+}
+
+Touch Input::GetGameTouch(int index) {
+    InputSystem* s = Sys();
+    for (int i = 0; s && i < s->TouchCount(); ++i)
+        if (!s->TouchAt(i).onUI && index-- == 0) return s->TouchAt(i);
+    return Touch{};
+}
+
 bool Input::GetKey(Key key) {
     return Sys() && Sys()->KeyHeld(key);
 }

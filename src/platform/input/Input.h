@@ -5,8 +5,10 @@
 //
 // Coordinates: screen pixels (Screen::width x Screen::height), origin bottom-left, y up.
 // Touches: the mouse dragging with the left button is one touch (fingerId 0); browser
-// fingers, scripted taps and swipes and the bot are touches too. The primary pointer
-// (mouse button 0) is down while at least one touch is, and sits at the oldest touch.
+// fingers, scripted taps and swipes and the bot are touches too. A touch that begins on a UI
+// control is marked `onUI` (InputSystem::pointerOnUI decides) and left out of the game's. The
+// primary pointer (mouse button 0) is down while at least one touch is, and sits at the oldest
+// touch.
 //
 // A press and release that arrive within one frame are seen over two frames (down, then
 // up), so a quick click or key tap is never lost. Likewise a touch that begins and moves
@@ -40,6 +42,8 @@ struct Touch {
     glm::vec2 position{0.0f};
     glm::vec2 deltaPosition{0.0f};  // since the last frame
     TouchPhase phase = TouchPhase::Began;
+    // It began on a UI control: the UI's press, not a tap or swipe for the game world.
+    bool onUI = false;
 };
 
 // Appends one code point as UTF-8.
@@ -52,6 +56,10 @@ public:
     // --- touches (ended and canceled touches are listed for the frame they end in)
     static int touchCount();
     static Touch GetTouch(int index);
+    // The touches the game world reads as taps and swipes: those not begun on a UI control
+    // (a press on a button is the button's alone, for as long as that finger stays down).
+    static int gameTouchCount();
+    static Touch GetGameTouch(int index);
 
     // --- keys
     static bool GetKey(Key key);

@@ -65,6 +65,8 @@ InputSystem::~InputSystem() {
     delete m_VirtualPad;
 }
 
+std::function<bool(glm::vec2)> InputSystem::pointerOnUI;
+
 InputSystem* InputSystem::Current() {
     return s_Current;
 }
@@ -251,6 +253,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             t.position = e.position;
             t.deltaPosition = {0.0f, 0.0f};
             t.phase = TouchPhase::Began;
+            t.onUI = pointerOnUI && pointerOnUI(e.position);
             m_TouchChanged[m_TouchCount] = true;
             ++m_TouchCount;
             return true;

@@ -48,6 +48,9 @@ public:
     static std::vector<GamepadSource*>& PlatformGamepads();
     // Run by every new system once it is current (the game binds its actions there).
     static std::vector<std::function<void(InputSystem&)>>& CreatedHooks();
+    // Whether a touch beginning at p (screen pixels, bottom-left) lands on a UI control, as
+    // the player saw the screen; set by the UI toolkit. Such a touch is marked `onUI`.
+    static std::function<bool(glm::vec2)> pointerOnUI;
     // Gamepad back ends (not owned); the virtual pad is always there, after them.
     void AddGamepadSource(GamepadSource* source);
     void RemoveGamepadSource(GamepadSource* source);

@@ -1,12 +1,15 @@
 // The UI's link to the input module: each frame's pointer, typed text and editing keys go to
 // the UI system, and scripted input finds controls, types and moves sliders through it.
-// Input has its origin at the bottom-left (y up); the UI and the overlay at the top-left.
+// A touch that begins on a control is marked as the UI's, so the game world does not also
+// take it for a tap. Input has its origin at the bottom-left (y up); the UI and the overlay at
+// the top-left.
 #include "platform/ui/UIInput.h"
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Screen.h"
 #include "platform/data/Json.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/services/Probes.h"
 #include "platform/ui/UISystem.h"
@@ -95,6 +98,11 @@ void PumpInput(UISystem& ui) {
     if (!typing && !pointer && Input::anyKeyDown()) ui.ShowFocus();
 }
 
+bool PointerOnControl(glm::vec2 p) {
+    UISystem* ui = UISystem::Get();
+    return ui && ui->IsOnControl(Flip(p));
+}
+
 namespace {
 
 // {"screen": [w, h], "insets": [top, right, bottom, left], "controls": [{name, label, rect}],
@@ -124,6 +132,8 @@ std::string LayoutProbe() {
 
 void Install() {
     UISystem::inputPump = PumpInput;
+    // A press on a button is the button's: the runner must not also jump or swipe from it.
+    InputSystem::pointerOnUI = PointerOnControl;
     Probes::Set("uiLayout", LayoutProbe);
     ScriptTargets::findControl = [](const std::string& text,
                                     const std::string& within) -> std::optional<glm::vec2> {

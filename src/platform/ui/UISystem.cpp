@@ -187,6 +187,15 @@ Selectable* UISystem::ControlAt(glm::vec2 p) const {
     return nullptr;
 }
 
+bool UISystem::IsOnControl(glm::vec2 p) const {
+    Graphic* g = Raycast(p);
+    for (Entity* e = g ? g->GetEntity() : nullptr; e; e = e->Parent())
+        for (const auto& owned : e->Components())
+            if (auto* s = KindCast<Selectable>(owned.get()); s && s->IsActiveAndEnabled())
+                return true;
+    return false;
+}
+
 void UISystem::Select(Selectable* s) {
     Selectable* old = m_Selected.Get();
     if (old == s) return;

@@ -69,8 +69,11 @@ public:
     Graphic* Raycast(glm::vec2 p) const;
     // The control a press at p would reach (nullptr when none or blocked).
     Selectable* ControlAt(glm::vec2 p) const;
-    // Whether p is over any UI that takes the pointer (gameplay ignores such touches).
+    // Whether p is over any UI that takes the pointer.
     bool IsPointerOverUI(glm::vec2 p) const { return Raycast(p) != nullptr; }
+    // Whether a press at p lands on a control, enabled or not (the game world then ignores
+    // that touch: a tap on a greyed-out button is not a jump either).
+    bool IsOnControl(glm::vec2 p) const;
     Selectable* Selected() const { return m_Selected.Get(); }
     void Select(Selectable* s);
     // Whether Escape was used by the UI this frame (closing a list, cancelling an edit).

@@ -384,4 +384,74 @@ TEST_F(UITest, ContentCallsRunRegisteredMethodsByName) {
     }
 }
 
+// A press on a control is the UI's alone: the touch is left out of the game world's touches
+// for its whole life (so a runner does not also jump from it), while the button still clicks.
+// A touch begun anywhere else stays the game's, even when it slides onto a control.
+TEST_F(UITest, ATouchBegunOnAControlIsNotTheGameWorlds) {
+    InputSystem input;
+    engine->AddSystem(&input);
+    UISystem::inputPump = PumpInput;
+    InputSystem::pointerOnUI = PointerOnControl;
+    Entity* canvas = MakeCanvas();
+    int clicks = 0;
+    MakeButton(canvas, "Pause", 0, 0, 100, 100, &clicks);
+    MakeButton(canvas, "Greyed", 200, 0, 100, 100, nullptr)->interactable = false;
+    Entity* card = scene->CreateEntity("Card", canvas);
+    Place(card, 400, 0, 100, 100);
+    card->AddComponent<UIImage>();
+    Frames(1);
+    auto screen = [](glm::vec2 ui) { return glm::vec2(ui.x, 720.0f - ui.y); };
+    struct Case {
+        const char* where;
+        glm::vec2 at;  // UI pixels
+        bool game;     // the game world sees the touch
+        int clicks;    // the button's clicks after it
+    } cases[] = {
+        {"the button", {50, 50}, false, 1},
+        {"a greyed-out button", {250, 50}, false, 1},
+        {"a card that is no control", {450, 50}, true, 1},
+        {"open screen", {800, 400}, true, 1},
+    };
+    for (const Case& c : cases) {
+        input.Queue().PointerDown(0, screen(c.at));
+        Frames(1);
+        ASSERT_EQ(Input::touchCount(), 1) << c.where;
+        EXPECT_EQ(Input::GetTouch(0).onUI, !c.game) << c.where;
+        EXPECT_EQ(Input::gameTouchCount(), c.game ? 1 : 0) << c.where;
+        EXPECT_TRUE(Input::GetMouseButtonDown(0)) << c.where << ": the UI still sees the press";
+        input.Queue().PointerUp(0, screen(c.at));
+        Frames(1);
+        ASSERT_EQ(Input::touchCount(), 1) << c.where;
+        EXPECT_EQ(Input::gameTouchCount(), c.game ? 1 : 0) << c.where << ": its release too";
+        if (c.game) EXPECT_EQ(Input::GetGameTouch(0).phase, TouchPhase::Ended) << c.where;
+        EXPECT_EQ(clicks, c.clicks) << c.where;
+    }
+
+    // Begun on open screen and slid onto the button: a swipe of the game's, no click.
+    input.Queue().PointerDown(0, screen({800, 50}));
+    Frames(1);
+    input.Queue().PointerMove(0, screen({50, 50}));
+    Frames(1);
+    EXPECT_EQ(Input::gameTouchCount(), 1);
+    input.Queue().PointerUp(0, screen({50, 50}));
+    Frames(1);
+    EXPECT_EQ(Input::gameTouchCount(), 1);
+    EXPECT_EQ(clicks, 1);
+    Frames(1);
+
+    // Two fingers: one steering on open screen, one on the button. The game's first touch is
+    // the steering one, whichever began first.
+    input.Queue().PointerDown(3, screen({50, 50}));
+    input.Queue().PointerDown(4, screen({800, 400}));
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 2);
+    ASSERT_EQ(Input::gameTouchCount(), 1);
+    EXPECT_EQ(Input::GetGameTouch(0).fingerId, 4);
+    EXPECT_EQ(Input::GetGameTouch(1).fingerId, 0) << "past the end: no touch";
+
+    InputSystem::pointerOnUI = nullptr;
+    UISystem::inputPump = nullptr;
+    engine->RemoveSystem(&input);
+}
+
 }  // namespace qmx::test
