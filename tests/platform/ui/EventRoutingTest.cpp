@@ -423,7 +423,9 @@ TEST_F(UITest, ATouchBegunOnAControlIsNotTheGameWorlds) {
         Frames(1);
         ASSERT_EQ(Input::touchCount(), 1) << c.where;
         EXPECT_EQ(Input::gameTouchCount(), c.game ? 1 : 0) << c.where << ": its release too";
-        if (c.game) EXPECT_EQ(Input::GetGameTouch(0).phase, TouchPhase::Ended) << c.where;
+        if (c.game) {
+            EXPECT_EQ(Input::GetGameTouch(0).phase, TouchPhase::Ended) << c.where;
+        }
         EXPECT_EQ(clicks, c.clicks) << c.where;
     }
 
