@@ -87,16 +87,19 @@ void ControlsPage::Update() {
     if (m_Awaiting.empty()) return;
     // The key pressed now is the action's, not the menus'.
     if (UISystem* ui = UISystem::Get()) ui->SwallowKeys();
+    // Escape, or a pad's B: a player without a keyboard is never stuck here.
+    if (Input::GetButtonDown("UICancel")) {
+        m_Awaiting.clear();
+        if (Button* b = closeButton.Get()) b->interactable = true;
+        Refresh();
+        return;
+    }
     for (int i = 1; i < k_KeyCount; ++i) {
         Key k = static_cast<Key>(i);
         if (!Input::GetKeyDown(k)) continue;
         std::string action = m_Awaiting;
         m_Awaiting.clear();
         if (Button* b = closeButton.Get()) b->interactable = true;
-        if (k == Key::Escape) {
-            Refresh();
-            return;
-        }
         PlayerOptions::Get().keys[action] = {k};
         Changed();
         return;

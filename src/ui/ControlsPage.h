@@ -1,9 +1,9 @@
 #pragma once
 // The "Controls" page: each runner action with its keys and gamepad buttons, and a key button
-// per action that takes the next key pressed as the action's key (Escape gives up). A key
-// bound to two actions shows on both rows; "Reset" restores the default keys; the touch
-// layout button switches between the two swipe layouts. Changes are saved to settings.json
-// and put into effect at once.
+// per action that takes the next key pressed as the action's key (Escape, or a pad's B, gives
+// up). A key bound to two actions shows on both rows; "Reset" restores the default keys; the
+// touch layout button switches between the two swipe layouts. Changes are saved to
+// settings.json and put into effect at once.
 //
 // Rows: children of `rows` named by action ("Jump"), each with children "Keys" (a Button with
 // a Text), "Pad" (Text) and "Conflict" (Text).

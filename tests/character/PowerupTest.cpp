@@ -1,6 +1,8 @@
 // Power-ups on a real run: the run screen ticks them (icons with time bars), the runner picks
 // them up on the track or uses the one held in reserve, and the catalog is loaded by the game
 // manager and read by the track.
+#include <functional>
+
 #include "RunnerFixture.h"
 #include "character/CoinMagnet.h"
 #include "character/ExtraLife.h"
@@ -9,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/PowerupIcon.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -323,6 +326,38 @@ TEST_F(PowerupTest, TheReserveShowsOnItsButtonAndIsUsedFromIt) {
     Step(1);
     EXPECT_FALSE(use->ActiveSelf());
     EXPECT_TRUE(collider()->IsInvincible());
+}
+
+// The reserve by its key (E) and by the pad's right shoulder, as by its button.
+TEST_F(PowerupTest, TheReserveIsUsedByItsKeyAndByThePadsShoulder) {
+    Build();
+    VirtualPad& pad = input.VirtualGamepad();
+    pad.Connect(true);
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+    } cases[] = {
+        {"E", [&] { input.Queue().KeyDown(Key::E); }},
+        {"right bumper", [&] { pad.Press(PadButton::RightBumper); }},
+    };
+    for (const Case& c : cases) {
+        Consumable* held = Copy("Magnet");
+        held->GetEntity()->SetActive(false);
+        controller->inventory = held;
+        Step(1);
+        ASSERT_TRUE(use->ActiveSelf()) << c.what;
+        // Another button of the pad does not use it.
+        pad.Press(PadButton::LeftBumper);
+        Step(1);
+        EXPECT_EQ(controller->inventory.Get(), held) << c.what;
+        c.press();
+        Step(1);
+        input.Queue().KeyUp(Key::E);
+        EXPECT_FALSE(controller->inventory.Get()) << c.what;
+        EXPECT_EQ(Active(), std::vector<Consumable*>{held}) << c.what;
+        controller->CleanConsumable();
+        Step(1);
+    }
 }
 
 TEST_F(PowerupTest, AnUnusedReserveGoesBackToTheStock) {

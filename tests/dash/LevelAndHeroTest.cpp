@@ -1,8 +1,11 @@
+#include <functional>
+
 #include "DashFixture.h"
 #include "dash/JumpControl.h"
 #include "dash/MoveRelatively.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/physics/2d/Physics2D.h"
 
 namespace qmx::dash::test {
@@ -126,6 +129,37 @@ TEST_F(DashTest, TapJumpsAndUpAxisJumps) {
     Key(Key::Up, true);
     Frames(1);
     EXPECT_FALSE(jd->grounded);
+}
+
+// A gamepad plays it through the same controls: A jumps, the d-pad or the stick pushed down
+// ducks (and letting go stands up again).
+TEST_F(DashTest, APadsAJumpsAndItsDpadOrStickDownDucks) {
+    MakeAll();
+    VirtualPad& pad = input.VirtualGamepad();
+    pad.Connect(true);
+    Frames(1);
+    pad.Press(PadButton::A);
+    Frames(1);
+    EXPECT_FALSE(jd->grounded) << "A jumps";
+    for (int i = 0; i < 60 && !jd->grounded; ++i) Frames(1);
+    ASSERT_TRUE(jd->grounded);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> push;
+    } cases[] = {
+        {"d-pad down", [&](bool down) { pad.Hold(PadButton::DpadDown, down); }},
+        {"stick down", [&](bool down) { pad.SetAxis(PadAxis::LeftY, down ? -0.9f : 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        c.push(true);
+        Frames(3);
+        EXPECT_TRUE(jd->ducking) << c.what;
+        EXPECT_TRUE(jd->duckingCollider->Enabled()) << c.what;
+        EXPECT_TRUE(jd->grounded) << c.what << ": ducking is no jump";
+        c.push(false);
+        Frames(10);
+        EXPECT_FALSE(jd->ducking) << c.what;
+    }
 }
 
 // By touch: a swipe down ducks for as long as the finger stays down and never jumps; a swipe up

@@ -4,6 +4,7 @@
 #include "dash/Scores.h"
 #include "dash/TimeOfDay.h"
 #include "platform/render/ColorCurves.h"
+#include "platform/services/Comfort.h"
 
 namespace qmx::dash::test {
 namespace {
@@ -182,6 +183,30 @@ TEST_F(ScoreTest, MoonShowsItsPhasesInOrderOneANight) {
     EXPECT_FLOAT_EQ(sprite->color.r, 0.73333335f);
 }
 
+// "Reduce motion": the hundreds stand still for as long as the flashing would last.
+TEST_F(ScoreTest, WithReduceMotionTheHundredsStandStillInsteadOfFlashing) {
+    MakeAll();
+    Scores* s = MakeScores();
+    Frames(1);
+    glm::vec3 home = s->score->GetEntity()->Position();
+    auto flashVisible = [&] { return s->flashScore->GetEntity()->Position() == home; };
+    auto scoreVisible = [&] { return s->score->GetEntity()->Position() == home; };
+    Comfort::reduceMotion = true;
+    s->flashScore->SetValue(100);
+    s->FlashScore();
+    int shown = 0;
+    for (int second = 0; second < 19; ++second) {
+        Frames(second == 0 ? 15 : 30);
+        EXPECT_FALSE(scoreVisible()) << second;
+        if (flashVisible()) ++shown;
+    }
+    Comfort::reduceMotion = false;
+    EXPECT_EQ(shown, 19) << "never hidden: no blinking";
+    Frames(30);
+    EXPECT_TRUE(scoreVisible());
+    EXPECT_FALSE(flashVisible());
+}
+
 }  // namespace
 }  // namespace qmx::dash::test
 
@@ -218,6 +243,35 @@ TEST_F(DashTest, NightInvertsTheScreenThroughTheCurveKeysAndLeavingRestoresThem)
     // Full night inverts: black becomes white.
     EXPECT_FLOAT_EQ(ColorCurves::red.Evaluate(0.0f), 1.0f);
     EXPECT_FLOAT_EQ(ColorCurves::red.Evaluate(1.0f), 0.0f);
+    engine->Destroy(sky);
+    Frames(1);
+    ColorCurves::Table table;
+    ColorCurves::Bake(table);
+    EXPECT_TRUE(ColorCurves::IsIdentity(table));
+}
+
+// "Reduce motion": the night only dims the screen, never swapping dark and light.
+TEST_F(DashTest, WithReduceMotionTheNightDimsInsteadOfInverting) {
+    ColorCurves::Reset();
+    Comfort::reduceMotion = true;
+    Entity* sky = engine->CreateEntity("Sky");
+    auto* tod = sky->AddComponent<TimeOfDay>();
+    auto* swap = sky->AddComponent<SwapColorsAtNight>();
+    swap->timeOfDay = tod;
+    swap->invertScreenColour = true;
+    Frames(1);
+    for (float darkness : {0.0f, 0.5f, 1.0f}) {
+        tod->timeOfDay = darkness;
+        tod->fadePerSecond = 0.0f;
+        Frames(1);
+        for (const AnimationCurve* curve :
+             {&ColorCurves::red, &ColorCurves::green, &ColorCurves::blue}) {
+            EXPECT_FLOAT_EQ(curve->Evaluate(0.0f), 0.0f) << darkness << ": black stays black";
+            EXPECT_FLOAT_EQ(curve->Evaluate(1.0f), 1.0f - 0.45f * darkness) << darkness;
+            EXPECT_GT(curve->Evaluate(1.0f), curve->Evaluate(0.0f)) << "never inverted";
+        }
+    }
+    Comfort::reduceMotion = false;
     engine->Destroy(sky);
     Frames(1);
     ColorCurves::Table table;

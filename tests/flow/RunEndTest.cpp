@@ -2,6 +2,7 @@
 // screen shows it once and stops the world; two seconds of game time later the results are on
 // top; leaving them credits the run, records the score under the typed name and starts again.
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "../character/RunnerFixture.h"
@@ -9,6 +10,7 @@
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
 #include "flow/Leaderboard.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
@@ -506,6 +508,38 @@ TEST_F(RunEndTest, APauseStopsTheWorldAndTheControlsAndResumePutsBackWhatMoved) 
     engine->BroadcastApplicationPause(false);
     EXPECT_TRUE(game->IsPaused());
     game->Resume();
+}
+
+// The pause a player reaches without the screen: the pause key, a pad's Start, and a pad pulled
+// out mid-run (it may have been the only way to play).
+TEST_F(RunEndTest, PauseKeyPadStartAndAnUnpluggedPadEachPauseTheRun) {
+    Build();
+    VirtualPad& pad = input.VirtualGamepad();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"P", [&] { input.Queue().KeyDown(Key::P); }},
+        {"Start", [&] { pad.Press(PadButton::Start); }},
+        {"pad pulled out", [&] { pad.Connect(false); }},
+    };
+    for (const Case& c : cases) {
+        pad.Connect(true);
+        Step(5);
+        ASSERT_FALSE(game->IsPaused()) << c.what;
+        ASSERT_TRUE(track->isMoving()) << c.what;
+        c.act();
+        Frames(1);
+        input.Queue().KeyUp(Key::P);
+        EXPECT_TRUE(game->IsPaused()) << c.what;
+        EXPECT_FALSE(track->isMoving()) << c.what;
+        game->Resume();
+        for (int i = 0; i < 200 && game->IsResuming(); ++i) Frames(1);
+    }
+    // A pad that stays out pauses once: resumed, the run goes on without it.
+    Step(5);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(track->isMoving());
 }
 
 TEST_F(RunEndTest, APauseDuringTheCountdownLeavesTheStartToTheCountdown) {

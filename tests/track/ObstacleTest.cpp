@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "TrackFixture.h"
@@ -7,6 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "profile/PlayerOptions.h"
+#include "track/HazardMarking.h"
 #include "track/Missile.h"
 #include "track/Obstacle.h"
 #include "track/PatrollingObstacle.h"
@@ -160,6 +164,81 @@ TEST_F(ObstacleTest, PatrolLoopsItsSoundAndAHitPlaysTheHitSound) {
     EXPECT_TRUE(audio->isPlaying());
     EXPECT_FALSE(audio->loop);
     EXPECT_EQ(audio->clip, w->GetComponent<PatrollingObstacle>()->impactedSound);
+}
+
+// "Hazard outlines": what the collider asks of the runner decides the cue (up for a jump over
+// a low all-lane barrier, down for a slide under a high one, a diamond for the rest), and every
+// visible part gets one dark rim; only obstacles placed with the option on are marked.
+TEST_F(ObstacleTest, HazardOutlinesRimEveryPartAndCueWhatToDo) {
+    struct Case {
+        const char* what;
+        const char* box;  // the collider's "center" and "size"
+        HazardCue cue;
+    } cases[] = {
+        {"low, all lanes", R"("center": [0, 0.4, 0], "size": [4, 0.8, 0.5])", HazardCue::Jump},
+        {"high", R"("center": [0, 1.6, 0], "size": [4, 1.6, 0.5])", HazardCue::Slide},
+        {"low, one lane", R"("center": [0, 0.4, 0], "size": [0.8, 0.8, 0.8])", HazardCue::Dodge},
+        {"tall, one lane", R"("center": [0, 1, 0], "size": [0.8, 2, 0.8])", HazardCue::Dodge},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string("Marked ") + c.what;
+        GlobalTemplate(
+            name, std::string(R"({"layer": 9, "components": [{"type": "BoxCollider", )") + c.box +
+                      R"(}], "children": [
+            {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+            {"name": "Top", "children": [{"name": "Cap", "components": [
+                {"type": "MeshRenderer", "mesh": "sphere"}]}]}]})");
+        Entity* o = scene->Instantiate(*TemplateLibrary::Get().Find(name));
+        EXPECT_EQ(CueFor(*o), c.cue) << c.what;
+        MarkHazard(*o);
+        MarkHazard(*o);  // twice marks once
+        std::vector<MeshRenderer*> parts;
+        o->GetComponentsInChildren(parts, true);
+        int rims = 0, cues = 0;
+        for (MeshRenderer* mr : parts) {
+            if (mr->GetEntity()->name == "Rim") {
+                ++rims;
+                EXPECT_TRUE(mr->material.backFaces) << c.what;
+                EXPECT_LT(mr->material.color.r, 0.2f) << c.what << ": a dark rim";
+                EXPECT_GT(mr->GetEntity()->LocalScale().x, 1.0f) << c.what;
+            }
+            if (mr->GetEntity()->name == "HazardCue") {
+                ++cues;
+                EXPECT_EQ(mr->mesh, c.cue == HazardCue::Dodge ? "box" : "cone") << c.what;
+                EXPECT_GT(mr->GetEntity()->LocalPosition().y, 0.0f) << c.what;
+                // A cone up for a jump, turned over for a slide; a box on its corner for a dodge.
+                glm::vec3 up = mr->GetEntity()->LocalRotation() * glm::vec3(0, 1, 0);
+                float expected = c.cue == HazardCue::Jump    ? 1.0f
+                                 : c.cue == HazardCue::Slide ? -1.0f
+                                                             : std::sqrt(0.5f);
+                EXPECT_NEAR(up.y, expected, 1e-3f) << c.what;
+            }
+        }
+        EXPECT_EQ(cues, 1) << c.what;
+        EXPECT_EQ(rims, 3) << c.what << ": the body, the cap and the cue";
+        engine->Destroy(o);
+    }
+
+    // On the track: the option marks what is placed from then on, and nothing before.
+    StraightSegment("WithBlock", 20, R"(["Block"])", "[0.5]");
+    Theme("T", R"([{"length": 100000, "templateList": ["WithBlock"]}])");
+    Load({"T"});
+    auto cued = [&](TrackSegment* seg) {
+        int n = 0;
+        for (Entity* e : Placed(seg)) n += e->FindChild("HazardCue") ? 1 : 0;
+        return n;
+    };
+    PlayerOptions::Get().hazardOutlines = true;
+    Begin("T");
+    Countdown();
+    TrackSegment* seg = track->segments()[2];  // the first with obstacles
+    ASSERT_FALSE(Placed(seg).empty());
+    EXPECT_EQ(cued(seg), static_cast<int>(Placed(seg).size()));
+    PlayerOptions::Get().hazardOutlines = false;
+    TrackSegment* last = track->segments().back();
+    while (track->segments().back() == last) Frames(1);
+    EXPECT_EQ(cued(track->segments().back()), 0);
+    PlayerOptions::Get() = PlayerOptions{};
 }
 
 TEST_F(ObstacleTest, WarningRecognisesOnlyPteroInstancesOnTheObstacleLayer) {

@@ -4,15 +4,22 @@
 // and the notice's accept and refuse.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../platform/ui/UIFixture.h"
 #include "../profile/TempDataDir.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/data/Template.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIInput.h"
+#include "profile/ControlActions.h"
 #include "profile/OptionsApply.h"
 #include "profile/PlayerOptions.h"
+#include "ui/ControlsPage.h"
 #include "ui/settings/LicenceDisplayer.h"
 #include "ui/settings/SettingPopup.h"
 #include "ui/settings/VolumeScale.h"
@@ -186,6 +193,91 @@ TEST_F(SettingsPopupTest, TheOptionPagesOpenAboveThePopupAndSaveWhatChanges) {
         EXPECT_FALSE(panel->ActiveSelf());
         EXPECT_TRUE(popup->ActiveSelf());
     }
+    PlayerOptions::Get() = PlayerOptions{};
+    ApplyPlayerOptions(PlayerOptions::Get());
+}
+
+// The Controls page as the game's template lays it out: a key button waits for the next key
+// and binds it (saved at once); a key two actions share shows on both rows; Escape on the
+// keyboard or B on a pad gives up waiting (a pad-only player must not be stuck there), with
+// the key unchanged and the page's Close usable again; "Reset" restores the defaults.
+TEST_F(SettingsPopupTest, TheControlsPageRebindsShowsClashesGivesUpOnEscapeOrBAndResets) {
+    PlayerOptions::Load(data.path);
+    InputSystem input;
+    VirtualPad& pad = input.VirtualGamepad();
+    pad.Connect(true);
+    engine->AddSystem(&input);
+    UISystem::inputPump = PumpInput;
+    Entity* panel = Instance("ControlsPanel");
+    panel->SetActive(true);
+    Frames(1);
+    auto* page = panel->GetComponentInChildren<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    Entity* rows = panel->FindChild("ControlsWindow")->FindChild("Rows");
+    auto shown = [&](const char* action, const char* child) {
+        Entity* row = rows->FindChild(action);
+        Entity* e = std::string(child) == "Keys"
+                        ? row->FindChild(std::string("Key") + action)->FindChild("Keys")
+                        : row->FindChild(child);
+        return e->GetComponent<Text>()->text;
+    };
+    Button* close = panel->FindChild("ControlsWindow")->FindChild("Close")->GetComponent<Button>();
+    auto key = [&](Key k) {
+        input.Queue().KeyDown(k);
+        Frames(1);
+        input.Queue().KeyUp(k);
+        Frames(1);
+    };
+    const PlayerOptions& o = PlayerOptions::Get();
+    EXPECT_EQ(shown("Jump", "Keys"), "Up, Space");
+    EXPECT_EQ(shown("Jump", "Pad"), "A, D-pad up");
+
+    Press("KeyJump");
+    EXPECT_EQ(page->Awaiting(), "Jump");
+    EXPECT_EQ(shown("Jump", "Keys"), "Press a key...");
+    EXPECT_FALSE(close->IsInteractable());
+    key(Key::W);
+    EXPECT_EQ(ControlActions::KeysFor(o, "Jump"), std::vector<Key>{Key::W});
+    EXPECT_EQ(shown("Jump", "Keys"), "W");
+    EXPECT_TRUE(close->IsInteractable());
+    PlayerOptions reread;
+    std::string warning;
+    ASSERT_TRUE(reread.Read(data.File(PlayerOptions::k_FileName), warning));
+    EXPECT_EQ(reread.keys["Jump"], std::vector<Key>{Key::W}) << "saved at once";
+
+    Press("KeySlide");
+    key(Key::Left);
+    EXPECT_EQ(shown("Slide", "Conflict"), "Also Left");
+    EXPECT_EQ(shown("Left", "Conflict"), "Also Slide");
+    EXPECT_EQ(shown("Jump", "Conflict"), "");
+
+    struct GiveUp {
+        const char* what;
+        std::function<void()> press;
+    } giveUps[] = {
+        {"Escape", [&] { key(Key::Escape); }},
+        {"the pad's B",
+         [&] {
+             pad.Press(PadButton::B);
+             Frames(2);
+         }},
+    };
+    for (const GiveUp& g : giveUps) {
+        Press("KeyJump");
+        ASSERT_EQ(page->Awaiting(), "Jump") << g.what;
+        g.press();
+        EXPECT_EQ(page->Awaiting(), "") << g.what;
+        EXPECT_EQ(shown("Jump", "Keys"), "W") << g.what;
+        EXPECT_TRUE(close->IsInteractable()) << g.what;
+        EXPECT_TRUE(panel->ActiveSelf()) << g.what << ": giving up does not close the page";
+    }
+
+    Press("Reset");
+    EXPECT_TRUE(PlayerOptions::Get().keys.empty());
+    EXPECT_EQ(shown("Jump", "Keys"), "Up, Space");
+    EXPECT_EQ(shown("Slide", "Conflict"), "");
+    UISystem::inputPump = nullptr;
+    engine->RemoveSystem(&input);
     PlayerOptions::Get() = PlayerOptions{};
     ApplyPlayerOptions(PlayerOptions::Get());
 }
