@@ -12,6 +12,16 @@ def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5))
             "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
             "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
+def portrait(node, anchor, size, pos=(0, 0), pivot=(0.5, 0.5)):
+    """The place of `node` on a screen taller than wide: a phone held upright has about 466
+    reference units across inside its margins, so a page there is at most 460 wide."""
+    node["components"].insert(1, {"type": "PortraitRect", "anchorMin": list(anchor),
+                                  "anchorMax": list(anchor), "pivot": list(pivot),
+                                  "sizeDelta": list(size), "anchoredPosition": list(pos)})
+    return node
+
+PHONE_WIDTH = 460
+
 def stretch(inset=0):
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
             "offsetMin": [inset, inset], "offsetMax": [-inset, -inset]}
@@ -56,8 +66,9 @@ def dialog_button(name, label, x, color, shadow, calls):
 
 def row_label(label, y):
     return {"name": label + "Label", "components": [
-        rect((0, 0), size=(170, 56), pos=(30, y), pivot=(0, 0)),
-        text(label, 28, "#3b2f2f", alignment="MiddleLeft")]}
+        rect((0, 0), size=(145, 56), pos=(30, y), pivot=(0, 0)),
+        text(label, 28, "#3b2f2f", alignment="MiddleLeft", bestFit=True, minSize=16,
+             maxSize=28)]}
 
 def small_button(name, label, pos, color, shadow, calls, width=200, height=62, size=26, **settings):
     return {"name": name, "components": [
@@ -167,8 +178,9 @@ def blocker(name, id, window):
 
 settings_window = {"name": "SettingsWindow", "components": [
     rect((0.5, 0.5), size=(480, 640)),
+    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 640]},
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
-    {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(500, 70), pos=(0, 24), pivot=(0.5, 0)),
+    {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(420, 70), pos=(0, 24), pivot=(0.5, 0)),
                                              text("Settings", 44, INK, font="bold")]},
     row_label("Resolution", 120),
     {"name": "ResolutionDropdown", "id": "resdd", "components": [
@@ -229,56 +241,73 @@ ACTIONS = [("Left", "Left"), ("Right", "Right"), ("Jump", "Jump"), ("Slide", "Sl
            ("Pause", "Pause"), ("UsePowerup", "Power-up")]
 
 def control_row(action, label, i):
-    y = 92 + i * 64
-    return {"name": action, "components": [
+    """One action's row. On a phone held upright the rows are taller and narrower: the pad's
+    buttons wrap onto two lines beside the key, a clash is said under both."""
+    y, phone_y = 92 + i * 64, 92 + i * 80
+    return portrait({"name": action, "components": [
         rect((0, 0), size=(520, 60), pos=(0, y), pivot=(0, 0))], "children": [
-        {"name": "Label", "components": [rect((0, 0), size=(120, 48), pos=(20, 0), pivot=(0, 0)),
-                                         text(label, 24, INK, alignment="MiddleLeft")]},
-        {"name": "Key" + action, "components": [
+        portrait({"name": "Label", "components": [
+            rect((0, 0), size=(120, 48), pos=(20, 0), pivot=(0, 0)),
+            text(label, 24, INK, alignment="MiddleLeft", bestFit=True, minSize=14, maxSize=24)]},
+            (0, 0), (100, 48), (16, 0), (0, 0)),
+        portrait({"name": "Key" + action, "components": [
             rect((0, 0), size=(170, 48), pos=(140, 0), pivot=(0, 0)),
             image("#ffffff", cornerRadius=12, shadowColor="#00000022", shadowOffset=[0, 3]),
             {"type": "Button", "onClick": [call("controlspage", "ControlsPage.Rebind", action)],
              "colors": {"pressedColor": "#b8b8b8"}}],
          "children": [{"name": "Keys", "components": [
              stretch(6), text("", 22, INK, bestFit=True, minSize=12, maxSize=22)]}]},
-        {"name": "Pad", "components": [rect((0, 0), size=(190, 30), pos=(320, 0), pivot=(0, 0)),
-                                       text("", 18, "#5a6b78", alignment="MiddleLeft",
-                                            bestFit=True, minSize=10, maxSize=18)]},
-        {"name": "Conflict", "components": [rect((0, 0), size=(190, 26), pos=(320, 28), pivot=(0, 0)),
-                                            text("", 18, "#c0392b", font="bold",
-                                                 alignment="MiddleLeft", bestFit=True,
-                                                 minSize=10, maxSize=18)]}]}
+            (0, 0), (150, 48), (120, 0), (0, 0)),
+        portrait({"name": "Pad", "components": [
+            rect((0, 0), size=(190, 30), pos=(320, 0), pivot=(0, 0)),
+            text("", 18, "#5a6b78", alignment="MiddleLeft", bestFit=True, minSize=10,
+                 maxSize=18)]},
+            (0, 0), (166, 48), (280, 0), (0, 0)),
+        portrait({"name": "Conflict", "components": [
+            rect((0, 0), size=(190, 26), pos=(320, 28), pivot=(0, 0)),
+            text("", 18, "#c0392b", font="bold", alignment="MiddleLeft", bestFit=True,
+                 minSize=10, maxSize=18)]},
+            (0, 0), (326, 26), (120, 50), (0, 0))]},
+        (0, 0), (PHONE_WIDTH, 76), (0, phone_y), (0, 0))
 
+PHONE_ROWS_END = 92 + len(ACTIONS) * 80
 controls_window = {"name": "ControlsWindow", "components": [
     rect((0.5, 0.5), size=(520, 690)),
+    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, PHONE_ROWS_END + 166]},
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
     {"type": "ControlsPage", "rows": "controlrows", "touchLayoutLabel": "touchlabel",
      "closeButton": "controlsclose"}], "id": "controlspage", "children": [
-    {"name": "ControlsTitle", "components": [rect((0.5, 0), size=(500, 64), pos=(0, 18), pivot=(0.5, 0)),
+    {"name": "ControlsTitle", "components": [rect((0.5, 0), size=(420, 64), pos=(0, 18), pivot=(0.5, 0)),
                                              text("Controls", 40, INK, font="bold")]},
     {"name": "Rows", "id": "controlrows", "components": [stretch()],
      "children": [control_row(a, l, i) for i, (a, l) in enumerate(ACTIONS)]},
     {"name": "TouchLayout", "components": [
         rect((0.5, 0), size=(440, 56), pos=(0, 486), pivot=(0.5, 0)),
+        {"type": "PortraitRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+         "sizeDelta": [420, 56], "anchoredPosition": [0, PHONE_ROWS_END]},
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
         {"type": "Button", "onClick": [call("controlspage", "ControlsPage.ToggleTouchLayout")],
          "colors": {"pressedColor": "#b8b8b8"}}],
      "children": [{"name": "TouchLabel", "id": "touchlabel", "components": [
          stretch(6), text("Swipes: standard", 24, INK)]}]},
-    small_button("Reset", "Reset", (-120, 560), "#d9534f", "#7a2422",
-                 [call("controlspage", "ControlsPage.Reset")], width=200, height=70, size=30),
-    dict(close_button("controls"), components=[
+    portrait(small_button("Reset", "Reset", (-120, 560), "#d9534f", "#7a2422",
+                          [call("controlspage", "ControlsPage.Reset")], width=200, height=70,
+                          size=30),
+             (0.5, 0), (180, 70), (-110, PHONE_ROWS_END + 76), (0.5, 0)),
+    portrait(dict(close_button("controls"), components=[
         rect((0.5, 0), size=(200, 70), pos=(120, 560), pivot=(0.5, 0))] +
         close_button("controls")["components"][1:]),
+             (0.5, 0), (180, 70), (110, PHONE_ROWS_END + 76), (0.5, 0)),
 ]}
 
 ACCESS = ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]
 
 access_window = {"name": "AccessibilityWindow", "components": [
     rect((0.5, 0.5), size=(480, 560)),
+    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 560]},
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
     {"type": "AccessibilityPage", "toggles": "accessrows"}], "children": [
-    {"name": "AccessibilityTitle", "components": [rect((0.5, 0), size=(460, 64), pos=(0, 20), pivot=(0.5, 0)),
+    {"name": "AccessibilityTitle", "components": [rect((0.5, 0), size=(420, 64), pos=(0, 20), pivot=(0.5, 0)),
                                                   text("Accessibility", 40, INK, font="bold")]},
     {"name": "Rows", "id": "accessrows", "components": [stretch()], "children": sum([[
         {"name": name + "Label", "components": [

@@ -32,6 +32,19 @@ std::string KeyLabel(Key k) {
     return s;
 }
 
+// "D-pad left" -> "D-pad\u00a0left": a narrow page wraps the list between buttons, never
+// inside a button's name.
+std::string OneLine(const char* label) {
+    std::string out;
+    for (const char* c = label; *c; ++c) {
+        if (*c == ' ')
+            out += "\xc2\xa0";
+        else
+            out += *c;
+    }
+    return out;
+}
+
 template <class T, class F>
 std::string Join(const std::vector<T>& items, F label) {
     std::string out;
@@ -115,7 +128,7 @@ void ControlsPage::Refresh() {
         SetText(row, (std::string("Key") + a.name + "/Keys").c_str(),
                 m_Awaiting == a.name ? "Press a key..."
                                      : Join(ControlActions::KeysFor(o, a.name), KeyLabel));
-        SetText(row, "Pad", Join(a.pads, PadButtonLabel));
+        SetText(row, "Pad", Join(a.pads, [](PadButton b) { return OneLine(PadButtonLabel(b)); }));
         std::vector<std::string> clash = ControlActions::Conflicts(o, a.name);
         SetText(row, "Conflict",
                 clash.empty() ? "" : "Also " + Join(clash, [](const std::string& s) { return s; }));

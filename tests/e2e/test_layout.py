@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Layout of the real screens, headless, on a desktop (1280x720) and a phone held upright
-(390x844): the main menu under a new install's terms notice, the loadout, the store's four
-tabs, the settings popup and its confirmation, the full board (long names, and empty), the run's
-display (with "Bigger text" too), the first run's coach, the pause card, the mission panel and the results after a new best (with the
-full board over them). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
+(390x844): the main menu under a new install's terms notice, its Settings, Controls and
+Accessibility pages, the loadout, the store's four tabs, the settings popup and its
+confirmation, the full board (long names, and empty), the run's display, the first run's coach,
+the pause card, the mission panel and the results after a new best (with the full board over
+them); each again with "Bigger text" on the phone (the run's display on both sizes). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
 First the check itself is shown to catch an overlap and a card that leaves the screen."""
 import fnmatch
@@ -22,12 +23,21 @@ LONG = [("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + 
 RUN = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
 STORE = "@1 wait-state Loadout\n+5 press Store\n"
 # Controls drawn as layers of one: the settings' sliders (track, fill, handle).
-LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider")
+LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider", "VolumeSlider")
 STORE_PROFILE = {"coins": 1234, "premium": 3}
+TERMS_ACCEPTED = {"licenceAccepted": True}
+BIGGER = {"version": 1, "accessibility": {"biggerText": True}}
 # name, command line, profile (None: a new one), settings.json, script, what must show
 SCREENS = [
     # A new install: the terms notice over the menu.
     ("menu", [], None, None, "@30 quit\n", ["Start", "Jump & Duck", "Accept", "Refuse"]),
+    ("menu settings", [], TERMS_ACCEPTED, None, "@10 press Settings\n+10 quit\n",
+     ["Resolution", "Full screen", "Controls", "Accessibility", "Close"]),
+    ("controls", [], TERMS_ACCEPTED, None, "@10 press Settings\n+10 press Controls\n+10 quit\n",
+     ["Power-up", "Up, Space", "A, D-pad*up", "Swipes: standard", "Reset"]),
+    ("accessibility", [], TERMS_ACCEPTED, None,
+     "@10 press Settings\n+10 press Accessibility\n+10 quit\n",
+     ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]),
     ("loadout", ["--scene", "Qmx_Runner"], {}, None, "@1 wait-state Loadout\n+20 quit\n",
      ["Run!", "Best runs"]),
     ("full board", ["--scene", "Qmx_Runner"],
@@ -38,9 +48,8 @@ SCREENS = [
      "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n", ["No runs yet"]),
     ("run", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None, RUN + "+150 quit\n",
      ["score multiplier"]),
-    ("run, bigger text", ["--scene", "Qmx_Runner", "--track-seed", "7"], {},
-     {"version": 1, "accessibility": {"biggerText": True}}, RUN + "+150 quit\n",
-     ["score multiplier"]),
+    ("run, bigger text", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, BIGGER,
+     RUN + "+150 quit\n", ["score multiplier"]),
     ("pause", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None,
      RUN + "+120 key escape\n+5 quit\n", ["Resume", "Quit"]),
     # A new install's first run played at the keyboard: the coach's card names the keys.
@@ -133,14 +142,20 @@ def main():
     fixture()
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
-        for name, args, profile, settings, script, expect in SCREENS:
-            for size in SIZES:
-                ui = run(tmp, name, size, args, profile, settings, script)
-                where = "%s %s: " % (name, size)
-                shown = {d["shown"] for d in ui["drawn"] if d["text"] and d["alpha"] > 0.02}
-                failures += [where + "%r is not on the screen" % e for e in expect
-                             if not fnmatch.filter(shown, e)]
-                failures += layout_check.problems(ui, where, LAYERED)
+        runs = [(name, size, args, profile, settings, script, expect)
+                for name, args, profile, settings, script, expect in SCREENS for size in SIZES]
+        # Bigger text on the phone, where room is shortest (unless a screen has its own).
+        names = {screen[0] for screen in SCREENS}
+        runs += [(name + ", bigger text", "390x844", args, profile, BIGGER, script, expect)
+                 for name, args, profile, settings, script, expect in SCREENS
+                 if settings is None and name + ", bigger text" not in names]
+        for name, size, args, profile, settings, script, expect in runs:
+            ui = run(tmp, name, size, args, profile, settings, script)
+            where = "%s %s: " % (name, size)
+            shown = {d["shown"] for d in ui["drawn"] if d["text"] and d["alpha"] > 0.02}
+            failures += [where + "%r is not on the screen" % e for e in expect
+                         if not fnmatch.filter(shown, e)]
+            failures += layout_check.problems(ui, where, LAYERED)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

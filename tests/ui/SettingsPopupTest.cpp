@@ -219,7 +219,10 @@ TEST_F(SettingsPopupTest, TheControlsPageRebindsShowsClashesGivesUpOnEscapeOrBAn
         Entity* e = std::string(child) == "Keys"
                         ? row->FindChild(std::string("Key") + action)->FindChild("Keys")
                         : row->FindChild(child);
-        return e->GetComponent<Text>()->text;
+        // A button's name is kept on one line (no-break spaces); read as plain spaces.
+        std::string t = e->GetComponent<Text>()->text;
+        for (size_t at; (at = t.find("\xc2\xa0")) != std::string::npos;) t.replace(at, 2, " ");
+        return t;
     };
     Button* close = panel->FindChild("ControlsWindow")->FindChild("Close")->GetComponent<Button>();
     auto key = [&](Key k) {
