@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "DashFixture.h"
+#include "dash/DashFlow.h"
 #include "dash/JumpControl.h"
 #include "dash/MoveRelatively.h"
 #include "platform/core/Screen.h"
@@ -160,6 +161,35 @@ TEST_F(DashTest, APadsAJumpsAndItsDpadOrStickDownDucks) {
         Frames(10);
         EXPECT_FALSE(jd->ducking) << c.what;
     }
+}
+
+// A pad alone starts, pauses and resumes a run: A starts it, Start or B pauses it, B resumes.
+TEST_F(DashTest, APadStartsPausesAndResumesTheRun) {
+    MakeAll();
+    auto* flow = engine->CreateEntity("Flow")->AddComponent<DashFlow>();
+    flow->countdownSeconds = 0.1f;
+    VirtualPad& pad = input.VirtualGamepad();
+    pad.Connect(true);
+    Frames(2);
+    ASSERT_EQ(flow->phase(), DashFlow::Phase::Waiting);
+    pad.Press(PadButton::A);
+    Frames(1);
+    EXPECT_EQ(flow->phase(), DashFlow::Phase::Playing);
+    for (PadButton pause : {PadButton::Start, PadButton::B}) {
+        Frames(5);
+        pad.Press(pause);
+        Frames(1);
+        EXPECT_EQ(flow->phase(), DashFlow::Phase::Paused) << PadButtonName(pause);
+        EXPECT_EQ(Time::timeScale, 0.0f);
+        Frames(2);
+        pad.Press(PadButton::B);
+        Frames(1);
+        EXPECT_EQ(flow->phase(), DashFlow::Phase::CountingDown) << PadButtonName(pause);
+        Frames(10);
+        EXPECT_EQ(flow->phase(), DashFlow::Phase::Playing) << PadButtonName(pause);
+    }
+    engine->Destroy(flow->GetEntity());
+    Frames(1);
 }
 
 // By touch: a swipe down ducks for as long as the finger stays down and never jumps; a swipe up
