@@ -27,6 +27,7 @@ const AppHooks::Registrar s_Hooks([] {
         run["lives"] = runner ? Json(state.lives) : Json(nullptr);
         run["lane"] = runner ? Json(state.lane) : Json(nullptr);
         run["sliding"] = runner && state.sliding;
+        run["jumping"] = runner && state.jumping;
         run["moving"] = state.moving;
         run["assisted"] = state.assisted;
         // The first run's coach: whether it still teaches, and the lesson it shows now.

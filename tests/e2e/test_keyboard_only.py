@@ -3,10 +3,9 @@
 (opening and backing out of Settings) through the loadout, a run and the game-over screen,
 where it types a name, and back to the loadout; the score is recorded under that name (a new
 install's terms notice is accepted by keys first). A second script rebinds jump to W on the
-Controls page (settings.json then holds it); a third, a new process on that file, presses
-"Reset" and the file holds the defaults again. (That the
-key jumps, and is bound again after a restart, is shown by the runner's and the options'
-unit tests.) A menu opened by one of the game's own keys takes Enter at once: the pause menu
+Controls page (settings.json then holds it); new processes on that file then run, where W
+jumps and up no longer does, and one presses "Reset", after which the file holds the
+defaults again. A menu opened by one of the game's own keys takes Enter at once: the pause menu
 after P resumes, jump-and-duck's game-over panel after a run played with space restarts."""
 import json
 import os
@@ -73,6 +72,17 @@ REBIND = ACCEPT_TERMS + TO_CONTROLS + """
 +5 key w
 +10 quit
 """
+
+# The same data folder, a new process: into a run, then one key (after the countdown).
+def JUMP_WITH(key):
+    return FOCUS_START + """
++2 nav ok           # Start
++0 wait-state Loadout
++150 nav ok         # Run!
++0 wait-state Game
++150 key %s
++2 quit
+""" % key
 
 # The same data folder: the terms were accepted by the rebinding run.
 RESET = FOCUS_START + TO_CONTROLS + """
@@ -144,6 +154,9 @@ def main():
             settings = json.load(f)
         assert settings["version"] >= 1, settings
         assert settings["controls"]["Jump"]["keys"] == ["w"], settings
+        for key, jumps in (("w", True), ("up", False)):
+            rep, err = run(d, "jump-" + key, JUMP_WITH(key), data)
+            assert rep["run"]["moving"] and rep["run"]["jumping"] is jumps, (key, rep["run"])
         rep, err = run(d, "reset", RESET, data)
         assert "settings.json" not in err, err
         with open(os.path.join(data, "settings.json")) as f:
