@@ -99,7 +99,8 @@ void DashFlow::Update() {
             break;
         }
         case Phase::Playing:
-            if (back || Input::GetButtonDown("Pause")) Pause();
+            // A pad pulled out mid-run may have been the only way to play: hold the run.
+            if (back || Input::GetButtonDown("Pause") || Input::GamepadDisconnected()) Pause();
             break;
         case Phase::Paused:
             // Not the key press that paused: the next one resumes.

@@ -1,7 +1,8 @@
 #pragma once
 // The run's moments around the play: it waits for a first tap (or the jump key) with the
-// world still and "Tap to start" on screen; the back key (Escape, a phone's back button) pauses
-// a run in play, with "Resume" and "Menu"; resuming counts down 3, 2, 1 with the world still,
+// world still and "Tap to start" on screen; the back key (Escape, a phone's back button, a
+// pad's B), the pause key (P, a pad's Start) or a pad pulled out pauses a run in play, with
+// "Resume" and "Menu"; resuming counts down 3, 2, 1 with the world still,
 // then play goes on. A run that has ended (the restart panel) is not paused. The world is held
 // by the time scale, so everything that moves with game time holds with it.
 #include "platform/data/ComponentMacro.h"

@@ -11,8 +11,13 @@ const std::vector<ControlAction>& ControlActions::Defaults() {
     static const std::vector<ControlAction> actions = {
         {"Left", "Left", {Key::Left}, {PadButton::DpadLeft, PadButton::StickLeft}},
         {"Right", "Right", {Key::Right}, {PadButton::DpadRight, PadButton::StickRight}},
-        {"Jump", "Jump", {Key::Up, Key::Space}, {PadButton::A, PadButton::DpadUp}},
-        {"Slide", "Slide", {Key::Down}, {PadButton::B, PadButton::DpadDown}},
+        // The stick's four ways, as the d-pad's: up jumps and down slides as left and right
+        // change lane.
+        {"Jump",
+         "Jump",
+         {Key::Up, Key::Space},
+         {PadButton::A, PadButton::DpadUp, PadButton::StickUp}},
+        {"Slide", "Slide", {Key::Down}, {PadButton::B, PadButton::DpadDown, PadButton::StickDown}},
         {"Pause", "Pause", {Key::P}, {PadButton::Start}},
         {"UsePowerup", "Power-up", {Key::E}, {PadButton::RightBumper}},
     };

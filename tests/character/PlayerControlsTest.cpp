@@ -2,6 +2,8 @@
 // the sideways touch layout and hold to slide.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RunnerFixture.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualPad.h"
@@ -50,6 +52,27 @@ TEST_F(PlayerControlsTest, AGamepadPlaysTheRunner) {
     pad.Press(PadButton::B);
     Step();
     EXPECT_TRUE(controller->isSliding());
+    WaitLanded();
+    // Up and down on the d-pad and on the stick, as A and B.
+    struct Case {
+        const char* what;
+        std::function<void(bool)> push;
+        bool jumps;
+    } cases[] = {
+        {"d-pad up", [&](bool on) { pad.Hold(PadButton::DpadUp, on); }, true},
+        {"d-pad down", [&](bool on) { pad.Hold(PadButton::DpadDown, on); }, false},
+        {"stick up", [&](bool on) { pad.SetAxis(PadAxis::LeftY, on ? 0.9f : 0.0f); }, true},
+        {"stick down", [&](bool on) { pad.SetAxis(PadAxis::LeftY, on ? -0.9f : 0.0f); }, false},
+    };
+    for (const Case& c : cases) {
+        c.push(true);
+        Step();
+        c.push(false);
+        EXPECT_EQ(controller->isJumping(), c.jumps) << c.what;
+        EXPECT_EQ(controller->isSliding(), !c.jumps) << c.what;
+        EXPECT_EQ(controller->currentLane(), 1) << c.what;
+        WaitLanded();
+    }
 }
 
 TEST_F(PlayerControlsTest, AReboundJumpKeyJumpsAndResetRestoresTheDefault) {

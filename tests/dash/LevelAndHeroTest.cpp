@@ -163,7 +163,8 @@ TEST_F(DashTest, APadsAJumpsAndItsDpadOrStickDownDucks) {
     }
 }
 
-// A pad alone starts, pauses and resumes a run: A starts it, Start or B pauses it, B resumes.
+// A pad alone starts, pauses and resumes a run: A starts it, Start or B pauses it, B resumes;
+// pulling the pad out pauses it too.
 TEST_F(DashTest, APadStartsPausesAndResumesTheRun) {
     MakeAll();
     auto* flow = engine->CreateEntity("Flow")->AddComponent<DashFlow>();
@@ -188,6 +189,10 @@ TEST_F(DashTest, APadStartsPausesAndResumesTheRun) {
         Frames(10);
         EXPECT_EQ(flow->phase(), DashFlow::Phase::Playing) << PadButtonName(pause);
     }
+    // Pulled out mid-run: the run holds.
+    pad.Connect(false);
+    Frames(1);
+    EXPECT_EQ(flow->phase(), DashFlow::Phase::Paused);
     engine->Destroy(flow->GetEntity());
     Frames(1);
 }

@@ -132,8 +132,9 @@ TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
 
 TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {
     InputSystem input;  // the game's actions are bound as it is made
+    const std::vector<PadButton> jumpPads{PadButton::A, PadButton::DpadUp, PadButton::StickUp};
     EXPECT_EQ(Input::ButtonKeys("Jump"), (std::vector<Key>{Key::Up, Key::Space}));
-    EXPECT_EQ(Input::ButtonPads("Jump"), (std::vector<PadButton>{PadButton::A, PadButton::DpadUp}));
+    EXPECT_EQ(Input::ButtonPads("Jump"), jumpPads);
     PlayerOptions& o = PlayerOptions::Get();
     EXPECT_TRUE(ControlActions::Conflicts(o, "Jump").empty());
     o.keys["Jump"] = {Key::W};
@@ -149,8 +150,7 @@ TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {
     PlayerOptions::Load(dir.path);
     InputSystem restarted;
     EXPECT_EQ(Input::ButtonKeys("Jump"), std::vector<Key>{Key::W});
-    EXPECT_EQ(Input::ButtonPads("Jump"), (std::vector<PadButton>{PadButton::A, PadButton::DpadUp}))
-        << "the pad buttons stay";
+    EXPECT_EQ(Input::ButtonPads("Jump"), jumpPads) << "the pad buttons stay";
 }
 
 }  // namespace

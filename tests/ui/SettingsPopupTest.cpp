@@ -233,7 +233,7 @@ TEST_F(SettingsPopupTest, TheControlsPageRebindsShowsClashesGivesUpOnEscapeOrBAn
     };
     const PlayerOptions& o = PlayerOptions::Get();
     EXPECT_EQ(shown("Jump", "Keys"), "Up, Space");
-    EXPECT_EQ(shown("Jump", "Pad"), "A, D-pad up");
+    EXPECT_EQ(shown("Jump", "Pad"), "A, D-pad up, Stick up");
 
     Press("KeyJump");
     EXPECT_EQ(page->Awaiting(), "Jump");
@@ -274,6 +274,20 @@ TEST_F(SettingsPopupTest, TheControlsPageRebindsShowsClashesGivesUpOnEscapeOrBAn
         EXPECT_TRUE(close->IsInteractable()) << g.what;
         EXPECT_TRUE(panel->ActiveSelf()) << g.what << ": giving up does not close the page";
     }
+
+    // The touch layout's button switches the swipes both ways, saved at once.
+    Text* layout = panel->FindChild("ControlsWindow")
+                       ->FindChild("TouchLayout")
+                       ->FindChild("TouchLabel")
+                       ->GetComponent<Text>();
+    EXPECT_EQ(layout->text, "Swipes: standard");
+    Press("TouchLayout");
+    EXPECT_EQ(o.touchLayout, TouchLayout::Sideways);
+    EXPECT_EQ(layout->text, "Swipes: sideways lanes");
+    ASSERT_TRUE(reread.Read(data.File(PlayerOptions::k_FileName), warning));
+    EXPECT_EQ(reread.touchLayout, TouchLayout::Sideways);
+    Press("TouchLayout");
+    EXPECT_EQ(o.touchLayout, TouchLayout::Standard);
 
     Press("Reset");
     EXPECT_TRUE(PlayerOptions::Get().keys.empty());
