@@ -1,5 +1,7 @@
 #include "platform/input/Gamepad.h"
 
+#include <cmath>
+
 namespace qmx {
 namespace {
 
@@ -36,10 +38,15 @@ constexpr PadName k_Names[] = {
 
 void GamepadState::DeriveStickButtons() {
     float x = Axis(PadAxis::LeftX), y = Axis(PadAxis::LeftY);
-    if (y > k_StickButton) Set(PadButton::StickUp, true);
-    if (y < -k_StickButton) Set(PadButton::StickDown, true);
-    if (x > k_StickButton) Set(PadButton::StickRight, true);
-    if (x < -k_StickButton) Set(PadButton::StickLeft, true);
+    // One way at a time, the way pushed furthest: a sideways flick a little off level changes
+    // lane (or moves the focus) without also jumping.
+    if (std::fabs(y) > std::fabs(x)) {
+        if (y > k_StickButton) Set(PadButton::StickUp, true);
+        if (y < -k_StickButton) Set(PadButton::StickDown, true);
+    } else {
+        if (x > k_StickButton) Set(PadButton::StickRight, true);
+        if (x < -k_StickButton) Set(PadButton::StickLeft, true);
+    }
 }
 
 PadButton PadButtonFromName(std::string_view name) {

@@ -1,8 +1,9 @@
 #pragma once
 // Gamepads, whatever reports them (GLFW's gamepad mappings on the desktop, the browser's
 // Gamepad API, the virtual pad of tests and scripts): one layout with the bottom face button
-// as A, the right one as B, and the left stick's directions read as four more buttons, so
-// that named actions can bind pad buttons exactly as they bind keys.
+// as A, the right one as B, and the left stick's directions read as four more buttons (one at
+// a time: the way it is pushed furthest), so that named actions can bind pad buttons exactly
+// as they bind keys.
 //
 // Sources are polled once a frame; the first connected source is "the" gamepad. A source
 // that stops reporting a pad is an unplugged pad (seen by Input::GamepadDisconnected()).
@@ -51,7 +52,8 @@ struct GamepadState {
     void Set(PadButton b, bool down) { buttons[static_cast<int>(b)] = down; }
     float Axis(PadAxis a) const { return axes[static_cast<int>(a)]; }
     void SetAxis(PadAxis a, float v) { axes[static_cast<int>(a)] = v; }
-    // Presses StickUp..StickLeft for a left stick pushed past half-way (never releases them).
+    // Presses the one of StickUp..StickLeft the left stick is pushed furthest towards, once
+    // past half-way (never releases them).
     void DeriveStickButtons();
 };
 

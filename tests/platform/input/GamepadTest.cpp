@@ -86,6 +86,30 @@ TEST_F(GamepadTest, ActionsTakePadButtonsBesideKeys) {
     EXPECT_FALSE(Input::GamepadDisconnected());
 }
 
+// The stick reads as one of four buttons at a time: the way it is pushed furthest, once past
+// half-way.
+TEST(GamepadState, TheStickPressesTheOneWayItIsPushedFurthest) {
+    struct Case {
+        float x, y;
+        PadButton pressed;  // None: no stick button
+    } cases[] = {
+        {0.0f, 0.9f, PadButton::StickUp},    {0.0f, -0.9f, PadButton::StickDown},
+        {0.9f, 0.0f, PadButton::StickRight}, {-0.9f, 0.0f, PadButton::StickLeft},
+        {-0.9f, 0.6f, PadButton::StickLeft}, {0.55f, -0.8f, PadButton::StickDown},
+        {0.4f, 0.45f, PadButton::None},      {0.0f, 0.0f, PadButton::None},
+    };
+    const PadButton stick[] = {PadButton::StickUp, PadButton::StickRight, PadButton::StickDown,
+                               PadButton::StickLeft};
+    for (const Case& c : cases) {
+        GamepadState s;
+        s.SetAxis(PadAxis::LeftX, c.x);
+        s.SetAxis(PadAxis::LeftY, c.y);
+        s.DeriveStickButtons();
+        for (PadButton b : stick)
+            EXPECT_EQ(s.Held(b), b == c.pressed) << c.x << ", " << c.y << ": " << PadButtonName(b);
+    }
+}
+
 TEST_F(GamepadTest, GlfwMappedStateReachesTheActions) {
     // A recorded state as GLFW's mapping reports it: A and d-pad left down, the stick pushed
     // up (GLFW's y runs down) and the right trigger half in.
