@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "../character/RunnerFixture.h"
 #include "platform/core/Log.h"
@@ -54,6 +55,10 @@ struct BeetleCase {
     bool tallerBeetle;  // the shipped beetle's box made 0.7 high and 0.8 deep
     bool fair;          // a window of at least six frames
 };
+
+void PrintTo(const BeetleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BeetleJumpTest : public RunnerTest, public ::testing::WithParamInterface<BeetleCase> {
 protected:
