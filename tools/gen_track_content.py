@@ -184,7 +184,7 @@ def obstacles():
         mesh("Crack", "box", "#3a160b", (-0.1, 0.45, -0.34), (0.05, 0.4, 0.02), (0, 0, 20)),
     ], (0, 0.4, 0), (0.75, 0.8, 0.6))
     # A patrolling beetle: low and short, so a jump clears it over a fair stretch of frames
-    # (its top at 0.45, 0.6 deep).
+    # (its top at 0.45, 0.6 deep: tests/track/BeetleJumpTest.cpp measures the window).
     out["Obstacle_Beetle"] = obstacle("Obstacle_Beetle", "PatrollingObstacle", [
         danger("Shell", "sphere", "#c0341d", (0, 0.25, 0), (0.72, 0.38, 0.6)),
         mesh("Split", "box", "#2a0f08", (0, 0.4, 0), (0.03, 0.12, 0.58)),

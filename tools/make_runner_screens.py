@@ -27,6 +27,15 @@ def text(value, size, color="#ffffff", font="bold", align="MiddleCenter", shadow
             "alignment": align, "shadowColor": shadow, "shadowOffset": [0, 2]}
 
 
+# The run's counters and countdown are light text over the sky: a dark ring round every glyph
+# keeps them readable over white clouds and pale haze alike.
+HUD_OUTLINE = "#14263ae0"
+
+
+def outlined(t, width):
+    return dict(t, outlineColor=HUD_OUTLINE, outlineWidth=width)
+
+
 def button(name, label, size, pos, color=GREEN, shadow=BLUE_SHADOW, font_size=40,
            anchor=(0.5, 0.5), **settings):
     """settings: the Button's own, e.g. cancel=True (Escape presses it), autoFocus=True (the
@@ -271,12 +280,12 @@ def hud():
                     {"name": "Value", "components": [
                         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                          "offsetMin": [48, 0], "offsetMax": [0, 0]},
-                        text(value, 36, align="MiddleLeft")]}]}
+                        outlined(text(value, 36, align="MiddleLeft"), 2.5)]}]}
     score = {"name": "Score", "components": [rect((0, 0), (0, 0), (0, 0), (220, 62), (24, 16)),
-                                             text("0", 54, align="MiddleLeft")]}
+                                             outlined(text("0", 54, align="MiddleLeft"), 3)]}
     distance = {"name": "Distance", "components": [
         rect((0, 0), (0, 0), (0, 0), (220, 40), (24, 80)),
-        text("0 m", 30, color="#fff3d6", align="MiddleLeft")]}
+        outlined(text("0 m", 30, color="#fff3d6", align="MiddleLeft"), 2)]}
     pause = button("Pause", "II", (84, 84), (-24, 16), color="#ffffffcc", shadow="#00000044",
                    font_size=38, anchor=(1, 0), navigable=False, cancel=True)
     pause["components"][0]["pivot"] = [1, 0]
@@ -294,11 +303,12 @@ def hud():
         {"name": "Value", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
              "sizeDelta": [0, 44], "anchoredPosition": [0, 0]},
-            text("x 1", 38, color="#ffd43b", align="MiddleRight")]},
+            outlined(text("x 1", 38, color="#ffd43b", align="MiddleRight"), 2.5)]},
         {"name": "Caption", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
              "sizeDelta": [0, 26], "anchoredPosition": [0, 44]},
-            text("score multiplier", 19, color="#fff3d6", font="regular", align="MiddleRight")]}]}
+            outlined(text("score multiplier", 19, color="#fff3d6", font="regular",
+                          align="MiddleRight"), 1.5)]}]}
     # Active power-ups, side by side under the counters; the run state adds one PowerupIcon each.
     zone = {"name": "Powerups", "components": [rect((0, 0), (0, 0), (0, 0), (420, 104), (24, 256))]}
     # The power-up brought from the loadout: shown while held, used when pressed.
@@ -339,7 +349,8 @@ def hud():
         # nothing to full size; in the sky above the hero, which it covered when lower.
         upright({"name": "Countdown", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
-            text("", 160, shadow="#1d3f70")]}, (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
+            outlined(text("", 160, shadow="#1d3f70"), 6)]}, (0.5, 0.5), (0.5, 0.5), (240, 200),
+            (0, -150)),
         coach,
         hearts,
         zone,

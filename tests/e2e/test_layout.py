@@ -3,8 +3,10 @@
 (390x844): the main menu under a new install's terms notice, its Settings, Controls and
 Accessibility pages, the loadout, the store's four tabs, the settings popup and its
 confirmation, the full board (long names, and empty), the run's display, the first run's coach,
-the pause card, the mission panel and the results after a new best (with the full board over
-them); each again with "Bigger text" on the phone (the run's display on both sizes). Long names end in "…" ("*" in an expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
+the pause card, the mission panel and the results after a new best (a name that fits its field
+shown whole, a long one cut, the name being typed; the full board over them); each again with
+"Bigger text" on the phone (the run's display on both sizes). Long names end in "…" ("*" in an
+expected text matches anything). Each run ends on the screen and the report's `ui` (every graphic the
 last frame drew) goes through layout_check: nothing overlaps, nothing leaves the margins.
 First the check itself is shown to catch an overlap and a card that leaves the screen."""
 import fnmatch
@@ -79,9 +81,19 @@ SCREENS = [
                    {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}, None,
      "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
      ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
+    # The name field shows a name that fits whole, "…" only on one that does not; while the
+    # name is typed the counter takes its room beside the text.
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
-     {"highscores": [{"name": "Ann", "score": 5}]}, None,
-     RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["New best!", "Previous best 5", "Run again"]),
+     {"highscores": [{"name": "Ann", "score": 5}], "previousName": "Redmond"}, None,
+     RUN + "+0 wait-state GameOver 120\n+10 quit\n",
+     ["New best!", "Previous best 5", "Run again", "Redmond"]),
+    ("results, long name", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
+     {"highscores": [{"name": "Ann", "score": 5}], "previousName": "WWWWWWWWWWWWWWWW"}, None,
+     RUN + "+0 wait-state GameOver 120\n+10 quit\n", ["W*…"]),
+    ("results, typing the name",
+     ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
+     {"highscores": [{"name": "Ann", "score": 5}], "previousName": "Redmond"}, None,
+     RUN + "+0 wait-state GameOver 120\n+10 press NameField\n+5 quit\n", ["7/16", "*mond"]),
     ("results' board", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 press Best runs\n+10 quit\n", ["Close"]),

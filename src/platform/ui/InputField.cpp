@@ -164,6 +164,18 @@ void InputField::OnKey(UIKey key) {
     }
 }
 
+// A text box stretched across the field keeps room at its right for the counter only while the
+// counter shows; otherwise its right inset mirrors its left one, so a name that fits the field
+// is not cut short for a counter that is not there.
+void InputField::FitTextBox(RectTransform& rt, bool counting) {
+    if (!counterText.Get() || rt.anchorMin.x != 0.0f || rt.anchorMax.x != 1.0f) return;
+    glm::vec2 min = rt.anchoredPosition - rt.sizeDelta * rt.pivot;
+    glm::vec2 max = min + rt.sizeDelta;
+    if (std::isnan(m_CountingRight)) m_CountingRight = max.x;
+    float right = counting ? m_CountingRight : std::max(m_CountingRight, -min.x);
+    if (right != max.x) rt.SetOffsets(min, {right, max.y});
+}
+
 bool InputField::CaretVisible() const {
     if (!m_Focused) return false;
     double t = Time::RealtimeSinceStartup() - m_BlinkStart;
@@ -182,9 +194,11 @@ void InputField::Refresh() {
         t->text = text;
         return;
     }
+    const bool counting = counterText.Get() && m_Focused && characterLimit > 0;
+    FitTextBox(*rt, counting);
     if (Text* counter = counterText.Get()) {
-        counter->GetEntity()->SetActive(m_Focused && characterLimit > 0);
-        if (m_Focused && characterLimit > 0) {
+        counter->GetEntity()->SetActive(counting);
+        if (counting) {
             std::string used = std::to_string(CodepointCount(text));
             used += "/";
             used += std::to_string(characterLimit);
@@ -200,7 +214,10 @@ void InputField::Refresh() {
     }
     t->ellipsis = false;
     // While editing, as much as fits round the caret: the part up to it, then what follows.
+    // The box as this layout will place it (its last placement may predate FitTextBox).
     UIRect r = rt->ScreenRect();
+    if (auto* own = GetEntity()->GetComponent<RectTransform>())
+        r = rt->Compute(own->ScreenRect(), own->CanvasScale());
     float px = t->fontSize * rt->CanvasScale();
     float avail = r.Size().x;
     size_t begin = 0, end = m_Caret;

@@ -6,7 +6,9 @@
 // `textComponent` shows the text: while editing, the part round the caret; otherwise the
 // whole text, ending in "…" when it is too long to fit (the Text's ellipsis). `placeholder`
 // shows while the text is empty; `counterText`, when set, shows "used/limit" while editing, so
-// the player sees the limit before reaching it.
+// the player sees the limit before reaching it; the text's box leaves the counter room only
+// while it shows.
+#include <cmath>
 #include <string>
 
 #include "platform/ui/Selectable.h"
@@ -66,6 +68,7 @@ class InputField : public Selectable {
 private:
     void Focus();
     void EndEdit();
+    void FitTextBox(RectTransform& textBox, bool counting);
     size_t CodepointCount(std::string_view s) const;
 
     bool m_Focused = false;
@@ -74,6 +77,7 @@ private:
     std::string m_Shown;
     UIRect m_CaretRect;
     double m_BlinkStart = 0.0;
+    float m_CountingRight = NAN;  // the text box's right offset as designed, beside the counter
 };
 
 }  // namespace qmx

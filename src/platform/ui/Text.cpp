@@ -132,6 +132,18 @@ void Text::Draw(const UIDrawContext& ctx) {
     float top = m_Bounds.min.y + (lineH - (f->Ascent(m_Px) - f->Descent(m_Px))) * 0.5f;
     glm::vec4 shadow = shadowColor * glm::vec4(1, 1, 1, c.a);
     glm::vec2 shadowPx = shadowOffset * ctx.scale;
+    glm::vec4 outline = outlineColor * glm::vec4(1, 1, 1, c.a);
+    // The glyphs drawn round the text in eight directions: a ring of the outline's width.
+    const float ring = outlineWidth * ctx.scale, diagonal = ring * 0.70710678f;
+    const glm::vec2 around[8] = {{ring, 0},
+                                 {-ring, 0},
+                                 {0, ring},
+                                 {0, -ring},
+                                 {diagonal, diagonal},
+                                 {-diagonal, diagonal},
+                                 {diagonal, -diagonal},
+                                 {-diagonal, -diagonal}};
+    const bool outlined = outline.a > 0.0f && ring > 0.0f;
     for (size_t i = 0; i < m_Lines.size(); ++i) {
         const TextLine& l = m_Lines[i];
         const std::string& shown = ShownText();
@@ -142,6 +154,8 @@ void Text::Draw(const UIDrawContext& ctx) {
                              : r.max.x - l.width;
         float y = top + ascent + step * static_cast<float>(i);
         if (shadow.a > 0.0f) f->Draw(s, {x + shadowPx.x, y + shadowPx.y}, m_Px, shadow);
+        if (outlined)
+            for (const glm::vec2& d : around) f->Draw(s, {x + d.x, y + d.y}, m_Px, outline);
         f->Draw(s, {x, y}, m_Px, c);
     }
 }

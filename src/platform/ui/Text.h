@@ -4,8 +4,10 @@
 // (`verticalOverflow` Truncate) or kept, and `bestFit`, which picks the largest size between
 // `minSize` and `maxSize` at which the text fits. An optional drop shadow helps titles read
 // over busy backgrounds. `ellipsis` ends a line that is still too wide for its box (after
-// best fit) with "…" at a character boundary: one rule for names shown in any box. Layout is
-// cached until the text, the size or the rectangle change.
+// best fit) with "…" at a character boundary: one rule for names shown in any box. An outline
+// (`outlineWidth` canvas units round every glyph) keeps light text readable over a sky of any
+// brightness, clouds and haze included. Layout is cached until the text, the size or the
+// rectangle change.
 #include <string>
 #include <vector>
 
@@ -63,6 +65,8 @@ class Text : public Graphic {
     bool ellipsis = false;
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no shadow
     glm::vec2 shadowOffset{2.0f, 2.0f};
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
+    float outlineWidth = 0.0f;
 
     Text() { raycastTarget = false; }
 
@@ -80,7 +84,9 @@ class Text : public Graphic {
             .Field("lineSpacing", &Text::lineSpacing)
             .Field("ellipsis", &Text::ellipsis)
             .Field("shadowColor", &Text::shadowColor)
-            .Field("shadowOffset", &Text::shadowOffset);
+            .Field("shadowOffset", &Text::shadowOffset)
+            .Field("outlineColor", &Text::outlineColor)
+            .Field("outlineWidth", &Text::outlineWidth);
     }
 
     void Draw(const UIDrawContext& ctx) override;

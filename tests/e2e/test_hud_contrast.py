@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The run's counters and its countdown digit read over any sky, on a desktop (1280x720) and a
+phone held upright (390x844): during the start countdown of a real run in a window under Xvfb,
+each light text of the run's display (where the report's `ui` puts its glyphs) against the
+pixels right round its glyphs, as a luminance contrast ratio (the WCAG formula). Light text on a
+sky leans on what is round the glyphs: over a white cloud or pale haze it has nothing but its
+own outline. First the measure is shown on a fixture: white digits with a dark ring pass over a
+white cloud; without one they fail there and over a plain blue sky."""
+import json
+import os
+import re
+import shutil
+import statistics
+import sys
+import tempfile
+
+import shots
+
+SIZES = ("1280x720", "390x844")
+START = "@3 press? Accept\n+2 press Start\n+0 wait-state Loadout\n+5 press Run!\n+0 wait-state Game\n"
+# The countdown's first digit at full size, the counters at zero beside it.
+SHOT_AT = 38
+TEXTS = ("Score", "Distance", "Coins/Value", "Premium/Value", "Multiplier/Value",
+         "Multiplier/Caption", "Countdown")
+MIN_RATIO = 4.5  # normal text against its background
+
+
+def luminance(p):
+    def linear(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in p)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def ratio(a, b):
+    hi, lo = max(a, b), min(a, b)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+def measure(rows, box, fill):
+    """(glyph pixel count, contrast of the fill against what lies round the glyphs) for a text
+    of colour `fill` drawn in `box` (x0, y0, x1, y1). From every glyph edge a short ray goes
+    outwards (a twentieth of the text's height, at least 3 pixels: past the soft edge of a big
+    digit) and keeps its darkest pixel; the median of those is the glyphs' surround."""
+    h, w = len(rows), len(rows[0])
+    x0, y0 = max(0, int(box[0]) - 4), max(0, int(box[1]) - 4)
+    x1, y1 = min(w, int(box[2]) + 5), min(h, int(box[3]) + 5)
+    glyph = {(x, y) for y in range(y0, y1) for x in range(x0, x1)
+             if sum((a - b) ** 2 for a, b in zip(rows[y][x], fill)) < 16 ** 2}
+    reach = max(3, int(0.05 * (box[3] - box[1])))
+    darkest = []
+    for x, y in glyph:
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            if (x + dx, y + dy) in glyph:
+                continue
+            ray = [luminance(rows[y + k * dy][x + k * dx]) for k in range(1, reach + 1)
+                   if 0 <= x + k * dx < w and 0 <= y + k * dy < h
+                   and (x + k * dx, y + k * dy) not in glyph]
+            if ray:
+                darkest.append(min(ray))
+    if not darkest:
+        return len(glyph), 1.0
+    return len(glyph), ratio(luminance(fill), statistics.median(darkest))
+
+
+def fixture():
+    white, cloud, sky, dark = (255, 255, 255), (236, 240, 246), (110, 165, 230), (20, 38, 58)
+    # A block "0": a 20-pixel square with a 12-pixel hole.
+    digit = {(x, y) for y in range(20, 40) for x in range(30, 50)
+             if not (24 <= y < 36 and 34 <= x < 46)}
+    for back, ringed, reads in ((cloud, True, True), (sky, True, True), (cloud, False, False),
+                                (sky, False, False)):
+        rows = [[back] * 80 for _ in range(60)]
+        if ringed:  # two pixels of dark round every glyph pixel
+            for x, y in digit:
+                for dx in range(-2, 3):
+                    for dy in range(-2, 3):
+                        rows[y + dy][x + dx] = dark
+        for x, y in digit:
+            rows[y][x] = white
+        n, r = measure(rows, (30, 20, 50, 40), white)
+        assert n == len(digit), (back, ringed, n)
+        assert (r >= MIN_RATIO) == reads, (back, ringed, r)
+
+
+def fills(qmx):
+    """Each run display text's colour, as the shipped screen gives it."""
+    path = os.path.join(os.path.dirname(qmx), "data", "templates", "ui", "GameHud.json")
+    text = re.sub(r"^\s*//.*$", "", open(path).read(), flags=re.M)
+    out = {}
+
+    def walk(e, prefix):
+        p = prefix + "/" + e["name"] if prefix else e["name"]
+        for c in e.get("components", []):
+            if c["type"] == "Text":
+                h = c.get("color", "#ffffff").lstrip("#")
+                out[p] = tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+        for child in e.get("children", []):
+            walk(child, p)
+    walk(json.loads(text), "")
+    return out
+
+
+def main():
+    fixture()
+    qmx = os.path.abspath(sys.argv[1])
+    if shutil.which("xvfb-run") is None:
+        print("xvfb-run is not installed")
+        return 1
+    colour = fills(qmx)
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "run.txt")
+        open(script, "w").write(START + "+%d quit\n" % SHOT_AT)
+        for size in SIZES:
+            shot = os.path.join(tmp, "run-%s.png" % size)
+            report = os.path.join(tmp, "report-%s.json" % size)
+            rows, _ = shots.shoot(qmx, shot, ["--window", size, "--track-seed", "7", "--input",
+                                              script, "--data-dir", os.path.join(tmp, size),
+                                              "--report", report])
+            drawn = {d["path"]: d for d in json.load(open(report))["ui"]["drawn"]
+                     if d["text"] and d["alpha"] > 0.5 and d["shown"].strip()}
+            for name in TEXTS:
+                path = "GameHud/" + name
+                if path not in drawn:
+                    problems.append("%s: %s is not drawn" % (size, path))
+                    continue
+                n, r = measure(rows, drawn[path]["bounds"], colour[path])
+                print("%s: %-28s %5d glyph pixels, contrast %.1f:1 with its surround"
+                      % (size, path, n, r))
+                if n < 10:
+                    problems.append("%s: no glyphs of %s in the picture" % (size, path))
+                elif r < MIN_RATIO:
+                    problems.append("%s: %s has %.1f:1 against its surround" % (size, path, r))
+    for p in problems:
+        print("FAIL:", p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
