@@ -121,8 +121,9 @@ def shop_header():
 # ------------------------------------------------------------------ store scene
 
 def shop_list(name, kind, id_, extra=None):
-    """A scrolling list: the view clips, the content holds the rows."""
-    comp = {"type": kind, "itemTemplate": "ShopRow", "listRoot": id_ + "Content"}
+    """A scrolling list: the view clips, the content holds the rows; its tab is id_ + "Tab"."""
+    comp = {"type": kind, "itemTemplate": "ShopRow", "listRoot": id_ + "Content",
+            "tab": id_ + "Tab"}
     comp.update(extra or {})
     return {"name": name, "id": id_, "components": [
         edges((0, 0), (1, 1), (12, 222), (-12, -12)),
@@ -136,9 +137,11 @@ def shop_list(name, kind, id_, extra=None):
             {"type": "VerticalLayoutGroup", "spacing": 10, "padding": [0, 0, 0, 10]}]}]}
 
 
-def tab(label_text, method, i):
+def tab(label_text, method, i, id_):
+    """The list it opens lights it (ShopList's `tab`); shut, it is drawn muted."""
     b = button(label_text, label_text, (0, 56), (0, 0), color=BLUE, shadow=BLUE_SHADOW,
                font_size=24)
+    b["id"] = id_
     b["components"][0] = edges((i / 4.0, 0), ((i + 1) / 4.0, 0), (4, 150), (-4, 206))
     # On a phone, two rows of two: four in a row would shrink "Accessories" past reading.
     col, row = i % 2, i // 2
@@ -183,10 +186,10 @@ def store_scene():
             balance("Fruit", "coins", FRUIT, 20),
             balance("Premium", "premiumcount", PREMIUM, 180),
             free,
-            tab("Items", "ShopUI.OpenItemList", 0),
-            tab("Characters", "ShopUI.OpenCharacterList", 1),
-            tab("Themes", "ShopUI.OpenThemeList", 2),
-            tab("Accessories", "ShopUI.OpenAccessoriesList", 3),
+            tab("Items", "ShopUI.OpenItemList", 0, "itemsTab"),
+            tab("Characters", "ShopUI.OpenCharacterList", 1, "charactersTab"),
+            tab("Themes", "ShopUI.OpenThemeList", 2, "themesTab"),
+            tab("Accessories", "ShopUI.OpenAccessoriesList", 3, "accessoriesTab"),
             shop_list("ItemList", "ShopItemList", "items"),
             shop_list("CharacterList", "ShopCharacterList", "characters"),
             shop_list("ThemeList", "ShopThemeList", "themes"),

@@ -231,6 +231,31 @@ TEST_F(StoreTest, AnItemWithoutPremiumPriceHidesThatGroupAndReportsOnlyFruit) {
         EXPECT_NE(line.find(R"("type": "soft")"), std::string::npos);
 }
 
+// The tabs say which list the rows belong to: pressing one opens its list and draws that tab
+// alone at full colour, the others muted.
+TEST_F(StoreTest, OnlyTheOpenListsTabIsLit) {
+    OpenStore();
+    ShopList* lists[] = {shop->itemList.Get(), shop->characterList.Get(), shop->themeList.Get(),
+                         shop->accessoriesList.Get()};
+    for (ShopList* list : lists) {
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->tab.Get(), nullptr) << list->GetEntity()->name;
+    }
+    ShopList* order[] = {lists[0], lists[2], lists[1], lists[3], lists[0]};
+    for (ShopList* open : order) {
+        SCOPED_TRACE(open->GetEntity()->name);
+        if (open != shop->OpenList()) open->tab->Click();
+        Frames(10);  // past the tint's fade
+        EXPECT_EQ(shop->OpenList(), open);
+        for (ShopList* list : lists) {
+            const glm::vec4 drawn = list->tab->TargetGraphic()->stateTint;
+            const glm::vec4 want = list == open ? glm::vec4(1.0f) : ShopList::k_ShutTabTint;
+            EXPECT_NEAR(drawn.r, want.r, 0.02f) << list->GetEntity()->name;
+            EXPECT_NEAR(drawn.b, want.b, 0.02f) << list->GetEntity()->name;
+        }
+    }
+}
+
 TEST_F(StoreTest, OwnedReadsOwnedOnADisabledButtonWhateverTheBalances) {
     OpenStore();
     for (int coins : {0, 100000}) {

@@ -10,11 +10,13 @@ namespace qmx {
 
 void ShopList::Open() {
     GetEntity()->SetActive(true);
+    if (Button* b = tab.Get()) b->colors.normalColor = glm::vec4(1.0f);
     Populate();
 }
 
 void ShopList::Close() {
     GetEntity()->SetActive(false);
+    if (Button* b = tab.Get()) b->colors.normalColor = k_ShutTabTint;
     m_RefreshCallback.clear();
 }
 

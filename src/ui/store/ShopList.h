@@ -2,15 +2,20 @@
 // A list of the store: it owns its rows, built from `itemTemplate` under `listRoot`, and one
 // refresh callback per row. Opening it activates it and rebuilds the rows from the profile
 // and the catalogs as they are at that moment (a catalog still loading gives no rows until
-// the list is opened again); closing it deactivates it and drops the callbacks.
+// the list is opened again); closing it deactivates it and drops the callbacks. Its `tab` (the
+// store's button that opens it) is drawn at its full colour while the list is open and muted
+// while it is shut, so the player sees which list the rows belong to.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Ref.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/TemplateRef.h"
+#include "platform/ui/Button.h"
 
 namespace qmx {
 
@@ -31,6 +36,10 @@ public:
 
     TemplateRef itemTemplate;  // carries a ShopItemListItem
     Ref<Entity> listRoot;      // its children are the rows
+    Ref<Button> tab;           // optional
+
+    // The tab's tint while its list is shut (multiplied into its colour: a greyer, darker blue).
+    static constexpr glm::vec4 k_ShutTabTint{0.55f, 0.6f, 0.7f, 1.0f};
 
     // Rebuilds every row.
     virtual void Populate() = 0;
@@ -48,7 +57,9 @@ public:
 protected:
     template <class T>
     static void DeclareList(Settings<T>& s) {
-        s.Field("itemTemplate", &ShopList::itemTemplate).Field("listRoot", &ShopList::listRoot);
+        s.Field("itemTemplate", &ShopList::itemTemplate)
+            .Field("listRoot", &ShopList::listRoot)
+            .Field("tab", &ShopList::tab);
     }
 
     // Drops the callbacks and removes the old rows (at once from view; destroyed at the
