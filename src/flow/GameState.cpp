@@ -1,5 +1,7 @@
 #include "flow/GameState.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "character/CharacterInputController.h"
@@ -285,7 +287,8 @@ void GameState::UpdateUI(const TrackManager& track) {
     int premium = controller ? run.premium : 0;
     if (premium != m_ShownPremium)
         if (Text* t = hud.FindText("Premium")) t->text = std::to_string(m_ShownPremium = premium);
-    int multiplier = run.multiplier;
+    // The record holds 0 until the track's first moving step works it out; a run starts at x 1.
+    int multiplier = std::max(1, run.multiplier);
     if (multiplier != m_ShownMultiplier)
         if (Text* t = hud.FindText("Multiplier"))
             t->text = "x " + std::to_string(m_ShownMultiplier = multiplier);

@@ -121,6 +121,10 @@ def main():
                                               "--report", report])
             drawn = {d["path"]: d for d in json.load(open(report))["ui"]["drawn"]
                      if d["text"] and d["alpha"] > 0.5 and d["shown"].strip()}
+            # Nothing has moved yet, but the run starts at x 1 (it read "x 0" in the countdown).
+            shown = drawn.get("GameHud/Multiplier/Value", {}).get("shown")
+            if shown != "x 1":
+                problems.append("%s: the countdown's multiplier reads %r" % (size, shown))
             for name in TEXTS:
                 path = "GameHud/" + name
                 if path not in drawn:
