@@ -11,23 +11,11 @@ import sys
 import tempfile
 
 import shots
+from contrast import luminance, ratio
 
 SIZES = ("1280x720", "390x844")
 START = "@3 press? Accept\n+2 press Start\n+0 wait-state Loadout\n+5 press Run!\n+0 wait-state Game\n"
 MIN_RATIO = 3.0  # large graphics against their background
-
-
-def luminance(p):
-    def linear(v):
-        v /= 255.0
-        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (linear(v) for v in p)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def ratio(a, b):
-    hi, lo = max(a, b), min(a, b)
-    return (hi + 0.05) / (lo + 0.05)
 
 
 def measure(rows):
