@@ -82,7 +82,8 @@ SCREENS = [
      "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
      ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
     # The name field shows a name that fits whole, "…" only on one that does not; while the
-    # name is typed the counter takes its room beside the text.
+    # name is typed the counter takes its room beside the text, and the name, shrunk if need be,
+    # still shows whole.
     ("results", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}], "previousName": "Redmond"}, None,
      RUN + "+0 wait-state GameOver 120\n+10 quit\n",
@@ -93,7 +94,7 @@ SCREENS = [
     ("results, typing the name",
      ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": "Ann", "score": 5}], "previousName": "Redmond"}, None,
-     RUN + "+0 wait-state GameOver 120\n+10 press NameField\n+5 quit\n", ["7/16", "*mond"]),
+     RUN + "+0 wait-state GameOver 120\n+10 press NameField\n+5 quit\n", ["7/16", "Redmond"]),
     ("results' board", ["--scene", "Qmx_Runner", "--track-seed", "7", "--ads", "unavailable"],
      {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
      RUN + "+0 wait-state GameOver 120\n+10 press Best runs\n+10 quit\n", ["Close"]),

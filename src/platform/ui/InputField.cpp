@@ -218,7 +218,11 @@ void InputField::Refresh() {
     UIRect r = rt->ScreenRect();
     if (auto* own = GetEntity()->GetComponent<RectTransform>())
         r = rt->Compute(own->ScreenRect(), own->CanvasScale());
-    float px = t->fontSize * rt->CanvasScale();
+    // At the size the Text draws the whole text (best fit shrinks it, bigger text grows it):
+    // a name that fits once shrunk shows whole while typed too.
+    if (t->text != text) t->text = text;
+    t->Layout(r, rt->CanvasScale());
+    const float px = t->PixelSize();
     float avail = r.Size().x;
     size_t begin = 0, end = m_Caret;
     while (begin < end &&
@@ -234,10 +238,12 @@ void InputField::Refresh() {
         m_Shown.assign(text, begin, end - begin);
     if (t->text != m_Shown) t->text = m_Shown;
     {
-        float x = f->MeasureWidth(std::string_view(text).substr(begin, m_Caret - begin), px);
+        // The part shown may be drawn at another size than the whole (best fit again).
         t->Layout(r, rt->CanvasScale());
+        const float drawn = t->PixelSize();
+        float x = f->MeasureWidth(std::string_view(text).substr(begin, m_Caret - begin), drawn);
         UIRect b = t->TextBounds();
-        float h = f->LineHeight(px);
+        float h = f->LineHeight(drawn);
         float cy = r.Center().y;
         m_CaretRect.min = {b.min.x + x, cy - h * 0.5f};
         m_CaretRect.max = {b.min.x + x + std::max(1.0f, px * 0.07f), cy + h * 0.5f};

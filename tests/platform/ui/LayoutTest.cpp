@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "platform/render/Font.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -319,6 +320,40 @@ TEST_F(UITest, ANameFieldShowsItsLimitWhileTypedAndAnEllipsisAfter) {
     const std::string& shown = t->ShownText();
     EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
     EXPECT_EQ(shown.rfind("Bob", 0), 0u) << "the head of the name, as the boards show it";
+}
+
+// A field whose text shrinks to fit shows a name that fits once shrunk whole while it is typed,
+// with the caret after its last letter (it showed the name's end, cut at full size).
+TEST_F(UITest, ABestFitFieldShowsATypedNameThatFitsShrunkWhole) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("NameField", canvas);
+    Place(e, 0, 0, 160, 50);
+    e->AddComponent<UIImage>();
+    Entity* te = scene->CreateEntity("Text", e);
+    te->AddComponent<RectTransform>()->Stretch();
+    auto* t = te->AddComponent<Text>();
+    t->fontSize = 32;
+    t->bestFit = true;
+    t->minSize = 12;
+    t->maxSize = 32;
+    auto* f = e->AddComponent<InputField>();
+    f->textComponent = t;
+    f->characterLimit = 16;
+    const std::string name = "Redmond Rex";
+    Font* font = Font::Get(t->font);
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->MeasureWidth(name, 32.0f), 160.0f)
+        << "the case needs a name too wide at full size";
+    ASSERT_LT(font->MeasureWidth(name, 14.0f), 150.0f) << "and narrow enough shrunk";
+    Tap({80, 25});
+    ASSERT_TRUE(f->IsFocused());
+    ui.TypeText(name);
+    Frames(2);
+    EXPECT_EQ(t->ShownText(), name);
+    EXPECT_LT(t->PixelSize(), 32.0f);
+    const UIRect caret = f->CaretRect();
+    EXPECT_NEAR(caret.min.x, t->TextBounds().max.x, 1.5f) << "the caret after the last letter";
+    EXPECT_LE(caret.min.x, 160.5f) << "inside the field";
 }
 
 }  // namespace qmx::test
