@@ -177,7 +177,9 @@ def character(name, ident, make_rig, cost, premium, low):
     base.write("anim/%s.json" % name, base.redmond_controller(name))
     sounds = voice(ident, low)
     model, accessory_ids = make_rig()
-    record = {"type": "Character", "characterName": name, "cost": cost, "accessories": accessory_ids,
+    # The store's picture of it: tools/render_hero.py --portraits draws it from this model.
+    record = {"type": "Character", "characterName": name,
+              "icon": "sprites/portraits/%s.png" % ident, "cost": cost, "accessories": accessory_ids,
               "animator": ident, "jumpSound": sounds["jump"], "hitSound": sounds["hit"],
               "deathSound": sounds["death"]}
     if premium:

@@ -878,7 +878,8 @@ def redmond():
     write("anim/Redmond.json", redmond_controller())
     character_sounds()
     character = {"name": "Redmond", "id": "redmond",
-                 "components": [{"type": "Character", "characterName": "Redmond", "cost": 0,
+                 "components": [{"type": "Character", "characterName": "Redmond",
+                                 "icon": "sprites/portraits/redmond.png", "cost": 0,
                                  "accessories": ["hat", "scarf"], "animator": "redmond",
                                  "jumpSound": "sounds/character/jump", "hitSound": "sounds/character/hit",
                                  "deathSound": "sounds/character/death"},

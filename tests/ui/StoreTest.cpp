@@ -231,6 +231,38 @@ TEST_F(StoreTest, AnItemWithoutPremiumPriceHidesThatGroupAndReportsOnlyFruit) {
         EXPECT_NE(line.find(R"("type": "soft")"), std::string::npos);
 }
 
+// A row's picture keeps its colours (a character's portrait, an accessory's icon) while a
+// power-up's shape is drawn in the row's ink: the pictures were drawn darkened by that ink.
+TEST_F(StoreTest, PicturesKeepTheirColoursAndShapesTakeTheInk) {
+    OpenStore();
+    ShopItemListItem* magnet = Row(shop->OpenList(), "Magnet");
+    ASSERT_NE(magnet, nullptr);
+    const glm::vec4 ink = magnet->icon->color;
+    EXPECT_EQ(magnet->icon->sprite.rfind("shape:", 0), 0u);
+    EXPECT_LT(ink.r + ink.g + ink.b, 1.5f) << "the template's ink is dark";
+    struct Case {
+        void (ShopUI::*open)();
+        const char* name;
+        const char* sprite;
+    };
+    for (Case c : {Case{&ShopUI::OpenCharacterList, "Trixie", "sprites/portraits/trixie.png"},
+                   Case{&ShopUI::OpenAccessoriesList, "Party Hat", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        (shop->*c.open)();
+        Frames(1);
+        ShopItemListItem* row = Row(shop->OpenList(), c.name);
+        ASSERT_NE(row, nullptr);
+        if (c.sprite) {
+            EXPECT_EQ(row->icon->sprite, c.sprite);
+        }
+        EXPECT_NE(row->icon->sprite.rfind("shape:", 0), 0u) << "a picture";
+        EXPECT_EQ(row->icon->color, glm::vec4(1.0f));
+    }
+    shop->OpenItemList();  // rows built again from the template take the ink again
+    Frames(1);
+    EXPECT_EQ(Row(shop->OpenList(), "Magnet")->icon->color, ink);
+}
+
 // The tabs say which list the rows belong to: pressing one opens its list and draws that tab
 // alone at full colour, the others muted.
 TEST_F(StoreTest, OnlyTheOpenListsTabIsLit) {

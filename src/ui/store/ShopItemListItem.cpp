@@ -31,7 +31,9 @@ Text* ButtonText(Button* button) {
 void ShopItemListItem::Fill(const std::string& iconSprite, const std::string& name, int32_t price,
                             int32_t premiumPrice) {
     if (UIImage* i = icon.Get()) {
+        if (m_ShapeColor.r < 0.0f) m_ShapeColor = i->color;
         i->sprite = iconSprite;
+        i->color = iconSprite.rfind("shape:", 0) == 0 ? m_ShapeColor : glm::vec4(1.0f);
         i->GetEntity()->SetActive(!iconSprite.empty());  // no picture: no empty square
     }
     if (Text* t = nameText.Get()) t->text = name;

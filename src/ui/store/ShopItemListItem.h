@@ -41,7 +41,9 @@ class ShopItemListItem : public Component {
 
     static void DeclareSettings(Settings<ShopItemListItem>& s);
 
-    // Icon, name and prices of a freshly built row; the button gets its normal look.
+    // Icon, name and prices of a freshly built row; the button gets its normal look. A "shape:"
+    // icon is a mask drawn in the icon's colour from the template (the row's ink); a picture
+    // (a character's portrait, an accessory) keeps its own colours.
     void Fill(const std::string& iconSprite, const std::string& name, int32_t price,
               int32_t premiumPrice);
     void ShowCount(int32_t owned);
@@ -55,6 +57,8 @@ class ShopItemListItem : public Component {
 
 private:
     void SetButtonSprite(const ButtonSprite& look);
+
+    glm::vec4 m_ShapeColor{-1.0f};  // the icon's colour as the template gave it
 };
 
 }  // namespace qmx
