@@ -284,16 +284,26 @@ TEST_F(UITest, ATextTooWideEndsInAnEllipsisAtACharacterBoundary) {
     EXPECT_EQ(t->ShownText(), t->text) << "without the rule the text is left as it is";
 }
 
+// Name fields: a box of 160 x 50 at the top left with its text filling it (no InputField yet).
+class NameFieldTest : public UITest {
+protected:
+    Entity* NameField(Entity* canvas) {
+        Entity* e = scene->CreateEntity("NameField", canvas);
+        Place(e, 0, 0, 160, 50);
+        e->AddComponent<UIImage>();
+        Entity* te = scene->CreateEntity("Text", e);
+        te->AddComponent<RectTransform>()->Stretch();
+        te->AddComponent<Text>();
+        return e;
+    }
+};
+
 // Away from editing a long name shows with "…" like everywhere else; while it is typed the
 // field shows the count against the limit.
-TEST_F(UITest, ANameFieldShowsItsLimitWhileTypedAndAnEllipsisAfter) {
+TEST_F(NameFieldTest, ShowsItsLimitWhileTypedAndAnEllipsisAfter) {
     Entity* canvas = MakeCanvas();
-    Entity* e = scene->CreateEntity("NameField", canvas);
-    Place(e, 0, 0, 160, 50);
-    e->AddComponent<UIImage>();
-    Entity* te = scene->CreateEntity("Text", e);
-    te->AddComponent<RectTransform>()->Stretch();
-    auto* t = te->AddComponent<Text>();
+    Entity* e = NameField(canvas);
+    auto* t = e->Child(0)->GetComponent<Text>();
     t->fontSize = 24;
     Entity* ce = scene->CreateEntity("Count", canvas);
     Place(ce, 200, 0, 60, 50);
@@ -324,14 +334,10 @@ TEST_F(UITest, ANameFieldShowsItsLimitWhileTypedAndAnEllipsisAfter) {
 
 // A field whose text shrinks to fit shows a name that fits once shrunk whole while it is typed,
 // with the caret after its last letter (it showed the name's end, cut at full size).
-TEST_F(UITest, ABestFitFieldShowsATypedNameThatFitsShrunkWhole) {
+TEST_F(NameFieldTest, ABestFitOneShowsATypedNameThatFitsShrunkWhole) {
     Entity* canvas = MakeCanvas();
-    Entity* e = scene->CreateEntity("NameField", canvas);
-    Place(e, 0, 0, 160, 50);
-    e->AddComponent<UIImage>();
-    Entity* te = scene->CreateEntity("Text", e);
-    te->AddComponent<RectTransform>()->Stretch();
-    auto* t = te->AddComponent<Text>();
+    Entity* e = NameField(canvas);
+    auto* t = e->Child(0)->GetComponent<Text>();
     t->fontSize = 32;
     t->bestFit = true;
     t->minSize = 12;
