@@ -37,8 +37,10 @@ public:
     static bool over() { return s_Over; }
     static const std::optional<Outcome>& outcome() { return s_Outcome; }
 
-    // The played run has come to its end, or the tape went past it.
-    static void Finish(GameState& game);
+    // The played run has come to its end (`ended`), or the tape went past it while the run
+    // still went on: a file of the sealed versions that says its run ended where it did not
+    // does not match.
+    static void Finish(GameState& game, bool ended = true);
     // Watching: the view is closed; back to the loadout (nothing credited).
     static void Close(GameState& game);
 
