@@ -242,6 +242,7 @@ void ReplayPlayer::Finish(GameState& game, bool ended) {
                RunTape::step()};
     }
     s_Outcome = Compare(tape.result, got);
+    if (track) s_Outcome->runHash = track->runHash().value();
     // Files before the seal ended where they said; from it on, the run must end there too, and
     // the ghost trace be the one the run leaves.
     std::string also;
@@ -312,7 +313,8 @@ Json ReplayPlayer::CheckNow(const std::string& path) {
     out["distance"] = o.got.distance;
     out["fruit"] = o.got.fruit;
     out["premium"] = o.got.premium;
-    out["stateHash"] = Hex(o.got.stateHash);
+    out["stateHash"] = Hex(o.runHash);
+    out["sealedStateHash"] = Hex(o.got.stateHash);
     out["claimedStateHash"] = Hex(o.claimed.stateHash);
     out["steps"] = o.got.steps;
     return out;
