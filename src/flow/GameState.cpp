@@ -241,7 +241,7 @@ Routine GameState::WaitForGameOver() {
     // replay being played ends here unless its tape goes on.
     // With no life left and no second chance to come, the run is over whatever the tape holds.
     if (RunTape::playing()) {
-        if (!RunTape::Pending(RunAction::SecondChance)) ReplayPlayer::Finish(*this);
+        if (!RunTape::Pending(RunAction::SecondChance)) ReplayPlayer::RunOver(*this);
         co_return;
     }
     KeepReplay();

@@ -273,6 +273,11 @@ void ReplayPlayer::Finish(GameState& game, bool ended) {
     }
 }
 
+void ReplayPlayer::RunOver(GameState& game) {
+    if (RunTape::playing() && RunTape::tape().formatVersion >= ReplayCodec::k_SealedVersion)
+        Finish(game);
+}
+
 Json ReplayPlayer::CheckNow(const std::string& path) {
     Json out = Json::object();
     Replay replay;

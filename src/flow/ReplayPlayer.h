@@ -23,7 +23,7 @@ public:
     enum class Purpose { Check, Watch, CheckInPlace };
     struct Outcome {
         bool matches = false;
-        std::string line;  // one line saying what came out, and how it differs
+        std::string line;           // one line saying what came out, and how it differs
         ReplayResult claimed, got;  // got.stateHash sealed as the file's is (version 3 on)
         uint64_t runHash = 0;       // the run's own fingerprint, as a live run reports it
     };
@@ -42,6 +42,10 @@ public:
     // still went on: a file of the sealed versions that says its run ended where it did not
     // does not match.
     static void Finish(GameState& game, bool ended = true);
+    // The played run has no life left and nothing to come: it ends here. Files before the
+    // seal end at the step they say instead (their death sequence was timed on a float clock
+    // and may have lasted a frame more than it does now).
+    static void RunOver(GameState& game);
     // Watching: the view is closed; back to the loadout (nothing credited).
     static void Close(GameState& game);
 

@@ -1,7 +1,8 @@
 // Replays recorded by the desktop build, played through in the browser build: the same end,
 // bit for bit (score, distance, fruit and state hash), through the page's
-// window.qmx.verifyReplay(bytes); the same file with one input moved does not match, and bytes
-// that are no replay are refused. The page is back on the loadout after each.
+// window.qmx.verifyReplay(bytes), one after the other in one page, again and again; the same
+// file with one input moved does not match, and bytes that are no replay or claim billions of
+// steps are refused. The page is back on the loadout after each.
 // Usage: node test_replay.js BUILD_WEB_DIR QMX_BIN
 'use strict';
 const assert = require('assert');
@@ -33,6 +34,12 @@ function nativeReplays(dir) {
     '+20 tap', '+25 swipe down', '+30 swipe left', '+40 key right', '+15 key space', '+40 swipe down',
     '+60 tap', '+30 key down', '+0 wait-state GameOver 200', '+5 quit', ''].join('\n'));
   keep('scripted', path.join(dir, 'scripted'), ['--track-seed', '7', '--input', script]);
+  // A new profile's first run, from the main menu: the coach slows the world at its lessons.
+  const coached = path.join(dir, 'coached.txt');
+  fs.writeFileSync(coached, ['@3 press? Accept', '+2 press Start', '+0 wait-state Loadout', '+5 press Run!',
+    '+0 wait-state Game', '+400 tap', '+90 swipe left', '+120 swipe up', '+200 tap',
+    '+0 wait-state GameOver 200', '+5 quit', ''].join('\n'));
+  keep('coached first run', path.join(dir, 'coached'), ['--scene', 'Qmx_Main', '--track-seed', '5', '--input', coached]);
   const bot = path.join(dir, 'bot');
   fs.mkdirSync(bot);
   fs.writeFileSync(path.join(bot, 'settings.json'), JSON.stringify({ assist: true }));
@@ -111,13 +118,41 @@ async function click(page, text) {
       await page.waitForFunction(() => window.qmx.topState() === 'Loadout', null, { timeout: 10000, polling: 100 });
     }
 
+    // Again and again in the same page, the long one between the others: nothing of one replay
+    // is left to the next (a coached run checked after the bot's once came out otherwise).
+    const order = ['ten minutes of the bot', 'coached first run', 'scripted'];
+    for (let round = 0; round < 3; round++) {
+      for (const what of order) {
+        const native = natives.find((n) => n.what === what);
+        const got = await page.evaluate((b) => window.qmx.verifyReplay(b), Array.from(native.bytes));
+        assert.strictEqual(got.matches, true, `round ${round + 1}, ${what}: ${got.line || got.error || got.refused}`);
+        assert.strictEqual(got.stateHash, native.run.stateHash, `round ${round + 1}, ${what}: state hash`);
+        await page.waitForFunction(() => window.qmx.topState() === 'Loadout', null, { timeout: 10000, polling: 100 });
+      }
+    }
+    // A file claiming billions of steps is refused before it plays.
+    const endless = Buffer.from(natives[0].bytes);
+    {
+      let i = 6 + 8 + 4;
+      i += 1 + endless[i]; i += 4; i += 1 + endless[i]; i += 1 + endless[i];
+      i += 4 + 1 + 16 + 24;  // power-up, flags, carried over; score to the state hash
+      endless.writeUInt32LE(0xFFFFFFF0, i);
+      let h = 2166136261;
+      for (let j = 0; j < endless.length - 4; j++) h = Math.imul(h ^ endless[j], 16777619) >>> 0;
+      endless.writeUInt32LE(h, endless.length - 4);
+    }
+    const t1 = Date.now();
+    const refused = await page.evaluate((b) => window.qmx.verifyReplay(b), Array.from(endless));
+    assert.ok(refused.refused && /kept up to/.test(refused.refused), JSON.stringify(refused));
+    console.log(`billions of steps: ${JSON.stringify(refused)} (${Date.now() - t1} ms)`);
+
     const edited = await page.evaluate((b) => window.qmx.verifyReplay(b), Array.from(moved(natives[0].bytes)));
     assert.strictEqual(edited.matches, false, `a moved input still matches: ${JSON.stringify(edited)}`);
     assert.ok(/the file says/.test(edited.line), edited.line);
     const random = await page.evaluate(() => window.qmx.verifyReplay([81, 77, 88, 82, 2, 0, 1, 2, 3, 4, 5]));
     assert.ok(random.refused && !('matches' in random), JSON.stringify(random));
     const errors = log.filter((l) => /pageerror|\[error\]|Aborted/.test(l));
-    assert.deepStrictEqual(errors, [], 'no page errors and no [error] lines');
+    assert.deepStrictEqual(errors, [], `no page errors and no [error] lines: ${errors.join(' / ')}`);
     console.log('web replay test: passed');
   } finally {
     await browser.close();

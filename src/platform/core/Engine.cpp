@@ -271,12 +271,12 @@ Entity* Engine::CreateEntity(const std::string& name, Entity* parent) {
 
 void Engine::Destroy(Entity* entity, float delay) {
     if (!entity) return;
-    m_Destroys.push_back({entity->Id(), Time::time + std::max(0.0f, delay)});
+    m_Destroys.push_back({entity->Id(), Time::preciseTime + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component* component, float delay) {
     if (!component) return;
-    m_Destroys.push_back({component->Id(), Time::time + std::max(0.0f, delay)});
+    m_Destroys.push_back({component->Id(), Time::preciseTime + std::max(0.0f, delay)});
 }
 
 void Engine::DestroyImmediate(Entity* entity) {
@@ -288,7 +288,7 @@ void Engine::ProcessDestroys() {
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (const PendingDestroy& d : m_Destroys)
-        (d.time <= Time::time + 1e-6 ? due : later).push_back(d);
+        (d.time <= Time::preciseTime + 1e-6 ? due : later).push_back(d);
     m_Destroys = std::move(later);
     for (const PendingDestroy& d : due) {
         Object* o = Object::Resolve(d.id);

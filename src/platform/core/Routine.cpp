@@ -53,12 +53,12 @@ void Routine::await_suspend(Handle awaiting) {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait.kind = RoutineWait::Kind::Seconds;
-    h.promise().wait.until = static_cast<double>(Time::time) + seconds;
+    h.promise().wait.until = Time::preciseTime + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     h.promise().wait.kind = RoutineWait::Kind::RealSeconds;
-    h.promise().wait.until = static_cast<double>(Time::unscaledTime) + seconds;
+    h.promise().wait.until = Time::preciseUnscaledTime + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -94,9 +94,9 @@ bool IsReady(const RoutineWait& w) {
         case RoutineWait::Kind::Frame:
             return Time::frameCount > w.frame;
         case RoutineWait::Kind::Seconds:
-            return Time::time >= w.until;
+            return Time::preciseTime >= w.until;
         case RoutineWait::Kind::RealSeconds:
-            return Time::unscaledTime >= w.until;
+            return Time::preciseUnscaledTime >= w.until;
         case RoutineWait::Kind::Predicate:
             return !w.predicate || w.predicate();
         case RoutineWait::Kind::Operation:

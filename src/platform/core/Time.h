@@ -11,6 +11,12 @@ public:
     // Not scaled.
     static float unscaledDeltaTime;
     static float unscaledTime;
+    // The two clocks above in double precision. Whatever waits a span of time measures it on
+    // these: a float clock's step grows with the time the app has run (1/8,000 s after twenty
+    // minutes), so a two-second wait would last a frame more or less in a long session than in
+    // a fresh one, and a run would not play out the same again.
+    static double preciseTime;
+    static double preciseUnscaledTime;
     // Exponentially smoothed unscaled frame time (guards against spikes).
     static float smoothDeltaTime;
     static float timeScale;

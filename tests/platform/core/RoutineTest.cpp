@@ -83,6 +83,38 @@ TEST_F(EngineTest, RoutineRunsAtOnceThenAfterItsWait) {
     EXPECT_EQ(count, 2);
 }
 
+// A wait, and a destroy put off, last as many frames after hours of play as at the start: a run
+// played again in a fresh process ends on the same step as it did in a long session.
+TEST_F(EngineTest, WaitsLastTheSameFramesHoweverLongTheAppHasRun) {
+    struct Case {
+        const char* after;
+        int frames;  // of 1/30 s run before the wait begins
+    };
+    const Case cases[] = {
+        {"the start", 0}, {"twenty minutes", 20 * 60 * 30}, {"three hours", 3 * 60 * 60 * 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        Time::Reset();
+        for (int i = 0; i < c.frames; ++i) Time::Advance(1.0f / 30.0f);
+        Entity* e = engine->CreateEntity("E");
+        auto* h = e->AddComponent<Host>();
+        Entity* doomed = engine->CreateEntity("Doomed");
+        const ObjectId doomedId = doomed->Id();
+        int count = 0;
+        h->StartRoutine(Counter(&count, 2.0f));
+        engine->Destroy(doomed, 2.0f);
+        int waited = 0, destroyedAfter = -1;
+        while (count < 2 && waited < 200) {
+            Frames(1);
+            ++waited;
+            if (destroyedAfter < 0 && !Object::Resolve(doomedId)) destroyedAfter = waited;
+        }
+        EXPECT_EQ(waited, 60) << "frames a two-second wait took";
+        EXPECT_EQ(destroyedAfter, 60) << "frames a destroy two seconds off took";
+        engine->DestroyImmediate(e);
+    }
+}
+
 TEST_F(EngineTest, NestedRoutinesCompleteInOrder) {
     Entity* e = engine->CreateEntity("E");
     auto* h = e->AddComponent<Host>();
