@@ -146,7 +146,7 @@ def varint(v):
 
 
 def replay(events=((0, 6, 0), (30, 0, 2), (31, 2, 2), (90, 8, 3), (400, 10, 1)), ghost=3,
-           steps=600, version=1):
+           steps=600, version=1, origin=1, ticket=b"", build=b"0123456789ab"):
     def name(s):
         return bytes([len(s)]) + s.encode()
     b = b"QMXR" + struct.pack("<HQi", version, 0x1234, 77) + name("Redmond") + i32(0)
@@ -159,6 +159,8 @@ def replay(events=((0, 6, 0), (30, 0, 2), (31, 2, 2), (90, 8, 3), (400, 10, 1)),
         last = step
     b += varint(ghost) + b"".join(struct.pack("<HB", 1500 * (i > 0), 1 | (i % 2) << 2)
                                   for i in range(ghost))
+    if version >= 3:  # who played it, the board's ticket, the build
+        b += bytes([origin]) + varint(len(ticket)) + ticket + bytes([len(build)]) + build
     return b + struct.pack("<I", fnv32(b))
 
 
@@ -171,7 +173,11 @@ kinds = {
     "script": SCRIPT_SEEDS,
     "replay": {"run": good_replay, "no_inputs": replay(events=(), ghost=0),
                "version2": replay(version=2), "cut": good_replay[:40],
-               "long_gap": replay(events=((0, 2, 1), (500000, 9, 2)), steps=500000)},
+               "long_gap": replay(events=((0, 2, 1), (400000, 9, 2)), steps=400000),
+               "version3": replay(version=3),
+               "version3_ticket": replay(version=3, origin=0, ticket=b"t" * 300, build=b"dev"),
+               "version3_bot": replay(version=3, origin=2, ghost=0, events=()),
+               "version3_endless": replay(version=3, events=((0, 6, 0),), steps=0xFFFFFFF0)},
 }
 
 seeds = {
