@@ -85,7 +85,7 @@ def verify(args):
     try:
         r = subprocess.run([QMX, "--headless", "--data-dir", profile, "--replay", path, "--verify",
                             "--report", report], capture_output=True, text=True,
-                           timeout=WALL_LIMIT)
+                           errors="replace", timeout=WALL_LIMIT)
     except subprocess.TimeoutExpired:
         return i, None, WALL_LIMIT, None, ""
     rep = None
