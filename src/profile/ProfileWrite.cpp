@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/app/AppOptions.h"
+#include "platform/core/PrintableText.h"
 #include "platform/services/Application.h"
 #include "profile/PlayerData.h"
 
@@ -38,6 +39,13 @@ float Real(const Json& v, const std::string& key) {
     if (!v.is_number() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
         throw Refused{"'" + key + "' must be a finite number, not " + v.dump()};
     return static_cast<float>(d);
+}
+
+std::string Name(const Json& v, const std::string& key) {
+    std::string name = v.get<std::string>();
+    std::string fault = PrintableTextFault(name);
+    if (!fault.empty()) throw Refused{"'" + key + "' is not a name: it " + fault};
+    return name;
 }
 
 std::string Item(const std::string& list, size_t i, const char* field) {
@@ -80,7 +88,7 @@ bool ApplyProfileJson(const Json& j, PlayerData& d, std::string& error) {
                 d.highscores.clear();
                 for (size_t i = 0; i < v.size(); ++i) {
                     const Json& e = v.at(i);
-                    d.highscores.push_back({e.at("name").get<std::string>(),
+                    d.highscores.push_back({Name(e.at("name"), Item(key, i, "name")),
                                             Whole(e.at("score"), Item(key, i, "score"))});
                 }
             } else if (key == "missions") {
@@ -99,7 +107,7 @@ bool ApplyProfileJson(const Json& j, PlayerData& d, std::string& error) {
                     d.missions.push_back(std::move(m));
                 }
             } else if (key == "previousName")
-                d.previousName = v.get<std::string>();
+                d.previousName = Name(v, key);
             else if (key == "licenceAccepted")
                 d.licenceAccepted = v.get<bool>();
             else if (key == "masterVolume")

@@ -76,6 +76,10 @@ TEST(ProfileWrite, RefusesNumbersThatDoNotFitNamingTheKey) {
         {R"({"missions": [{"type": 0, "progress": 1e39, "max": 500, "reward": 1}]})",
          "'missions[0].progress'"},
         {R"({"masterVolume": -1e300})", "'masterVolume'"},
+        {R"({"previousName": "Ada\tLovelace"})", "'previousName' is not a name"},
+        {R"({"previousName": "evil\u202egnp"})", "U+202E"},
+        {R"({"highscores": [{"name": "Ada", "score": 5}, {"name": "\u0000", "score": 1}]})",
+         "'highscores[1].name'"},
     };
     for (const Case& c : cases) {
         PlayerData& p = PlayerData::Get();
