@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/app/AppOptions.h"
 #include "platform/core/PrintableText.h"
@@ -154,14 +152,14 @@ int RunProfileWrite(int argc, char** argv, int first) {
         std::fputs(k_Usage, stderr);
         return 2;
     }
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "qmx profile write: cannot read %s\n", file.c_str());
+    // Bounded and never waiting on a FIFO, as every file the game reads.
+    std::string text, why;
+    if (!ReadTextFile(file, text, &why)) {
+        std::fprintf(stderr, "qmx profile write: cannot read %s (it %s)\n", file.c_str(),
+                     why.c_str());
         return 1;
     }
-    Json j = Json::parse(text.str(), nullptr, false);
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         std::fprintf(stderr, "qmx profile write: %s is not JSON\n", file.c_str());
         return 1;
