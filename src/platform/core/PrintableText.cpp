@@ -39,7 +39,8 @@ std::string PrintableTextFault(std::string_view text) {
             return bad;
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             return "holds the control character " + CodePoint(c);
-        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+            c == 0x200F || c == 0x061C)
             return "holds the direction mark " + CodePoint(c);
         i += n;
     }

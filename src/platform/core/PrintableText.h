@@ -1,7 +1,8 @@
 #pragma once
 // Names a person reads (a player's name, a character's name): valid UTF-8 of printable
-// characters only. No control character (a tab, a newline, NUL), no character that turns the
-// text's direction round (U+202A..U+202E, U+2066..U+2069) so that a name shows as written.
+// characters only. No control character (a tab, a newline, NUL), no mark that changes the
+// text's direction (U+202A..U+202E, U+2066..U+2069, U+200E, U+200F, U+061C), so that a name
+// shows as written.
 #include <string>
 #include <string_view>
 
