@@ -25,11 +25,17 @@ class Character : public Component {
     AudioClipPtr hitSound;
     AudioClipPtr deathSound;
 
+    // What is wrong with the record's name (empty, or not printable text), or nothing. A
+    // character whose name is at fault is not in the catalog.
+    static std::string NameFault(const Character& c);
+
     // Shows only the accessory at this index (all hidden for -1).
     void SetupAccesory(int index);
 
     static void DeclareSettings(Settings<Character>& s) {
         s.Field("characterName", &Character::characterName)
+            .Check("characterName", &Character::NameFault,
+                   [](Character& c) { c.characterName.clear(); })
             .Field("cost", &Character::cost, k_NoCredit)
             .Field("premiumCost", &Character::premiumCost, k_NoCredit)
             .Field("accessories", &Character::accessories)

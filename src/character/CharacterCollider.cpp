@@ -7,6 +7,7 @@
 #include "character/Coin.h"
 #include "character/Consumable.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Pooler.h"
@@ -132,14 +133,14 @@ void CharacterCollider::Collect(Collider& c) {
     SpawnPickupEffect(e->Position());
     if (coin->isPremium) {
         Destroy(e);
-        if (ctrl) ctrl->SetPremium(ctrl->premium() + 1);
+        if (ctrl) ctrl->SetPremium(SaturatingAdd(ctrl->premium(), 1));
         if (AudioSource* a = m_Audio.Get(); a && premiumSound) a->PlayOneShot(premiumSound);
     } else {
         if (Coin::coinPool)
             Coin::coinPool->Free(e);
         else
             Destroy(e);
-        if (ctrl) ctrl->SetCoins(ctrl->coins() + 1);
+        if (ctrl) ctrl->SetCoins(SaturatingAdd(ctrl->coins(), 1));
         if (AudioSource* a = m_Audio.Get(); a && coinSound) a->PlayOneShot(coinSound);
     }
 }

@@ -59,6 +59,7 @@ Routine CharacterDatabase::LoadDatabase(std::vector<std::string> packages) {
         const Template* t = op->Asset<Template>();
         Character* c = t ? t->Root()->GetComponent<Character>() : nullptr;
         if (!c) continue;  // a pack without a character is skipped silently
+        if (!Character::NameFault(*c).empty()) continue;  // its load said why, once
         if (Find(c->characterName)) {
             Log::Error("Character '" + c->characterName + "' is defined twice (pack " + pack +
                        "): the character catalog stops loading");

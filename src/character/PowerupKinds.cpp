@@ -5,6 +5,7 @@
 #include "character/ExtraLife.h"
 #include "character/Invincibility.h"
 #include "character/Score2Multiplier.h"
+#include "platform/core/Saturate.h"
 #include "platform/data/ComponentType.h"
 
 namespace qmx {
@@ -45,7 +46,7 @@ void ExtraLife::Started(CharacterInputController& controller) {
     if (controller.currentLife() < k_MaxLives)
         controller.SetCurrentLife(controller.currentLife() + 1);
     else
-        controller.SetCoins(controller.coins() + k_CoinValue);
+        controller.SetCoins(SaturatingAdd(controller.coins(), k_CoinValue));
 }
 
 }  // namespace qmx

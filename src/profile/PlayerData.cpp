@@ -141,6 +141,13 @@ void PlayerData::Read() {
     }
     TakeStoredFields(staging);
     m_WritesBlocked = false;
+    // A newer game's file: its fields are read as this version lays them out, and what that
+    // version added is not kept at the next save. Said once, so that the loss is not silent.
+    if (result.version > s_Version)
+        Log::Warning("The profile " + saveFile + " is of format version " +
+                     std::to_string(result.version) + ", newer than " + std::to_string(s_Version) +
+                     ": read as version " + std::to_string(s_Version) +
+                     "; what the newer version adds is not kept");
 }
 
 void PlayerData::StartFreshAfterUnreadable(const std::string& why) {

@@ -90,8 +90,9 @@ bool PlayerOptions::Read(const std::string& path, std::string& warning) {
     std::string text;
     std::string error;
     std::optional<Json> doc;
-    if (!ReadTextFile(path, text))
-        error = "cannot be read";
+    std::string why;
+    if (!ReadTextFile(path, text, &why, k_MaxSettingsFileBytes))
+        error = "cannot be read (it " + why + ")";
     else if (!(doc = ParseJson(text, &error)))
         error = "is not JSON (" + error + ")";
     if (doc) {

@@ -1,12 +1,19 @@
 #include "profile/ProfileFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <limits>
+#include <string_view>
 
 #include "platform/core/FileRead.h"
 
@@ -88,6 +95,49 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     std::string why;
     if (!SyncFolder(path, why)) error = why;
     return true;
+}
+
+namespace {
+bool AllDigits(std::string_view s) {
+    return !s.empty() && s.size() <= 19 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid of a name "<base>.tmp.<pid>.<n>", or 0 when the name is not of that shape.
+long TemporaryOwner(std::string_view name, std::string_view base) {
+    const std::string_view mark = ".tmp.";
+    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark.size()) != mark)
+        return 0;
+    std::string_view rest = name.substr(base.size() + mark.size());
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) ||
+        !AllDigits(rest.substr(dot + 1)))
+        return 0;
+    long pid = std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid : 0;
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds) {
+    fs::path target(path);
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string base = target.filename().string();
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        long pid = TemporaryOwner(name, base);
+        if (pid == 0) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < minAgeSeconds) continue;
+        // Signal 0 only asks: EPERM means a live process of another user.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool MoveFileAside(const std::string& path, std::string& movedTo, std::string& error) {

@@ -24,6 +24,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error);
 
+// Removes what killed writes left beside path: regular files in path's own folder named
+// exactly "<name>.tmp.<pid>.<n>" whose process is gone and that are at least minAgeSeconds
+// old (a live writer's file, even one of another process on the same folder, is kept: its
+// process answers, and its file is seconds old at most). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds = 60);
+
 // Renames path to path + ".bad" (or ".bad.1", ".bad.2"... when that is taken, so that no
 // earlier bad file is ever overwritten). movedTo gets the new path.
 bool MoveFileAside(const std::string& path, std::string& movedTo, std::string& error);

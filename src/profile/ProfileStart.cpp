@@ -2,13 +2,26 @@
 // known and before the first scene. Screens reach it through PlayerData::Get. Quitting waits
 // for the saves still being written.
 #include "platform/app/AppHooks.h"
+#include "platform/core/Log.h"
+#include "platform/services/Application.h"
 #include "profile/PlayerData.h"
+#include "profile/PlayerOptions.h"
+#include "profile/ProfileFiles.h"
 
 namespace qmx {
 namespace {
 
 const AppHooks::Registrar s_Registrar([] {
-    AppHooks::AddStartHook([](Engine&, const AppOptions&) { PlayerData::Create(); });
+    AppHooks::AddStartHook([](Engine&, const AppOptions&) {
+        // Temporaries of saves killed part-way would otherwise pile up from start to start.
+        const std::string& dir = Application::persistentDataPath;
+        for (const char* name : {"save.bin", PlayerOptions::k_FileName}) {
+            if (int n = RemoveStaleTemporaries(dir + "/" + name))
+                Log::Info("Removed " + std::to_string(n) + " temporary file" + (n == 1 ? "" : "s") +
+                          " left by an unfinished save of " + name);
+        }
+        PlayerData::Create();
+    });
     AppHooks::AddStopHook([] { PlayerData::WaitForSaves(); });
 });
 

@@ -1,10 +1,11 @@
 #include "profile/ProfileWrite.h"
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "platform/app/AppOptions.h"
+#include "platform/core/PrintableText.h"
 #include "platform/services/Application.h"
 #include "profile/PlayerData.h"
 
@@ -12,7 +13,43 @@ namespace qmx {
 
 namespace {
 const char* k_Usage = "usage: qmx profile write FILE [--data-dir DIR]\n";
+
+// A value the profile cannot hold as given: refused whole, naming the key, never narrowed.
+struct Refused {
+    std::string what;
+};
+
+int32_t Whole(const Json& v, const std::string& key) {
+    constexpr int64_t top = std::numeric_limits<int32_t>::max();
+    bool fits = false;
+    if (v.is_number_unsigned())
+        fits = v.get<uint64_t>() <= static_cast<uint64_t>(top);
+    else if (v.is_number_integer())
+        fits = v.get<int64_t>() >= 0 && v.get<int64_t>() <= top;
+    if (!fits)
+        throw Refused{"'" + key + "' must be a whole number from 0 to " + std::to_string(top) +
+                      ", not " + v.dump()};
+    return static_cast<int32_t>(v.get<int64_t>());
 }
+
+float Real(const Json& v, const std::string& key) {
+    double d = v.is_number() ? v.get<double>() : 0.0;
+    if (!v.is_number() || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw Refused{"'" + key + "' must be a finite number, not " + v.dump()};
+    return static_cast<float>(d);
+}
+
+std::string Name(const Json& v, const std::string& key) {
+    std::string name = v.get<std::string>();
+    std::string fault = PrintableTextFault(name);
+    if (!fault.empty()) throw Refused{"'" + key + "' is not a name: it " + fault};
+    return name;
+}
+
+std::string Item(const std::string& list, size_t i, const char* field) {
+    return list + "[" + std::to_string(i) + "]." + field;
+}
+}  // namespace
 
 bool ApplyProfileJson(const Json& j, PlayerData& d, std::string& error) {
     if (!j.is_object()) {
@@ -24,56 +61,63 @@ bool ApplyProfileJson(const Json& j, PlayerData& d, std::string& error) {
             const std::string& key = it.key();
             const Json& v = it.value();
             if (key == "coins")
-                d.coins = v.get<int32_t>();
+                d.coins = Whole(v, key);
             else if (key == "premium")
-                d.premium = v.get<int32_t>();
+                d.premium = Whole(v, key);
             else if (key == "consumables") {
                 d.consumables.Clear();
-                for (const Json& e : v)
-                    d.consumables[static_cast<ConsumableType>(e.at("type").get<int32_t>())] =
-                        e.at("count").get<int32_t>();
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const Json& e = v.at(i);
+                    auto type =
+                        static_cast<ConsumableType>(Whole(e.at("type"), Item(key, i, "type")));
+                    d.consumables[type] = Whole(e.at("count"), Item(key, i, "count"));
+                }
             } else if (key == "characters")
                 d.characters = v.get<std::vector<std::string>>();
             else if (key == "usedCharacter")
-                d.usedCharacter = v.get<int32_t>();
+                d.usedCharacter = Whole(v, key);
             else if (key == "characterAccessories")
                 d.characterAccessories = v.get<std::vector<std::string>>();
             else if (key == "themes")
                 d.themes = v.get<std::vector<std::string>>();
             else if (key == "usedTheme")
-                d.usedTheme = v.get<int32_t>();
+                d.usedTheme = Whole(v, key);
             else if (key == "highscores") {
                 d.highscores.clear();
-                for (const Json& e : v)
-                    d.highscores.push_back(
-                        {e.at("name").get<std::string>(), e.at("score").get<int32_t>()});
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const Json& e = v.at(i);
+                    d.highscores.push_back({Name(e.at("name"), Item(key, i, "name")),
+                                            Whole(e.at("score"), Item(key, i, "score"))});
+                }
             } else if (key == "missions") {
                 d.missions.clear();
-                for (const Json& e : v) {
-                    auto m = MissionBase::GetNewMissionFromType(e.at("type").get<int32_t>());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const Json& e = v.at(i);
+                    auto m = MissionBase::GetNewMissionFromType(
+                        Whole(e.at("type"), Item(key, i, "type")));
                     if (!m) {
                         error = "unknown mission type " + e.at("type").dump();
                         return false;
                     }
-                    m->progress = e.at("progress").get<float>();
-                    m->max = e.at("max").get<float>();
-                    m->reward = e.at("reward").get<int32_t>();
+                    m->progress = Real(e.at("progress"), Item(key, i, "progress"));
+                    m->max = Real(e.at("max"), Item(key, i, "max"));
+                    m->reward = Whole(e.at("reward"), Item(key, i, "reward"));
                     d.missions.push_back(std::move(m));
                 }
             } else if (key == "previousName")
-                d.previousName = v.get<std::string>();
+                d.previousName = Name(v, key);
             else if (key == "licenceAccepted")
                 d.licenceAccepted = v.get<bool>();
             else if (key == "masterVolume")
-                d.masterVolume = v.get<float>();
+                d.masterVolume = Real(v, key);
             else if (key == "musicVolume")
-                d.musicVolume = v.get<float>();
+                d.musicVolume = Real(v, key);
             else if (key == "masterSFXVolume")
-                d.masterSFXVolume = v.get<float>();
+                d.masterSFXVolume = Real(v, key);
             else if (key == "ftueLevel")
-                d.ftueLevel = v.get<int32_t>();
+                d.ftueLevel = Whole(v, key);
             else if (key == "rank")
-                d.rank = v.get<int32_t>();
+                d.rank = Whole(v, key);
             else if (key == "version")
                 continue;  // the writer always writes its own
             else {
@@ -81,6 +125,9 @@ bool ApplyProfileJson(const Json& j, PlayerData& d, std::string& error) {
                 return false;
             }
         }
+    } catch (const Refused& r) {
+        error = r.what;
+        return false;
     } catch (const std::exception& e) {
         error = std::string("a value has the wrong shape: ") + e.what();
         return false;
@@ -105,14 +152,14 @@ int RunProfileWrite(int argc, char** argv, int first) {
         std::fputs(k_Usage, stderr);
         return 2;
     }
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "qmx profile write: cannot read %s\n", file.c_str());
+    // Bounded and never waiting on a FIFO, as every file the game reads.
+    std::string text, why;
+    if (!ReadTextFile(file, text, &why)) {
+        std::fprintf(stderr, "qmx profile write: cannot read %s (it %s)\n", file.c_str(),
+                     why.c_str());
         return 1;
     }
-    Json j = Json::parse(text.str(), nullptr, false);
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         std::fprintf(stderr, "qmx profile write: %s is not JSON\n", file.c_str());
         return 1;

@@ -134,6 +134,8 @@ void RunProfile::ReturnUnusedPowerup(CharacterInputController* controller) {
     count = SaturatingAdd(count, 1);
     controller->inventory.Reset();
     Destroy(held->GetEntity());  // the unused copy would otherwise stay in the scene
+    // Its taking was saved: so is its return, or closing the game now would lose it.
+    Profile().Save();
 }
 
 }  // namespace qmx

@@ -52,6 +52,8 @@ class TrackManager : public Component, public RunControl {
 
     // --- settings
     Ref<CharacterInputController> characterController;
+    // Ten times the shipped top speed: past it a track cannot be built ahead of the runner.
+    static constexpr float k_MaxSpeedBound = 100.0f;
     float minSpeed = 5.0f;
     float maxSpeed = 10.0f;
     int32_t speedStep = 4;
@@ -132,10 +134,10 @@ class TrackManager : public Component, public RunControl {
 
     static void DeclareSettings(Settings<TrackManager>& s) {
         s.Field("characterController", &TrackManager::characterController)
-            .Field("minSpeed", &TrackManager::minSpeed)
-            .Field("maxSpeed", &TrackManager::maxSpeed)
+            .Field("minSpeed", &TrackManager::minSpeed, Within<float>{0.0f, k_MaxSpeedBound})
+            .Field("maxSpeed", &TrackManager::maxSpeed, Within<float>{0.0f, k_MaxSpeedBound})
             .Field("speedStep", &TrackManager::speedStep)
-            .Field("laneOffset", &TrackManager::laneOffset)
+            .Field("laneOffset", &TrackManager::laneOffset, Within<float>{0.1f, 10.0f})
             .Field("invincible", &TrackManager::invincible)
             .Field("skyMeshFilter", &TrackManager::skyMeshFilter)
             .Field("mountainMeshFilter", &TrackManager::mountainMeshFilter)
@@ -143,7 +145,16 @@ class TrackManager : public Component, public RunControl {
             .Field("directionalLight", &TrackManager::directionalLight)
             .Field("defaultAmbientColor", &TrackManager::defaultAmbientColor)
             .Field("parallaxRoot", &TrackManager::parallaxRoot)
-            .Field("parallaxRatio", &TrackManager::parallaxRatio);
+            .Field("parallaxRatio", &TrackManager::parallaxRatio)
+            .Check(
+                "maxSpeed",
+                [](const TrackManager& t) {
+                    return t.maxSpeed >= t.minSpeed
+                               ? std::string()
+                               : "must be at least minSpeed (" + detail::BoundText(t.minSpeed) +
+                                     "), found " + detail::BoundText(t.maxSpeed);
+                },
+                [](TrackManager& t) { t.maxSpeed = t.minSpeed; });
     }
 
 protected:

@@ -306,6 +306,25 @@ TEST_F(LoadoutTest, TheOnlyMagnetGoesIntoTheRunAndIsNotChosenAgain) {
     EXPECT_EQ(controller->inventory.Get(), nullptr) << "the next run has no reserve";
 }
 
+// A reserve taken into a run and left unused goes back to the stock on the disk too: quit from
+// the pause menu and then the game closed, it was back in memory only and lost.
+TEST_F(LoadoutTest, AnUnusedReserveLeftFromThePauseMenuIsSavedBackToTheStock) {
+    PlayerData::Get().consumables[ConsumableType::COIN_MAG] = 1;
+    Build();
+    loadout->ChangeConsumable(1);
+    ASSERT_EQ(loadout->powerupToUse(), ConsumableType::COIN_MAG);
+    loadout->StartGame();
+    ASSERT_NE(controller->inventory.Get(), nullptr);
+    PlayerData::Reload();
+    ASSERT_FALSE(PlayerData::Get().consumables.Contains(ConsumableType::COIN_MAG));
+    game->Pause();
+    game->QuitToLoadout();
+    ASSERT_EQ(gm->topState(), loadout);
+    EXPECT_EQ(PlayerData::Get().consumables.Count(ConsumableType::COIN_MAG), 1);
+    PlayerData::Reload();  // what a new start of the game would read
+    EXPECT_EQ(PlayerData::Get().consumables.Count(ConsumableType::COIN_MAG), 1);
+}
+
 TEST_F(LoadoutTest, TheChosenRulesGoWithTheNextRunOnly) {
     Build();
     loadout->ChooseRule("Single life");

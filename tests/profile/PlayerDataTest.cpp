@@ -193,6 +193,30 @@ TEST_F(ProfileFile, ReadsAFileWrittenFromTheTableAndIgnoresTrailingBytes) {
     EXPECT_EQ(dir.ReadBytes(), s.Encode());
 }
 
+// A newer game's file is read as this version's layout (its tail ignored) with one warning
+// naming the version; this version's own file reads without a word.
+TEST_F(ProfileFile, ANewerVersionIsReadForwardWithOneWarning) {
+    for (int32_t version : {10, 11, 65535, 2147483647}) {
+        SCOPED_TRACE(version);
+        SaveImage s = RichImage();
+        s.version = version;
+        s.trailing = {1, 2, 3, 4};
+        dir.WriteBytes(s.Encode());
+        LogCapture lines;
+        PlayerData::Reload();
+        PlayerData& d = PlayerData::Get();
+        s.version = 10;
+        ExpectProfile(d, s);
+        size_t said = 0;
+        for (const LogCapture::Line& l : lines.Lines())
+            said += l.text.find("format version " + std::to_string(version)) != std::string::npos;
+        EXPECT_EQ(lines.Lines().size(), version == 10 ? 0u : 1u);
+        EXPECT_EQ(said, version == 10 ? 0u : 1u);
+        EXPECT_TRUE(lines.Contains(LogLevel::Warning, "newer than 10") || version == 10);
+        EXPECT_FALSE(dir.Exists("save.bin.bad"));
+    }
+}
+
 // Too old to read, or a version field with a flipped bit: a new profile, the file kept aside.
 TEST_F(ProfileFile, VersionFiveOrLowerStartsANewProfileAndKeepsTheFileAsBad) {
     for (int version : {1, 5, -2147483638, 0}) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "TempDataDir.h"
+#include "platform/data/Json.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "profile/ControlActions.h"
@@ -128,6 +129,32 @@ TEST_F(PlayerOptionsTest, AMissingFileIsTheDefaultsAndADamagedOneWarnsOnce) {
     }
     // save.bin is not this file's business.
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/save.bin"));
+}
+
+// A settings file far past anything the game writes is not read into memory: one warning,
+// the defaults. One at the bound is still read.
+TEST_F(PlayerOptionsTest, ASettingsFileLargerThanItsBoundIsRefusedWithOneWarning) {
+    const std::string body = R"({"version": 1, "accessibility": {"assist": true}})";
+    struct Case {
+        size_t bytes;
+        bool read;
+    };
+    for (Case c : {Case{k_MaxSettingsFileBytes, true}, Case{k_MaxSettingsFileBytes + 1, false},
+                   Case{60u << 20, false}}) {
+        SCOPED_TRACE(c.bytes);
+        Write(File(), body + std::string(c.bytes - body.size(), ' '));
+        PlayerOptions o;
+        std::string warning;
+        EXPECT_EQ(o.Read(File(), warning), c.read) << warning;
+        EXPECT_EQ(o.assist, c.read);
+        if (!c.read) {
+            EXPECT_NE(
+                warning.find("is larger than " + std::to_string(k_MaxSettingsFileBytes) + " bytes"),
+                std::string::npos)
+                << warning;
+            EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line";
+        }
+    }
 }
 
 TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {

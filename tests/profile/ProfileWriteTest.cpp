@@ -52,5 +52,50 @@ TEST(ProfileWrite, RefusesWhatItCannotSet) {
     }
 }
 
+// A number the profile cannot hold as given is refused, naming its key, and nothing is set:
+// it once went in narrowed (4294967290 read -6, 4294967296 read 0, 1e20 the lowest int).
+TEST(ProfileWrite, RefusesNumbersThatDoNotFitNamingTheKey) {
+    TempDataDir dir;
+    PlayerData::Create();
+    struct Case {
+        const char* json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"coins": 4294967290})", "'coins'"},
+        {R"({"coins": 4294967296})", "'coins'"},
+        {R"({"coins": 2147483648})", "'coins'"},
+        {R"({"coins": 1e20})", "'coins'"},
+        {R"({"coins": -1})", "'coins'"},
+        {R"({"coins": 2.5})", "'coins'"},
+        {R"({"premium": -2147483649})", "'premium'"},
+        {R"({"rank": 18446744073709551615})", "'rank'"},
+        {R"({"consumables": [{"type": 1, "count": 5}, {"type": 2, "count": 3000000000}]})",
+         "'consumables[1].count'"},
+        {R"({"highscores": [{"name": "Ada", "score": -5}]})", "'highscores[0].score'"},
+        {R"({"missions": [{"type": 0, "progress": 1e39, "max": 500, "reward": 1}]})",
+         "'missions[0].progress'"},
+        {R"({"masterVolume": -1e300})", "'masterVolume'"},
+        {R"({"previousName": "Ada\tLovelace"})", "'previousName' is not a name"},
+        {R"({"previousName": "evil\u202egnp"})", "U+202E"},
+        {R"({"highscores": [{"name": "Ada", "score": 5}, {"name": "\u0000", "score": 1}]})",
+         "'highscores[1].name'"},
+    };
+    for (const Case& c : cases) {
+        PlayerData& p = PlayerData::Get();
+        p.coins = 7;
+        std::string error;
+        EXPECT_FALSE(ApplyProfileJson(ParseJson(c.json, nullptr).value(), p, error)) << c.json;
+        EXPECT_NE(error.find(c.key), std::string::npos) << c.json << ": " << error;
+        if (std::string(c.key) != "'coins'") continue;
+        EXPECT_EQ(p.coins, 7) << c.json;
+    }
+    std::string error;
+    ASSERT_TRUE(ApplyProfileJson(ParseJson(R"({"coins": 2147483647, "rank": 0})", nullptr).value(),
+                                 PlayerData::Get(), error))
+        << error;
+    EXPECT_EQ(PlayerData::Get().coins, 2147483647);
+}
+
 }  // namespace
 }  // namespace qmx::test

@@ -192,4 +192,40 @@ TEST_F(PackTest, NegativePricesAreRefusedAtLoad) {
     EXPECT_EQ(Names(CharacterDatabase::dictionary()), std::vector<std::string>{"Fine"});
 }
 
+// A character no catalog can list (no name, an empty one, one with a NUL or a direction mark,
+// a name of the wrong kind) is refused with one error line each, naming its pack and the key;
+// the others load.
+TEST_F(PackTest, ACharacterWithoutAUsableNameIsOneErrorAndIsLeftOut) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"characters/none", R"({"type": "Character", "cost": 5})"},
+        {"characters/empty", R"({"type": "Character", "characterName": ""})"},
+        {"characters/nul", R"({"type": "Character", "characterName": "A\u0000B"})"},
+        {"characters/turned", R"({"type": "Character", "characterName": "A\u202eB"})"},
+        {"characters/number", R"({"type": "Character", "characterName": 12})"},
+    };
+    std::string packs = R"({"packs": ["characters/fine")";
+    for (const auto& [pack, component] : bad) {
+        packs += std::string(", \"") + pack + "\"";
+        Pack(pack, std::string(R"({"assets": {"character": {"name": "C", "components": [)") +
+                       component + "]}}}");
+    }
+    Manifest(packs + "]}");
+    Pack("characters/fine", CharacterPack("Fine"));
+    LogCapture log;
+    AssetPackDatabaseHandler::Load();
+    LoadAll();
+    for (const auto& [pack, component] : bad) {
+        int errors = 0;
+        for (const LogCapture::Line& l : log.Lines())
+            errors += l.level == LogLevel::Error &&
+                      l.text.find(std::string(pack) + "/pack.json") != std::string::npos &&
+                      l.text.find("field 'characterName'") != std::string::npos;
+        EXPECT_EQ(errors, 1) << pack;
+    }
+    int allErrors = 0;
+    for (const LogCapture::Line& l : log.Lines()) allErrors += l.level == LogLevel::Error;
+    EXPECT_EQ(allErrors, static_cast<int>(std::size(bad))) << "one line per fault";
+    EXPECT_EQ(Names(CharacterDatabase::dictionary()), std::vector<std::string>{"Fine"});
+}
+
 }  // namespace qmx::test

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include "../platform/ui/UIFixture.h"
@@ -394,6 +395,27 @@ TEST_F(StoreTest, FreeFruitPaysAWatchedAdvertAndLeavesDisabledRowsUntilTheListIs
     EXPECT_TRUE(Row(shop->OpenList(), "Life")->buyButton->interactable);
     PlayerData::Reload();
     EXPECT_EQ(Profile().coins, 800) << "the credit was saved";
+}
+
+// A balance near the top stops there: the advert's credit never wraps round to negative.
+TEST_F(StoreTest, FreeFruitStopsAtTheLargestBalance) {
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    const int32_t cases[][2] = {
+        {top - 47, top}, {top, top}, {top - 100, top}, {top - 101, top - 1}};
+    OpenStore();
+    Button* freeFruit = engine->Find("Free fruit")->GetComponent<Button>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        Profile().coins = c[0];
+        Advertisement::Reset(Advertisement::Mode::Finished);
+        Frames(1);
+        freeFruit->Click();
+        Advertisement::Tick(1.0f / 30.0f);
+        EXPECT_EQ(Profile().coins, c[1]);
+    }
+    Advertisement::Reset();
+    PlayerData::Reload();
+    EXPECT_EQ(Profile().coins, top - 1) << "the saved balance";
 }
 
 // A purchase that cannot be written is undone: what the profile holds in memory and what the

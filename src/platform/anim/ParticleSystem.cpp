@@ -14,6 +14,11 @@ namespace qmx {
 
 QMX_REGISTER_COMPONENT(ParticleSystem)
 
+namespace {
+// Each particle is an entity made up front: past this a system is a fault of its file.
+constexpr int k_PoolLimit = 1000;
+}  // namespace
+
 void ParticleSystem::DeclareSettings(Settings<ParticleSystem>& s) {
     s.Field("duration", &ParticleSystem::duration)
         .Field("loop", &ParticleSystem::loop)
@@ -34,7 +39,7 @@ void ParticleSystem::DeclareSettings(Settings<ParticleSystem>& s) {
         .Field("direction", &ParticleSystem::direction)
         .Field("spread", &ParticleSystem::spread)
         .Field("radius", &ParticleSystem::radius)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles, Within<int>{0, k_PoolLimit})
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("mesh", &ParticleSystem::mesh)
@@ -48,7 +53,6 @@ void ParticleSystem::DeclareSettings(Settings<ParticleSystem>& s) {
 namespace {
 constexpr float k_Gravity = 9.81f;
 constexpr float k_DegToRad = 3.14159265f / 180.0f;
-constexpr int k_PoolLimit = 1000;
 }  // namespace
 
 float ParticleSystem::Rand01() {

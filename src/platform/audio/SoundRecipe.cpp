@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <sstream>
 #include <vector>
 
@@ -41,9 +42,41 @@ bool ParseWave(const Json& j, Wave& w, std::string& error) {
     return true;
 }
 
-double Num(const Json& j, const char* key, double fallback) {
+// Sounds are short: a value past these is a fault of the file, not a longer sound.
+constexpr double k_MaxSeconds = 120;
+constexpr size_t k_MaxTones = 10000;
+
+std::string Show(double v) {
+    std::ostringstream out;
+    out << std::setprecision(10) << v;
+    return out.str();
+}
+
+// The number at key (fallback when absent) if it lies in [lo, hi]; otherwise false, with an
+// error naming the key. Nothing out of range ever reaches a conversion to an integer.
+bool Num(const Json& j, const char* key, double fallback, double lo, double hi, double& out,
+         std::string& error) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+    if (it == j.end()) {
+        out = fallback;
+        return true;
+    }
+    double v = it->is_number() ? it->get<double>() : std::nan("");
+    if (!(v >= lo && v <= hi)) {
+        error = "'" + std::string(key) + "' must be a number from " + Show(lo) + " to " + Show(hi) +
+                ", found " + it->dump();
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// The shape settings a voice or a track may give, each with its bounds.
+bool ReadShape(const Json& j, Tone& t, std::string& error) {
+    return Num(j, "attack", t.attack, 0, k_MaxSeconds, t.attack, error) &&
+           Num(j, "release", t.release, 0, k_MaxSeconds, t.release, error) &&
+           Num(j, "volume", t.volume, 0, 4, t.volume, error) &&
+           Num(j, "duty", t.duty, 0, 1, t.duty, error);
 }
 
 // Semitone of a note name relative to A4 = 440 Hz, or false.
@@ -61,7 +94,7 @@ bool NoteFrequency(const std::string& n, int octaveShift, double& hz) {
     if (i >= n.size()) return false;
     char* end = nullptr;
     long octave = std::strtol(n.c_str() + i, &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0' || octave < -10 || octave > 20) return false;
     int midi = static_cast<int>((octave + octaveShift + 1) * 12 + semis);
     hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
     return true;
@@ -70,13 +103,15 @@ bool NoteFrequency(const std::string& n, int octaveShift, double& hz) {
 bool ParseTrack(const Json& t, std::vector<Tone>& tones, double& end, std::string& error) {
     Tone base;
     if (t.contains("wave") && !ParseWave(t["wave"], base.wave, error)) return false;
-    base.attack = Num(t, "attack", 0.01);
-    base.release = Num(t, "release", 0.05);
-    base.volume = Num(t, "volume", 0.3);
-    base.duty = Num(t, "duty", 0.5);
-    double beat = 60.0 / std::max(1.0, Num(t, "bpm", 120));
-    int octaveShift = static_cast<int>(Num(t, "octave", 0));
-    double at = Num(t, "start", 0);
+    base.attack = 0.01;
+    base.volume = 0.3;
+    double bpm = 120, octave = 0, at = 0;
+    if (!ReadShape(t, base, error) || !Num(t, "bpm", 120, 1, 10000, bpm, error) ||
+        !Num(t, "octave", 0, -8, 8, octave, error) ||
+        !Num(t, "start", 0, 0, k_MaxSeconds, at, error))
+        return false;
+    double beat = 60.0 / bpm;
+    int octaveShift = static_cast<int>(octave);
     std::istringstream in(t.value("notes", std::string()));
     std::string tok;
     while (in >> tok) {
@@ -92,6 +127,11 @@ bool ParseTrack(const Json& t, std::vector<Tone>& tones, double& end, std::strin
             tok = tok.substr(0, mark);
         }
         double len = beats * beat;
+        if (!(at + len <= k_MaxSeconds) || tones.size() >= k_MaxTones) {
+            error = "'notes' run past " + Show(k_MaxSeconds) + " seconds or " +
+                    std::to_string(k_MaxTones) + " notes";
+            return false;
+        }
         if (tok != ".") {
             Tone tone = base;
             if (!NoteFrequency(tok, octaveShift, tone.from)) {
@@ -116,11 +156,9 @@ bool SynthesiseRecipe(const Json& r, AudioClip& out, std::string& error) {
         error = "a sound recipe is a JSON object";
         return false;
     }
-    int rate = static_cast<int>(Num(r, "rate", 22050));
-    if (rate < 4000 || rate > 96000) {
-        error = "rate must be 4000 to 96000";
-        return false;
-    }
+    double rateValue = 22050;
+    if (!Num(r, "rate", 22050, 4000, 96000, rateValue, error)) return false;
+    const int rate = static_cast<int>(rateValue);
     std::vector<Tone> tones;
     double end = 0;
     if (auto it = r.find("voices"); it != r.end()) {
@@ -132,25 +170,28 @@ bool SynthesiseRecipe(const Json& r, AudioClip& out, std::string& error) {
             Tone t;
             if (v.contains("wave") && !ParseWave(v["wave"], t.wave, error)) return false;
             if (auto f = v.find("freq"); f != v.end()) {
-                if (f->is_number())
+                auto hz = [](const Json& n) {
+                    return n.is_number() && n.get<double>() >= 0 && n.get<double>() <= 100000;
+                };
+                if (hz(*f))
                     t.from = t.to = f->get<double>();
-                else if (f->is_array() && f->size() == 2 && (*f)[0].is_number() &&
-                         (*f)[1].is_number()) {
+                else if (f->is_array() && f->size() == 2 && hz((*f)[0]) && hz((*f)[1])) {
                     t.from = (*f)[0].get<double>();
                     t.to = (*f)[1].get<double>();
                 } else {
-                    error = "freq must be a number or [from, to]";
+                    error = "'freq' must be a number or [from, to], each from 0 to 100000";
                     return false;
                 }
             }
-            t.start = Num(v, "start", 0);
-            t.length = Num(v, "length", 0.1);
-            t.attack = Num(v, "attack", 0.005);
-            t.release = Num(v, "release", 0.05);
-            t.volume = Num(v, "volume", 0.5);
-            t.duty = Num(v, "duty", 0.5);
+            if (!Num(v, "start", 0, 0, k_MaxSeconds, t.start, error) ||
+                !Num(v, "length", 0.1, 0, k_MaxSeconds, t.length, error) || !ReadShape(v, t, error))
+                return false;
             if (t.length <= 0) {
                 error = "a voice needs a positive length";
+                return false;
+            }
+            if (tones.size() >= k_MaxTones) {
+                error = "'voices' hold more than " + std::to_string(k_MaxTones) + " tones";
                 return false;
             }
             tones.push_back(t);
@@ -165,14 +206,18 @@ bool SynthesiseRecipe(const Json& r, AudioClip& out, std::string& error) {
         for (const Json& t : *it)
             if (!ParseTrack(t, tones, end, error)) return false;
     }
-    double length = Num(r, "length", end);
-    if (length <= 0 || length > 120) {
+    double length = end, gain = 0.8, seed = 1;
+    if (!Num(r, "length", end, 0, k_MaxSeconds, length, error) ||
+        !Num(r, "volume", 0.8, 0, 4, gain, error) ||
+        !Num(r, "seed", 1, 0, 4294967295.0, seed, error))
+        return false;
+    if (!(length > 0 && length <= k_MaxSeconds)) {
         error = "a sound must last between 0 and 120 seconds";
         return false;
     }
     size_t frames = static_cast<size_t>(std::lround(length * rate));
     std::vector<float> mix(frames, 0.0f);
-    uint32_t noise = static_cast<uint32_t>(Num(r, "seed", 1)) * 2654435761u + 1u;
+    uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1u;
     for (const Tone& t : tones) {
         size_t first = static_cast<size_t>(std::lround(t.start * rate));
         size_t count = static_cast<size_t>(std::lround(t.length * rate));
@@ -213,7 +258,6 @@ bool SynthesiseRecipe(const Json& r, AudioClip& out, std::string& error) {
             mix[first + i] += static_cast<float>(v * env * t.volume);
         }
     }
-    double gain = Num(r, "volume", 0.8);
     out.channels = 1;
     out.frequency = rate;
     out.samples.resize(frames);
@@ -226,8 +270,9 @@ bool SynthesiseRecipe(const Json& r, AudioClip& out, std::string& error) {
 
 bool SynthesiseRecipeFile(const std::string& path, AudioClip& out, std::string& error) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
-        error = "sound not found: " + path;
+    std::string unread;
+    if (!ReadTextFile(path, text, &unread)) {
+        error = "sound not found: " + path + " (it " + unread + ")";
         return false;
     }
     std::string why;

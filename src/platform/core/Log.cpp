@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/FileAppend.h"
+
 namespace qmx {
 namespace {
 
@@ -113,10 +115,12 @@ void Log::SetFile(const std::string& path) {
     LogState& s = State();
     FlushRepeats();
     if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
-    if (!path.empty() && !s.file)
-        Output(s, Line(LogLevel::Warning, "Cannot open the log file " + path + " (" +
-                                              std::strerror(errno) +
+    s.file = nullptr;
+    if (path.empty()) return;
+    std::string why;
+    s.file = OpenForAppend(path, &why);
+    if (!s.file)
+        Output(s, Line(LogLevel::Warning, "Cannot open the log file " + path + " (" + why +
                                               "): the log goes to stderr only"));
 }
 

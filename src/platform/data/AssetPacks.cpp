@@ -105,8 +105,9 @@ std::shared_ptr<void> Build(const Pending& r) {
         // As for records: a half-read asset (a price refused, a field of the wrong kind) is
         // worse than none.
         if (t && t->LoadErrors()) {
-            Log::Error(pack.file + ": asset '" + r.asset + "' not loaded (" +
-                       std::to_string(t->LoadErrors()) + " errors)");
+            // Each fault has had its error line; this only says what came of them.
+            Log::Info(pack.file + ": asset '" + r.asset + "' not loaded for the " +
+                      std::to_string(t->LoadErrors()) + " error(s) above");
             return nullptr;
         }
         return t ? std::shared_ptr<void>(std::shared_ptr<Template>(std::move(t))) : nullptr;
@@ -120,8 +121,8 @@ std::shared_ptr<void> Build(const Pending& r) {
     ctx.RunFixups();
     // A half-read record is worse than none: its users would see wrong values.
     if (ctx.errors) {
-        Log::Error(pack.file + ": asset '" + r.asset + "' not loaded (" +
-                   std::to_string(ctx.errors) + " errors)");
+        Log::Info(pack.file + ": asset '" + r.asset + "' not loaded for the " +
+                  std::to_string(ctx.errors) + " error(s) above");
         return nullptr;
     }
     return asset;

@@ -1,6 +1,7 @@
 #include "platform/data/FieldTable.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qmx {
@@ -14,6 +15,7 @@ const FieldInfo* FieldTable::Find(const std::string& key) const {
 void FieldTable::Load(void* obj, const Json& json, LoadContext& ctx,
                       std::initializer_list<const char*> skip) const {
     std::string outer = ctx.field;
+    std::vector<const std::string*> failed;
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool skipped = false;
         for (const char* s : skip)
@@ -25,10 +27,30 @@ void FieldTable::Load(void* obj, const Json& json, LoadContext& ctx,
             ctx.Error("unknown key");
             continue;
         }
+        const int errorsBefore = ctx.errors;
         f->load(obj, it.value(), ctx);
+        if (ctx.errors != errorsBefore) failed.push_back(&it.key());
+    }
+    for (const FieldCheck& c : checks) {
+        bool keyFailed = false;
+        for (const std::string* k : failed) keyFailed = keyFailed || *k == c.key;
+        if (keyFailed) continue;
+        std::string fault = c.fault(obj);
+        if (fault.empty()) continue;
+        ctx.field = outer.empty() ? c.key : outer + "." + c.key;
+        ctx.Error(fault);
+        c.repair(obj);
     }
     ctx.field = outer;
 }
+
+namespace detail {
+std::string BoundText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+}  // namespace detail
 
 void FieldTable::Copy(void* dst, const void* src, const RefRemap& remap) const {
     for (const FieldInfo& f : fields) f.copy(dst, src, remap);
@@ -57,8 +79,10 @@ void SettingTraits<glm::vec4>::Load(const Json& j, glm::vec4& v, LoadContext& ct
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    if (detail::ReadVec<4>(j, f, 3)) v = {f[0], f[1], f[2], f[3]};
-    else ctx.Error("expected [r, g, b] or [r, g, b, a]");
+    if (detail::ReadVec<4>(j, f, 3))
+        v = {f[0], f[1], f[2], f[3]};
+    else
+        ctx.Error("expected [r, g, b] or [r, g, b, a]");
 }
 
 void SettingTraits<glm::quat>::Load(const Json& j, glm::quat& v, LoadContext& ctx) {

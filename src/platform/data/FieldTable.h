@@ -27,9 +27,20 @@ struct FieldInfo {
     std::function<Json(const void* obj)> dump;
 };
 
+// A rule over a loaded object as a whole (a name that must be given, one bound below another):
+// `fault` says what is wrong, or nothing; `repair` then puts back a value the object can run with.
+struct FieldCheck {
+    std::string key;
+    std::function<std::string(const void* obj)> fault;
+    std::function<void(void* obj)> repair;
+};
+
 class FieldTable {
 public:
     std::vector<FieldInfo> fields;
+    // Run after every load of an object, keys given or not; one whose key already failed to
+    // load is skipped, so that one fault is one error.
+    std::vector<FieldCheck> checks;
 
     const FieldInfo* Find(const std::string& key) const;
     // Loads every key of the object; unknown keys are reported as errors. `skip` lists keys
@@ -48,6 +59,17 @@ template <class V>
 struct AtLeast {
     V minimum;
 };
+
+// Both bounds: `.Field("laneOffset", &T::laneOffset, Within<float>{0.1f, 10.0f})`. A value
+// outside is an error of the field and does not take effect (the member keeps what it had).
+template <class V>
+struct Within {
+    V minimum, maximum;
+};
+
+namespace detail {
+std::string BoundText(double v);
+}
 
 }  // namespace qmx
 
@@ -100,6 +122,35 @@ public:
                 v = bound.minimum;
             }
         };
+        return *this;
+    }
+
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> Settings& Field(const char* key, V B::*baseMember,
+                                                     Within<V> bound) {
+        Field(key, baseMember);
+        V T::*member = baseMember;
+        FieldInfo& f = m_Table.fields.back();
+        f.load = [member, plain = std::move(f.load), bound](void* obj, const Json& value,
+                                                            LoadContext& ctx) {
+            V& v = static_cast<T*>(obj)->*member;
+            const V before = v;
+            plain(obj, value, ctx);
+            if (!(v >= bound.minimum && v <= bound.maximum)) {
+                ctx.Error("must be from " + detail::BoundText(bound.minimum) + " to " +
+                          detail::BoundText(bound.maximum) + ", found " + value.dump());
+                v = before;
+            }
+        };
+        return *this;
+    }
+
+    // A rule over the whole object, reported at `key`: fault(obj) is empty when it holds.
+    template <class Fault, class Repair>
+    Settings& Check(const char* key, Fault fault, Repair repair) {
+        m_Table.checks.push_back(
+            {key, [fault](const void* obj) { return fault(*static_cast<const T*>(obj)); },
+             [repair](void* obj) { repair(*static_cast<T*>(obj)); }});
         return *this;
     }
 

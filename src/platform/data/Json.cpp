@@ -1,5 +1,8 @@
 #include "platform/data/Json.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
@@ -53,8 +56,30 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error) {
                      std::to_string(k_MaxJsonDepth) + " levels";
         return std::nullopt;
     }
+    // A key given twice in one object would silently lose one of its values: refused.
+    std::vector<std::vector<std::string>> keysOfOpenObjects;
+    std::string duplicate;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keysOfOpenObjects.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            if (!keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+        } else if (event == Json::parse_event_t::key && !keysOfOpenObjects.empty()) {
+            std::vector<std::string>& keys = keysOfOpenObjects.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (duplicate.empty() && std::find(keys.begin(), keys.end(), key) != keys.end())
+                duplicate = key;
+            keys.push_back(key);
+        }
+        return true;
+    };
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        Json parsed = Json::parse(text, watch, true, /*ignore_comments=*/true);
+        if (!duplicate.empty()) {
+            if (error) *error = "the key \"" + duplicate + "\" is given twice in one object";
+            return std::nullopt;
+        }
+        return parsed;
     } catch (const Json::parse_error& e) {
         if (error) {
             // Turn the byte offset into a line and column a person can find.

@@ -1,8 +1,11 @@
 #pragma once
 // How each kind of setting value is read from JSON, copied between template and instance,
 // and dumped. Modules add their own asset kinds by specialising SettingTraits<T>.
+#include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -37,8 +40,7 @@ inline bool ReadFloat(const Json& j, float& out) {
 }
 template <int N>
 bool ReadVec(const Json& j, float* out, int minCount) {
-    if (!j.is_array() || static_cast<int>(j.size()) < minCount ||
-        static_cast<int>(j.size()) > N)
+    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N)
         return false;
     for (size_t i = 0; i < j.size(); ++i)
         if (!ReadFloat(j[i], out[i])) return false;
@@ -50,8 +52,10 @@ template <>
 struct SettingTraits<bool> {
     static const char* Kind() { return "bool"; }
     static void Load(const Json& j, bool& v, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else ctx.Error("expected true or false");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            ctx.Error("expected true or false");
     }
     static Json Dump(const bool& v) { return v; }
     static void Remap(bool&, const RefRemap&) {}
@@ -61,8 +65,21 @@ template <class I>
 struct SettingTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static const char* Kind() { return "int"; }
     static void Load(const Json& j, I& v, LoadContext& ctx) {
-        if (j.is_number_integer()) v = j.get<I>();
-        else ctx.Error("expected an integer");
+        if (!j.is_number_integer()) {
+            ctx.Error("expected an integer");
+            return;
+        }
+        // Never narrowed: a number the member cannot hold is an error, not another number.
+        const bool fits =
+            j.is_number_unsigned()
+                ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<I>::max())
+                : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<I>::min()) &&
+                      (std::is_unsigned_v<I> ||
+                       j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<I>::max()));
+        if (fits)
+            v = j.get<I>();
+        else
+            ctx.Error("the integer " + j.dump() + " is out of range");
     }
     static Json Dump(const I& v) { return v; }
     static void Remap(I&, const RefRemap&) {}
@@ -72,8 +89,15 @@ template <class F>
 struct SettingTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static const char* Kind() { return "float"; }
     static void Load(const Json& j, F& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<F>();
-        else ctx.Error("expected a number");
+        if (!j.is_number()) {
+            ctx.Error("expected a number");
+            return;
+        }
+        const double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<F>::max())
+            v = static_cast<F>(d);
+        else
+            ctx.Error("the number " + j.dump() + " is out of range");
     }
     static Json Dump(const F& v) { return v; }
     static void Remap(F&, const RefRemap&) {}
@@ -110,8 +134,10 @@ template <>
 struct SettingTraits<std::string> {
     static const char* Kind() { return "string"; }
     static void Load(const Json& j, std::string& v, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ctx.Error("expected a string");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.Error("expected a string");
     }
     static Json Dump(const std::string& v) { return v; }
     static void Remap(std::string&, const RefRemap&) {}
@@ -122,8 +148,10 @@ struct SettingTraits<glm::vec2> {
     static const char* Kind() { return "vec2"; }
     static void Load(const Json& j, glm::vec2& v, LoadContext& ctx) {
         float f[2] = {0, 0};
-        if (detail::ReadVec<2>(j, f, 2)) v = {f[0], f[1]};
-        else ctx.Error("expected [x, y]");
+        if (detail::ReadVec<2>(j, f, 2))
+            v = {f[0], f[1]};
+        else
+            ctx.Error("expected [x, y]");
     }
     static Json Dump(const glm::vec2& v) { return Json::array({v.x, v.y}); }
     static void Remap(glm::vec2&, const RefRemap&) {}
@@ -134,8 +162,10 @@ struct SettingTraits<glm::vec3> {
     static const char* Kind() { return "vec3"; }
     static void Load(const Json& j, glm::vec3& v, LoadContext& ctx) {
         float f[3] = {0, 0, 0};
-        if (detail::ReadVec<3>(j, f, 3)) v = {f[0], f[1], f[2]};
-        else ctx.Error("expected [x, y, z]");
+        if (detail::ReadVec<3>(j, f, 3))
+            v = {f[0], f[1], f[2]};
+        else
+            ctx.Error("expected [x, y, z]");
     }
     static Json Dump(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
     static void Remap(glm::vec3&, const RefRemap&) {}
@@ -198,8 +228,10 @@ struct SettingTraits<Ref<T>> {
     static Json Dump(const Ref<T>& v) {
         T* t = v.Get();
         if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, Entity>) return t->name;
-        else return t->GetEntity()->name;
+        if constexpr (std::is_same_v<T, Entity>)
+            return t->name;
+        else
+            return t->GetEntity()->name;
     }
     static void Remap(Ref<T>& v, const RefRemap& remap) { v = Ref<T>::FromId(remap.Map(v.Id())); }
 };
@@ -234,7 +266,10 @@ struct SettingTraits<std::vector<V>> {
 
 // Plain records with a static DeclareSettings(Settings<S>&).
 template <class S>
-concept SettingsRecord = requires { &S::DeclareSettings; } && std::is_class_v<S>;
+concept SettingsRecord = requires {
+    &S::DeclareSettings;
+}
+&&std::is_class_v<S>;
 
 template <class S>
 struct SettingTraits<S, std::enable_if_t<SettingsRecord<S>>> {

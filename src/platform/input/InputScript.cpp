@@ -197,8 +197,9 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
             why = "unknown key '" + w[0] + "'";
             return false;
         }
-        if (cmd == "hold" && (!Integer(w[1], ev.frames) || ev.frames < 1)) {
-            why = "hold needs a number of frames of at least 1";
+        if (cmd == "hold" &&
+            (!Integer(w[1], ev.frames) || ev.frames < 1 || ev.frames > k_MaxHoldFrames)) {
+            why = "hold needs a number of frames from 1 to " + std::to_string(k_MaxHoldFrames);
             return false;
         }
         return true;

@@ -57,6 +57,8 @@ struct ScriptEvent {
 constexpr size_t k_MaxScriptBytes = 1u << 20;
 constexpr size_t k_MaxLineBytes = 4096;
 constexpr float k_MaxWaitSeconds = 3600.0f;
+// A key held for an hour of frames at the most (30 frames a second), as long as a wait.
+constexpr int k_MaxHoldFrames = 108000;
 constexpr float k_MaxSwipePixels = 100000.0f;
 
 // Parses a whole script. On the first bad line returns false with

@@ -1,9 +1,11 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
 
@@ -73,12 +75,49 @@ TextureId Textures::Create(const std::string& name, int width, int height,
     return id;
 }
 
+namespace {
+// Width and height as the PNG header (the IHDR chunk, always first) states them, before any
+// pixel is decoded; false when the bytes do not start as a PNG does.
+bool PngSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    static const unsigned char k_Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), k_Signature, 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+}  // namespace
+
 TextureId Textures::Load(const std::string& path, bool nearest) {
     if (TextureId id = Find(path)) return id;
     std::string full =
         (!path.empty() && path[0] == '/') ? path : Application::contentPath + "/" + path;
+    std::string bytes, why;
+    if (!ReadRegularFile(full, bytes, k_MaxImageFileBytes, &why)) {
+        Log::Error(full + ": cannot be read as a PNG image (it " + why + ")");
+        return 0;
+    }
+    uint32_t claimedW = 0, claimedH = 0;
+    if (!PngSize(bytes, claimedW, claimedH)) {
+        Log::Error(full + ": cannot be read as a PNG image (no PNG header)");
+        return 0;
+    }
+    constexpr auto side = static_cast<uint32_t>(k_MaxImageSide);
+    if (claimedW == 0 || claimedH == 0 || claimedW > side || claimedH > side) {
+        Log::Error(full + ": the image is " + std::to_string(claimedW) + "x" +
+                   std::to_string(claimedH) + " pixels, more than " +
+                   std::to_string(k_MaxImageSide) + " a side: not loaded");
+        return 0;
+    }
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                  static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!pixels) {
         Log::Error(full + ": cannot be read as a PNG image");
         return 0;

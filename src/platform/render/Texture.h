@@ -42,7 +42,11 @@ public:
     static TextureId Create(const std::string& name, int width, int height,
                             std::vector<uint8_t> rgba, bool nearest = false);
     // Loads a PNG (relative paths are under the content folder); 0 and an error when it fails.
+    // Only a regular file of at most k_MaxImageFileBytes whose header says at most
+    // k_MaxImageSide pixels a side is decoded: a small file can claim a huge picture.
     static TextureId Load(const std::string& path, bool nearest = false);
+    static constexpr int k_MaxImageSide = 4096;  // the largest shipped picture is 319 wide
+    static constexpr size_t k_MaxImageFileBytes = 16u << 20;
     static TextureId Find(const std::string& name);
     static Image* Get(TextureId id);
     static size_t Count();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/PrintableText.h"
 #include "platform/core/Time.h"
 #include "platform/render/Font.h"
 
@@ -36,8 +37,10 @@ std::string InputField::Clean(std::string_view value) const {
     size_t count = 0;
     for (size_t i = 0; i < value.size();) {
         size_t start = i;
-        uint32_t cp = DecodeUtf8(value, i);
-        if (cp == '\n' || cp == '\r') continue;  // one line
+        DecodeUtf8(value, i);
+        // One line of printable text: no control character (a newline, a tab), no direction
+        // mark, no byte that is not UTF-8.
+        if (!IsPrintableText(value.substr(start, i - start))) continue;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
         v.append(value.substr(start, i - start));
         ++count;
@@ -116,8 +119,9 @@ void InputField::OnText(std::string_view typed) {
     std::string before = text;
     for (size_t i = 0; i < typed.size();) {
         size_t start = i;
-        uint32_t cp = DecodeUtf8(typed, i);
-        if (cp < 0x20 || cp == 0x7F) continue;  // control characters come as keys
+        DecodeUtf8(typed, i);
+        // Control characters come as keys; direction marks and broken UTF-8 are no text.
+        if (!IsPrintableText(typed.substr(start, i - start))) continue;
         if (characterLimit > 0 && CodepointCount(text) >= static_cast<size_t>(characterLimit))
             break;
         text.insert(m_Caret, typed.substr(start, i - start));

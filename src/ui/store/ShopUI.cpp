@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
@@ -114,7 +115,7 @@ void ShopUI::HandleShowResult(ShowResult result) {
         case ShowResult::Finished: {
             Log::Info("The ad was successfully shown.");
             PlayerData& p = PlayerData::Get();
-            p.coins += k_AdvertReward;
+            p.coins = SaturatingAdd(p.coins, k_AdvertReward);
             p.Save();
             break;
         }

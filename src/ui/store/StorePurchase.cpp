@@ -1,6 +1,7 @@
 #include "ui/store/StorePurchase.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
 
@@ -33,8 +34,8 @@ bool StorePurchase::Buy(const std::function<void(PlayerData&)>& record) const {
     // waits for the writer: first for earlier saves, whose failure is not this purchase's.
     PlayerData::WaitForSaves();
     const Holdings before = Holdings::Of(profile);
-    profile.coins -= price;
-    profile.premium -= premiumPrice;
+    profile.coins = SaturatingAdd(profile.coins, -static_cast<int64_t>(price));
+    profile.premium = SaturatingAdd(profile.premium, -static_cast<int64_t>(premiumPrice));
     record(profile);
     if (!profile.Save() || !PlayerData::WaitForSaves()) {
         before.RestoreTo(profile);

@@ -118,6 +118,40 @@ TEST(SoundRecipe, VoicesAndNotesLandWhereWritten) {
     }
 }
 
+// A number no sound can have is refused naming its key, before it is turned into samples or
+// integers (a rate of 3e9 once went through an int, an hour of voices filled the memory).
+TEST(SoundRecipe, RefusesNumbersOutOfBoundsNamingTheKey) {
+    struct Case {
+        const char* recipe;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"rate": 2e9})", "'rate'"},
+        {R"({"rate": 3e9})", "'rate'"},
+        {R"({"rate": -1})", "'rate'"},
+        {R"({"rate": "fast"})", "'rate'"},
+        {R"({"length": 3600})", "'length'"},
+        {R"({"seed": -1, "length": 1})", "'seed'"},
+        {R"({"seed": 1e30, "length": 1})", "'seed'"},
+        {R"({"volume": 1e30, "length": 1})", "'volume'"},
+        {R"({"voices": [{"length": 3600}]})", "'length'"},
+        {R"({"voices": [{"start": 1e300, "length": 1}], "length": 1})", "'start'"},
+        {R"({"voices": [{"freq": [1, 1e30]}]})", "'freq'"},
+        {R"({"voices": [{"duty": 7}]})", "'duty'"},
+        {R"({"tracks": [{"octave": 1e10, "notes": "A4"}]})", "'octave'"},
+        {R"({"tracks": [{"bpm": 0.001, "notes": "A4"}]})", "'bpm'"},
+        {R"({"tracks": [{"bpm": 60, "notes": "A4*3600"}], "length": 1})", "'notes'"},
+        {R"({"tracks": [{"start": -5, "notes": "A4"}]})", "'start'"},
+    };
+    for (const Case& c : cases) {
+        AudioClip clip;
+        std::string error;
+        EXPECT_FALSE(SynthesiseRecipe(Json::parse(c.recipe), clip, error)) << c.recipe;
+        EXPECT_NE(error.find(c.key), std::string::npos) << c.recipe << ": " << error;
+        EXPECT_TRUE(clip.samples.empty()) << c.recipe;
+    }
+}
+
 class ContentSounds : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,14 +170,10 @@ TEST_F(ContentSounds, OurClipsSynthesiseAndAreHeard) {
     struct Want {
         const char* path;
         float minLength, maxLength;
-    } want[] = {{"sounds/jump", 0.1f, 0.5f},
-                {"sounds/hit", 0.1f, 0.5f},
-                {"sounds/coin", 0.1f, 0.5f},
-                {"sounds/music/menu", 8.0f, 8.0f},
-                {"sounds/music/run", 8.0f, 8.0f},
-                {"sounds/music/gameover", 8.0f, 8.0f},
-                {"sounds/music/drums", 8.0f, 8.0f},
-                {"sounds/music/lead", 8.0f, 8.0f}};
+    } want[] = {{"sounds/jump", 0.1f, 0.5f},        {"sounds/hit", 0.1f, 0.5f},
+                {"sounds/coin", 0.1f, 0.5f},        {"sounds/music/menu", 8.0f, 8.0f},
+                {"sounds/music/run", 8.0f, 8.0f},   {"sounds/music/gameover", 8.0f, 8.0f},
+                {"sounds/music/drums", 8.0f, 8.0f}, {"sounds/music/lead", 8.0f, 8.0f}};
     for (const Want& w : want) {
         AudioClipPtr c = AudioClips::Load(w.path);
         ASSERT_TRUE(c) << w.path;

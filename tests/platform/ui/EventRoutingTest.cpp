@@ -244,6 +244,46 @@ TEST_F(UITest, InputFieldEditsTypedTextAndEndsTheEdit) {
     EXPECT_EQ(ended.back(), "Rex");
 }
 
+// A field holds printable text only, however the text comes (typed, pasted, scripted, set):
+// broken UTF-8, a tab, a direction mark (U+202E turns "gnp.exe" round) and other controls go.
+TEST_F(UITest, InputFieldKeepsOnlyPrintableText) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("NameField", canvas);
+    Place(e, 0, 0, 300, 50);
+    e->AddComponent<UIImage>();  // what a tap lands on
+    auto* f = e->AddComponent<InputField>();
+    f->characterLimit = 16;
+    Frames(1);
+    struct Case {
+        std::string given, kept;
+    };
+    const Case cases[] = {
+        {"Ada\tLovelace", "AdaLovelace"},
+        {"Rex\xE2\x80\xAEgnp", "Rexgnp"},  // U+202E
+        {"Re\xE2\x81\xA6x", "Rex"},        // U+2066
+        {"R\xFF\xC3x", "Rx"},              // not UTF-8
+        {"R\xC0\xAFx", "Rx"},              // an overlong "/"
+        {"R\xED\xA0\x80x", "Rx"},          // a UTF-16 surrogate
+        {std::string("R\0x", 3), "Rx"},
+        {"R\xC2\x85x\x7F", "Rx"},                                          // C1 NEL, DEL
+        {"D\xC3\xA9no \xF0\x9F\xA6\x96", "D\xC3\xA9no \xF0\x9F\xA6\x96"},  // kept whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        f->SetText(c.given);
+        EXPECT_EQ(f->text, c.kept) << "set";
+        Tap({150, 25});
+        ASSERT_TRUE(f->IsFocused());
+        ui.SetFocusedInputText("");
+        ui.TypeText(c.given);
+        Frames(1);
+        EXPECT_EQ(f->text, c.kept) << "typed";
+        EXPECT_TRUE(ui.SetFocusedInputText(c.given));
+        EXPECT_EQ(f->text, c.kept) << "scripted";
+        Tap({600, 600});
+    }
+}
+
 // A fast typist's whole edit lands in one frame: the keys act in the order they were typed,
 // so Enter ends the edit only after the Backspaces and characters before it ("Tess" typed over
 // "Redmond" was once saved as "RedmondTe"). A platform editor's whole text (a phone keyboard)
