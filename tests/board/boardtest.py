@@ -98,8 +98,10 @@ class Board:
         return t
 
     def submit(self, key, replay_bytes, name="Tester"):
+        # As bytes: cpp-httplib caps a form-encoded body (urllib's default type) at 8 KiB.
         return self.json("POST", "/v1/runs", replay_bytes,
-                         {"X-Qmx-Device": key, "X-Qmx-Name": urllib.parse.quote(name)})
+                         {"X-Qmx-Device": key, "X-Qmx-Name": urllib.parse.quote(name),
+                          "Content-Type": "application/octet-stream"})
 
     def wait_done(self, run, seconds=60):
         until = time.time() + seconds
