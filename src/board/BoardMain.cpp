@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,15 @@ int main(int argc, char** argv) {
         VerifierSettings verifier;
         verifier.game = o.game;
         verifier.workDir = o.dataDir + "/work";
+        // Each process verifies in a folder of its own. What a killed one left is of no use
+        // (its runs go back to the queue when their leases run out): cleared here.
+        for (const auto& entry : fs::directory_iterator(verifier.workDir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10 &&
+                kill(static_cast<pid_t>(std::stol(name)), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), ec);
+        }
+        verifier.workDir += "/" + std::to_string(getpid());
         fs::create_directories(verifier.workDir);
         const GameFacts facts = ProbeGame(verifier);
 
@@ -157,6 +167,7 @@ int main(int argc, char** argv) {
             int sig = 0;
             sigwait(&stopSignals, &sig);
             workers.Stop();
+            fs::remove_all(verifier.workDir, ec);
             return 0;
         }
 
@@ -192,6 +203,7 @@ int main(int argc, char** argv) {
         workers.Stop();
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
+        fs::remove_all(verifier.workDir, ec);
     } catch (const std::exception& e) {
         BoardLog::Error(e.what());
         return 1;

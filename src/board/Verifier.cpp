@@ -100,7 +100,8 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
 
     const int64_t frames = static_cast<int64_t>(job.steps) + s.startFrames;
     const double cpu = s.baseCpuSeconds + s.cpuSecondsPerStep * static_cast<double>(frames);
-    const auto wall = std::chrono::milliseconds(static_cast<int64_t>(cpu * 2000.0) + 5000);
+    const auto wall =
+        std::chrono::milliseconds(static_cast<int64_t>((cpu * 2.0 + s.wallExtraSeconds) * 1000.0));
     std::vector<std::string> args = {s.game,
                                      "--headless",
                                      "--replay",

@@ -21,6 +21,8 @@ struct VerifierSettings {
     uint64_t memoryBytes = 3ull << 30;
     // Frames beyond the run's steps: the loadout before it and the start of its countdown.
     int64_t startFrames = 900;
+    // The wall clock allows twice the CPU budget and this much more (a loaded machine).
+    double wallExtraSeconds = 5.0;
 };
 
 // `alive` is called about once a second while the child plays (the worker renews its lease).
