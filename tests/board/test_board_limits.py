@@ -35,11 +35,11 @@ def raw(b, data, wait=5.0):
 
 
 def main():
-    with tempfile.TemporaryDirectory() as web:
+    with tempfile.TemporaryDirectory() as web, tempfile.TemporaryDirectory() as data_dir:
         with open(os.path.join(web, "index.html"), "w") as f:
             f.write("<html>qmx</html>")
         with boardtest.Board(BOARD, GAME, "--workers", "0", "--web", web,
-                             "--address-rate", "0") as b:
+                             "--address-rate", "0", data=data_dir) as b:
             key = boardtest.device()
             cases = [
                 ("request line of 20 KB", b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\nHost: x\r\n\r\n",
@@ -79,7 +79,6 @@ def main():
             mode = stat.S_IMODE(os.stat(key_file).st_mode)
             assert mode == 0o600, oct(mode)
             secret = open(key_file).read().strip()
-            data_dir = b.data
         assert secret not in b.server_log() and secret not in open(
             os.path.join(data_dir, "board.log")).read()
 
