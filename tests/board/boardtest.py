@@ -73,6 +73,8 @@ class Board:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 raise AssertionError("qmx-board did not stop on SIGTERM")
+            assert self.proc.returncode == 0, "qmx-board exit %d on SIGTERM\n%s" % (
+                self.proc.returncode, open(os.path.join(self.dir, "server.log")).read()[-3000:])
         if not self.log.closed:
             self.log.close()
             with open(os.path.join(self.dir, "server.log")) as f:
