@@ -25,8 +25,9 @@ namespace {
 const char* k_Usage =
     "usage: qmx-board [--listen HOST:PORT] [--db URL] [--data-dir DIR] [--workers N]\n"
     "                 [--web DIR] [--allow-scripted] [--game PATH] [--ticket-seconds N]\n"
-    "                 [--device-rate N] [--address-rate N]\n"
-    "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n";
+    "                 [--device-rate N] [--address-rate N] [--verify-memory MB]\n"
+    "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n"
+    "                        [--verify-memory MB]\n";
 
 struct Options {
     bool workerOnly = false;
@@ -36,6 +37,8 @@ struct Options {
     bool allowScripted = false;
     int64_t ticketSeconds = 2 * 3600;
     int deviceRate = 30, addressRate = 600;
+    int64_t verifyMemoryMb =
+        3072;  // 0: no address-space limit (a sanitized game reserves terabytes)
 };
 
 bool Number(const std::string& s, int64_t& out, int64_t least, int64_t most) {
@@ -141,6 +144,7 @@ int main(int argc, char** argv) {
         BoardLog::Open(o.dataDir + "/board.log");
         VerifierSettings verifier;
         verifier.game = o.game;
+        verifier.memoryBytes = static_cast<uint64_t>(o.verifyMemoryMb) << 20;
         verifier.workDir = o.dataDir + "/work";
         // Each process verifies in a folder of its own. What a killed one left is of no use
         // (its runs go back to the queue when their leases run out): cleared here.

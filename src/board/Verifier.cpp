@@ -139,8 +139,10 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
         r.rlim_cur = cpuLimit;
         r.rlim_max = cpuLimit + 1;
         setrlimit(RLIMIT_CPU, &r);
-        r.rlim_cur = r.rlim_max = s.memoryBytes;
-        setrlimit(RLIMIT_AS, &r);
+        if (s.memoryBytes) {
+            r.rlim_cur = r.rlim_max = s.memoryBytes;
+            setrlimit(RLIMIT_AS, &r);
+        }
         r.rlim_cur = r.rlim_max = 64u << 20;  // no file of the child's grows past this
         setrlimit(RLIMIT_FSIZE, &r);
         r.rlim_cur = r.rlim_max = 0;

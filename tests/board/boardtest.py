@@ -46,7 +46,7 @@ class Board:
         self.dir = tempfile.mkdtemp(prefix="qmx-board-test-")
         self.data = data or os.path.join(self.dir, "data")
         cmd = [board_bin, "--listen", "127.0.0.1:0", "--data-dir", self.data, "--game", game_bin,
-               *args]
+               *os.environ.get("QMX_BOARD_TEST_ARGS", "").split(), *args]
         if db:
             cmd += ["--db", db]
         self.log = open(os.path.join(self.dir, "server.log"), "w")
