@@ -35,6 +35,39 @@ Module['preRun'].push(function () {
     });
   };
   Module['qmxSyncIdle'] = function () { return !syncing && !again; };
+  // The page is going (a reload, a closed tab): a sync reads IndexedDB before it writes, and
+  // the page may be gone before that read returns. Every file of the folder is put in one
+  // transaction made now, in IDBFS's own form (so a later sync sees it current), and
+  // committed at once. Needs the database IDBFS opened when it loaded the folder.
+  Module['qmxStoreNow'] = function () {
+    var db = IDBFS.dbs['/save'];
+    if (!db) {
+      Module['qmxSyncData']();
+      return false;
+    }
+    try {
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var walk = function (dir) {
+        FS.readdir(dir).forEach(function (n) {
+          if (n === '.' || n === '..') return;
+          var path = dir + '/' + n;
+          IDBFS.loadLocalEntry(path, function (err, entry) {
+            if (err) return;
+            store.put(entry, path);
+            if (FS.isDir(entry['mode'])) walk(path);
+          });
+        });
+      };
+      walk('/save');
+      if (tx.commit) tx.commit();
+      Module['qmxStoredNow'] = (Module['qmxStoredNow'] || 0) + 1;
+      return true;
+    } catch (e) {
+      console.log('[warning] Cannot store the saved data now: ' + e);
+      return false;
+    }
+  };
 })();
 
 // Browsers start audio suspended until a user gesture. Emscripten's own resume listens to

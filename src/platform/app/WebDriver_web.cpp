@@ -47,6 +47,8 @@ public:
         }
         emscripten_webgl_make_context_current(m_Context);
         Window::SetContext(true);
+        Window::SetResolutionsApply(false);
+        s_Driver = this;
         UpdateScreen();
         Time::SetRealtimeClock(&BrowserClock);
         emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebFrameDriver::OnVisibility);
@@ -75,6 +77,7 @@ public:
     }
 
     void Shutdown() override {
+        s_Driver = nullptr;
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         Time::SetRealtimeClock(nullptr);
         Window::SetContext(false);
@@ -84,15 +87,20 @@ public:
 
     bool IsHeadless() const override { return false; }
 
+    // The page went away or out of sight: paused now, so what must be kept is saved before
+    // the handler returns (a reload or a closed tab gives no later frame).
+    void SetFocused(bool focused) {
+        if (focused == Application::isFocused) return;
+        Application::isFocused = focused;
+        m_Engine->BroadcastApplicationPause(!focused);
+        // The hidden time is not a frame.
+        m_Last = BrowserClock();
+    }
+    static WebFrameDriver* s_Driver;
+
 private:
     static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        auto* d = static_cast<WebFrameDriver*>(self);
-        bool focused = !e->hidden;
-        if (focused == Application::isFocused) return EM_FALSE;
-        Application::isFocused = focused;
-        d->m_Engine->BroadcastApplicationPause(!focused);
-        // The hidden time is not a frame.
-        d->m_Last = BrowserClock();
+        static_cast<WebFrameDriver*>(self)->SetFocused(!e->hidden);
         return EM_FALSE;
     }
 
@@ -134,9 +142,17 @@ private:
     bool m_ShownFirstFrame = false;
 };
 
+WebFrameDriver* WebFrameDriver::s_Driver = nullptr;
+
 App::Registrar s_WebDriver([] {
     App::SetWindowDriver([] { return std::make_unique<WebFrameDriver>(); });
 });
 
 }  // namespace
 }  // namespace qmx
+
+// The page is hidden or going (visibilitychange, pagehide): the game pauses at once, as it
+// would on the next frame's visibility callback, which may never come.
+extern "C" EMSCRIPTEN_KEEPALIVE void qmx_page_hidden() {
+    if (qmx::WebFrameDriver* d = qmx::WebFrameDriver::s_Driver) d->SetFocused(false);
+}
