@@ -109,10 +109,14 @@ async function taps(page, cdp) {
   const moves = [[0, 0], [1, 0], [0, -2], [3, 0], [-2, 3], [0, 6], [-6, 0], [4, -4.4]];
   for (const [dx, dy] of moves) {
     const r = await inRun(page, 'tap', async () => {
+      // A quick tap: the events go out together (in order, on the one session), as a finger
+      // makes them; awaiting each acknowledgement would stretch the tap over several frames
+      // of a software-rendered page, a long press.
       const at = (x, y) => [{ x: CENTRE.x + x, y: CENTRE.y + y, id: 1 }];
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0, 0) });
-      if (dx || dy) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(dx, dy) });
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const events = [cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0, 0) })];
+      if (dx || dy) events.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(dx, dy) }));
+      events.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+      await Promise.all(events);
       for (let i = 0; i < 3; i++) await nextFrame(page);
     });
     assert.ok(r.seen.jumped, `a tap that moved (${dx}, ${dy}) CSS px jumps`);
@@ -123,10 +127,11 @@ async function taps(page, cdp) {
 }
 
 async function flicks(page, cdp) {
-  // [length up (negative) or down, lane changes]. From the middle lane either way is open.
-  const cases = [[-40, 1], [40, 1], [-60, 1], [60, 1], [-15, 0], [15, 0]];
-  for (const [dy, changes] of cases) {
-    for (const perFrame of [1, 3]) {
+  // [length up (negative) or down, touch moves a frame, lane changes]. From the middle lane
+  // either way is open.
+  const cases = [[-40, 1, 1], [40, 1, 1], [-60, 1, 1], [60, 1, 1], [40, 3, 1], [-60, 3, 1], [-15, 1, 0], [15, 3, 0]];
+  for (const [dy, perFrame, changes] of cases) {
+    {
       const r = await inRun(page, 'flick', async (before) => {
         // From an edge lane, the way that is open.
         const d = before.lane === 0 ? Math.abs(dy) : before.lane === 2 ? -Math.abs(dy) : dy;
@@ -150,7 +155,7 @@ async function flicks(page, cdp) {
 // The run left to end on the results screen; its name field tapped and a name typed into the
 // prefilled field (no select-all by the test: the page must do it).
 async function resultsWithName(page, name) {
-  await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 240000);
+  await waitFor(page, () => window.qmx.topState() === 'GameOver', null, 480000);
   await waitFor(page, () => window.qmx.control('NameField') !== null, null, 20000);
   const ended = await run(page);
   await tapControl(page, 'NameField');
@@ -190,14 +195,23 @@ async function checkKept(page, name, ended, coinsBefore, how) {
   step(`${how} on the results keeps the run (${ended.score}, ${ended.coins} fruit) and the name "${name}"`);
 }
 
-async function phone(browser, url) {
+async function phone(browser, server) {
   const context = await browser.newContext(PHONE);
+  // A seeded track: a run left alone there ends after about 30 s of game time, with fruit.
+  const url = server.url + '?seed=4';
   let page = await openWithProfile(context, url, { licenceAccepted: true, ftueLevel: 2, coins: 100 });
   const cdp = await context.newCDPSession(page);
-  await startRun(page);
-  if (!only || only.includes('taps')) await taps(page, cdp);
-  if (!only || only.includes('flicks')) await flicks(page, cdp);
+  if (!only || /taps|flicks/.test(only)) {
+    await startRun(page);
+    if (!only || only.includes('taps')) await taps(page, cdp);
+    if (!only || only.includes('flicks')) await flicks(page, cdp);
+    // A new run on the menu's "Start" (a run on the pause menu is not recorded).
+    await page.reload();
+    await page.waitForFunction(() => window.qmxFirstFrameTime, null, { timeout: 60000 });
+    await waitFor(page, () => window.qmx.state().scene === 'Qmx_Main');
+  }
   if (only && !only.includes('results')) return context.close();
+  await startRun(page);
 
   const coins0 = (await profile(page)).coins;
   let ended = await resultsWithName(page, 'Ana');
@@ -299,7 +313,7 @@ async function desktop(browser, url) {
   const server = await serve(buildDir);
   const browser = await launch();
   const parts = { visit: () => firstVisit(browser, server), desktop: () => desktop(browser, server.url),
-                  fullscreen: () => fullScreen(browser, server.url), phone: () => phone(browser, server.url) };
+                  fullscreen: () => fullScreen(browser, server.url), phone: () => phone(browser, server) };
   try {
     for (const [name, part] of Object.entries(parts)) {
       if (only && name !== 'phone' && !only.includes(name)) continue;

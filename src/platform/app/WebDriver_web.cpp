@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderScaleGovernor.h"
 #include "platform/services/Application.h"
 
 namespace qmx {
@@ -21,6 +23,9 @@ namespace {
 constexpr const char* k_Canvas = "#canvas";
 // A frame after the tab was hidden (or the phone slept) would otherwise be seconds long.
 constexpr float k_MaxFrameTime = 0.25f;
+// The world is drawn at up to this many pixels a CSS pixel (a phone at 3x has 3 million
+// pixels; at 2 it is sharp enough under a UI drawn at full size), and at no fewer than 1.
+float s_WorldPixelsPerCss = 2.0f;
 
 double BrowserClock() {
     return emscripten_get_now() / 1000.0;
@@ -63,6 +68,15 @@ public:
         UpdateScreen();
         double now = BrowserClock();
         float dt = m_First ? 1.0f / 30.0f : static_cast<float>(now - m_Last);
+        // The world's share of the screen: lower while frames run long (a frame clamped after
+        // a hidden tab is no measure).
+        float ratio = Screen::dpiScale > 0 ? Screen::dpiScale : 1.0f;
+        m_WorldScale.SetRange(std::min(1.0f, 1.0f / ratio),
+                              std::min(1.0f, s_WorldPixelsPerCss / ratio));
+        float budget =
+            1.0f / static_cast<float>(Time::targetFrameRate > 0 ? Time::targetFrameRate : 60);
+        QualitySettings::deviceScale =
+            !m_First && dt < k_MaxFrameTime ? m_WorldScale.Frame(dt, budget) : m_WorldScale.scale();
         m_First = false;
         m_Last = now;
         return std::clamp(dt, 0.0f, k_MaxFrameTime);
@@ -136,6 +150,7 @@ private:
     }
 
     Engine* m_Engine = nullptr;
+    RenderScaleGovernor m_WorldScale;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
     double m_Last = 0.0;
     bool m_First = true;
@@ -155,4 +170,10 @@ App::Registrar s_WebDriver([] {
 // would on the next frame's visibility callback, which may never come.
 extern "C" EMSCRIPTEN_KEEPALIVE void qmx_page_hidden() {
     if (qmx::WebFrameDriver* d = qmx::WebFrameDriver::s_Driver) d->SetFocused(false);
+}
+
+// Measuring: the most world pixels a CSS pixel may have (2 by default; 3 draws a phone's world
+// at its full resolution). Clamped to 0.5..4.
+extern "C" EMSCRIPTEN_KEEPALIVE void qmx_world_pixels_per_css(double pixels) {
+    qmx::s_WorldPixelsPerCss = static_cast<float>(std::clamp(pixels, 0.5, 4.0));
 }
