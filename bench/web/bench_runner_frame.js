@@ -36,9 +36,15 @@ const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.fl
     }
     // The frame at both sizes: the world at 3 world pixels a CSS pixel, then back to the
     // page's own scale (its governor starts again from its cap).
-    for (const [name, perCss] of [['full', 3], ['page', 2]]) {
-      await page.evaluate((n) => Module.ccall('qmx_world_pixels_per_css', null, ['number'], [n]), perCss);
-      for (let i = 0; i < 5; i++) await lib.nextFrame(page);
+    for (const [name, least, most] of [['full', 3, 3], ['page', 1, 2]]) {
+      await page.evaluate(([l, m]) => Module.ccall('qmx_world_pixels_per_css', null, ['number', 'number'], [l, m]), [least, most]);
+      // Until the page's scale has settled (no change over 30 frames; at most 200 frames).
+      for (let i = 0, same = 0, was = -1; i < 200 && same < 30; i++) {
+        await lib.nextFrame(page);
+        const now = (await page.evaluate(() => window.qmx.state())).renderScale;
+        same = now === was ? same + 1 : 0;
+        was = now;
+      }
       const px = [], idx = [], dc = [], ms = [];
       let t = await page.evaluate(() => performance.now());
       for (let i = 0; i < frames; i++) {

@@ -26,6 +26,7 @@ constexpr float k_MaxFrameTime = 0.25f;
 // The world is drawn at up to this many pixels a CSS pixel (a phone at 3x has 3 million
 // pixels; at 2 it is sharp enough under a UI drawn at full size), and at no fewer than 1.
 float s_WorldPixelsPerCss = 2.0f;
+float s_LeastWorldPixelsPerCss = 1.0f;
 
 double BrowserClock() {
     return emscripten_get_now() / 1000.0;
@@ -68,15 +69,16 @@ public:
         UpdateScreen();
         double now = BrowserClock();
         float dt = m_First ? 1.0f / 30.0f : static_cast<float>(now - m_Last);
-        // The world's share of the screen: lower while frames run long (a frame clamped after
-        // a hidden tab is no measure).
+        // The world's share of the screen: lower while frames run long (a frame of seconds
+        // counts as a clamped one: after a hidden tab the clock starts again, see OnVisibility).
         float ratio = Screen::dpiScale > 0 ? Screen::dpiScale : 1.0f;
-        m_WorldScale.SetRange(std::min(1.0f, 1.0f / ratio),
+        m_WorldScale.SetRange(std::min(1.0f, s_LeastWorldPixelsPerCss / ratio),
                               std::min(1.0f, s_WorldPixelsPerCss / ratio));
         float budget =
             1.0f / static_cast<float>(Time::targetFrameRate > 0 ? Time::targetFrameRate : 60);
         QualitySettings::deviceScale =
-            !m_First && dt < k_MaxFrameTime ? m_WorldScale.Frame(dt, budget) : m_WorldScale.scale();
+            m_First ? m_WorldScale.scale()
+                    : m_WorldScale.Frame(std::min(dt, k_MaxFrameTime), budget);
         m_First = false;
         m_Last = now;
         return std::clamp(dt, 0.0f, k_MaxFrameTime);
@@ -172,8 +174,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qmx_page_hidden() {
     if (qmx::WebFrameDriver* d = qmx::WebFrameDriver::s_Driver) d->SetFocused(false);
 }
 
-// Measuring: the most world pixels a CSS pixel may have (2 by default; 3 draws a phone's world
-// at its full resolution). Clamped to 0.5..4.
-extern "C" EMSCRIPTEN_KEEPALIVE void qmx_world_pixels_per_css(double pixels) {
-    qmx::s_WorldPixelsPerCss = static_cast<float>(std::clamp(pixels, 0.5, 4.0));
+// Measuring: the fewest and the most world pixels a CSS pixel may have (1 and 2 by default;
+// 3 and 3 draw a phone's world at its full resolution). Clamped to 0.5..4.
+extern "C" EMSCRIPTEN_KEEPALIVE void qmx_world_pixels_per_css(double least, double most) {
+    qmx::s_WorldPixelsPerCss = static_cast<float>(std::clamp(most, 0.5, 4.0));
+    qmx::s_LeastWorldPixelsPerCss =
+        std::min(qmx::s_WorldPixelsPerCss, static_cast<float>(std::clamp(least, 0.5, 4.0)));
 }
