@@ -18,6 +18,7 @@
   }
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
   fitCanvas();
 
   // The safe-area insets in CSS pixels: top, right, bottom, left.
@@ -75,16 +76,36 @@
   textInput.addEventListener('keypress', function (e) { e.stopPropagation(); });
   // The keyboard closed ("Done" on some phones, the back button): the edit ends, text kept.
   textInput.addEventListener('blur', function () { finish(true); });
+  function placeInput(x, y, w, h) {
+    textInput.style.left = x + 'px';
+    textInput.style.top = y + 'px';
+    textInput.style.width = Math.max(10, w) + 'px';
+    textInput.style.height = Math.max(10, h) + 'px';
+  }
+  // The field moves when the screen is laid out again (the keyboard shrinks the viewport, the
+  // phone turns): the input follows it every frame of the edit, so the browser keeps the
+  // field, not the old place, in view above the keyboard.
+  function followField() {
+    if (!editing) return;
+    var r = Module.ccall('qmx_text_field_rect', 'string', [], []);
+    if (r) placeInput.apply(null, r.split(',').map(Number));
+    requestAnimationFrame(followField);
+  }
   var textApi = {
     begin: function (text, limit, caretBytes, x, y, w, h) {
+      var fresh = !editing;
       editing = true;
       textInput.maxLength = limit > 0 ? limit : 524288;
       if (textInput.value !== text) textInput.value = text;
-      textInput.style.left = x + 'px';
-      textInput.style.top = y + 'px';
-      textInput.style.width = Math.max(10, w) + 'px';
-      textInput.style.height = Math.max(10, h) + 'px';
+      placeInput(x, y, w, h);
       if (document.activeElement !== textInput) textInput.focus({ preventScroll: true });
+      if (fresh) {
+        // A new edit selects the whole text, as desktop fields do: what the keyboard types
+        // replaces the prefilled name instead of joining it.
+        textInput.setSelectionRange(0, textInput.value.length);
+        requestAnimationFrame(followField);
+        return;
+      }
       // Byte offset -> UTF-16 index.
       var i = 0;
       while (i < text.length && utf8Length(text.slice(0, i)) < caretBytes) i++;
@@ -97,14 +118,32 @@
     active: function () { return editing && document.activeElement === textInput; },
   };
 
-  // A finger lifted on one of the game's text fields: the input takes the focus here, inside
-  // the touch's handler, which is the only place a phone opens its keyboard for. The game
-  // starts the edit on its next frame (begin()); if it does not (the tap did not click the
-  // field after all), the focus is given back.
-  function focusOnTextField(clientX, clientY) {
+  // Full screen is the page's, and browsers grant it only inside the player's gesture.
+  function toggleFullScreen() {
+    var el = document.documentElement;
+    var request = el.requestFullscreen || el.webkitRequestFullscreen;
+    var exit = document.exitFullscreen || document.webkitExitFullscreen;
+    var full = document.fullscreenElement || document.webkitFullscreenElement;
+    try {
+      var p = full ? exit.call(document) : request.call(el, { navigationUI: 'hide' });
+      if (p && p.catch) p.catch(function (e) { console.log('[warning] Full screen: ' + e); });
+    } catch (e) {
+      console.log('[warning] Full screen: ' + e);  // not offered here (an iPhone's Safari)
+    }
+  }
+
+  // A finger lifted (or the mouse released) on one of the game's controls that the page must
+  // answer itself, here, inside the gesture's handler. On a text field the input takes the
+  // focus: the only place a phone opens its keyboard for. The game starts the edit on its
+  // next frame (begin()); if it does not (the tap did not click the field after all), the
+  // focus is given back. On the full-screen box, the page goes full screen (or back); the box
+  // follows the page's real state.
+  function pageGesture(clientX, clientY) {
     if (!window.Module.qmxRunning || editing) return;
     var r = canvas.getBoundingClientRect();
-    if (!Module.ccall('qmx_text_field_at', 'number', ['number', 'number'], [clientX - r.left, clientY - r.top])) return;
+    var action = Module.ccall('qmx_page_action_at', 'string', ['number', 'number'], [clientX - r.left, clientY - r.top]);
+    if (action === 'fullScreen') toggleFullScreen();
+    if (action !== 'text') return;
     textInput.focus({ preventScroll: true });
     var frames = 0;
     var check = function () {
@@ -116,11 +155,31 @@
   }
   window.addEventListener('touchend', function (e) {
     var t = e.changedTouches[0];
-    if (t && e.touches.length === 0) focusOnTextField(t.clientX, t.clientY);
+    if (t && e.touches.length === 0) pageGesture(t.clientX, t.clientY);
   }, true);
   window.addEventListener('mouseup', function (e) {
-    if (e.button === 0) focusOnTextField(e.clientX, e.clientY);
+    if (e.button === 0) pageGesture(e.clientX, e.clientY);
   }, true);
+
+  // Hidden (another app, the tab switcher) or going (reload, a closed tab): nothing later is
+  // sure to run. A name being typed goes into its field, the game pauses now (which records a
+  // finished run and saves it), and the saved folder is written to IndexedDB at once.
+  function leaving() {
+    if (!window.Module.qmxRunning) return;
+    if (editing) {
+      editing = false;
+      var v = textInput.value;
+      var caret = textInput.selectionStart == null ? v.length : textInput.selectionStart;
+      Module.ccall('qmx_text_commit', null, ['string', 'number'], [v, utf8Length(v.slice(0, caret))]);
+      textInput.blur();
+    }
+    Module.ccall('qmx_page_hidden', null, [], []);
+    if (Module.qmxStoreNow) Module.qmxStoreNow();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') leaving();
+  }, true);
+  window.addEventListener('pagehide', leaving);
 
   // ?scene=NAME starts in that scene, ?seed=N seeds every run (as on the command line).
   var args = ['--data-dir', '/save', '--content-dir', '/data'];

@@ -9,6 +9,8 @@ Module['preRun'].push(function () {
   addRunDependency('qmx-save');
   FS.syncfs(true, function (err) {
     if (err) console.log('[warning] Cannot load the saved data: ' + err);
+    // Files the last page kept as it went (see qmxStoreNow) and IndexedDB may lack.
+    if (Module['qmxRestorePending']()) Module['qmxSyncData']();
     removeRunDependency('qmx-save');
   });
 });
@@ -17,6 +19,9 @@ Module['preRun'].push(function () {
   // One sync at a time; writes that land during a sync are picked up by one more sync after it.
   var syncing = false;
   var again = false;
+  // When the last sync that completed began: files changed since may not be in IndexedDB.
+  var syncedFrom = 0;
+  var PENDING = 'qmx-pending:';
   Module['qmxSyncCount'] = 0;
   Module['qmxSyncData'] = function () {
     if (syncing) {
@@ -24,10 +29,22 @@ Module['preRun'].push(function () {
       return;
     }
     syncing = true;
+    var began = Date.now();
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.log('[warning] Cannot store the saved data: ' + err);
-      else Module['qmxSyncCount']++;
+      else {
+        Module['qmxSyncCount']++;
+        syncedFrom = began;
+        // What was kept by hand before this sync began is in IndexedDB now.
+        try {
+          for (var i = localStorage.length - 1; i >= 0; i--) {
+            var k = localStorage.key(i);
+            if (k && k.indexOf(PENDING) === 0 && JSON.parse(localStorage.getItem(k)).mtime < began)
+              localStorage.removeItem(k);
+          }
+        } catch (e) {}
+      }
       if (again) {
         again = false;
         Module['qmxSyncData']();
@@ -35,6 +52,96 @@ Module['preRun'].push(function () {
     });
   };
   Module['qmxSyncIdle'] = function () { return !syncing && !again; };
+  // The page is going (a reload, a closed tab): a sync reads IndexedDB before it writes, and
+  // the page is gone before that read returns; a transaction begun now may be dropped with the
+  // page too. So every file changed since the last completed sync (the profile, the options:
+  // small) is also kept in localStorage, which is written before the handler returns; the next
+  // page puts them back where IndexedDB has an older copy, and drops them once synced.
+  function keepPending() {
+    var kept = 0;
+    var walk = function (dir) {
+      FS.readdir(dir).forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var path = dir + '/' + n;
+        var st = FS.stat(path);
+        if (FS.isDir(st.mode)) return walk(path);
+        if (st.mtime.getTime() < syncedFrom || st.size > 262144) return;
+        var bytes = FS.readFile(path);
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 8192)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+        localStorage.setItem(PENDING + path, JSON.stringify({ mtime: st.mtime.getTime(), data: btoa(text) }));
+        kept++;
+      });
+    };
+    try {
+      walk('/save');
+    } catch (e) {
+      console.log('[warning] Cannot keep the saved data: ' + e);
+    }
+    return kept;
+  }
+  // Back from localStorage: a kept file newer than the loaded one replaces it. True when any did.
+  Module['qmxRestorePending'] = function () {
+    var restored = false;
+    try {
+      for (var i = 0; i < localStorage.length; i++) {
+        var k = localStorage.key(i);
+        if (!k || k.indexOf(PENDING + '/save/') !== 0) continue;
+        var path = k.slice(PENDING.length);
+        if (path.indexOf('..') >= 0) continue;
+        try {
+          var entry = JSON.parse(localStorage.getItem(k));
+          var have = null;
+          try { have = FS.stat(path).mtime.getTime(); } catch (e) {}
+          if (have !== null && have >= entry.mtime) continue;
+          var text = atob(entry.data);
+          var bytes = new Uint8Array(text.length);
+          for (var j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j);
+          FS.writeFile(path, bytes);
+          FS.utime(path, entry.mtime, entry.mtime);
+          restored = true;
+        } catch (e) {
+          console.log('[warning] Cannot restore ' + path + ': ' + e);
+        }
+      }
+    } catch (e) {
+      console.log('[warning] Cannot restore the kept data: ' + e);
+    }
+    return restored;
+  };
+  // Also into IndexedDB, in one transaction made now, in IDBFS's own form (so a later sync sees
+  // it current), committed at once, for when the page is only hidden and lives on.
+  Module['qmxStoreNow'] = function () {
+    keepPending();
+    var db = IDBFS.dbs['/save'];
+    if (!db) {
+      Module['qmxSyncData']();
+      return false;
+    }
+    try {
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var walk = function (dir) {
+        FS.readdir(dir).forEach(function (n) {
+          if (n === '.' || n === '..') return;
+          var path = dir + '/' + n;
+          IDBFS.loadLocalEntry(path, function (err, entry) {
+            if (err) return;
+            store.put(entry, path);
+            if (FS.isDir(entry['mode'])) walk(path);
+          });
+        });
+      };
+      walk('/save');
+      if (tx.commit) tx.commit();
+      Module['qmxStoredNow'] = (Module['qmxStoredNow'] || 0) + 1;
+      return true;
+    } catch (e) {
+      console.log('[warning] Cannot store the saved data now: ' + e);
+      return false;
+    }
+  };
 })();
 
 // Browsers start audio suspended until a user gesture. Emscripten's own resume listens to

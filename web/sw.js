@@ -11,8 +11,10 @@ const CACHE = 'qmx-' + BUILD;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      // cache: 'reload' skips the HTTP cache: the files must be this build's.
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // The files must be this build's, yet the page has just fetched them: cache 'no-cache'
+      // asks the server whether the copy in the browser's HTTP cache is current (a 304 with no
+      // body when the server sends ETags), so the first visit transfers the build once.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 

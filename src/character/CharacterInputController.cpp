@@ -216,70 +216,79 @@ void CharacterInputController::StopSliding() {
 
 // ---------------------------------------------------------------- per frame
 
-// 150 pixels of the 1280 x 720 screen the game was laid out on, scaled by the screen's shorter
-// side: the same length of finger travel on a phone at 3 pixels a point as on a desktop.
-float CharacterInputController::SwipeThreshold() {
-    int shorter = std::min(Screen::width, Screen::height);
-    return k_SwipeThreshold * (shorter > 0 ? static_cast<float>(shorter) / 720.0f : 1.0f);
+// Finger travel is judged in millimetres on the glass: a screen pixel is 1/dpiScale of a
+// point (a CSS pixel in the browser), and a phone's point is about 1/160 inch.
+float CharacterInputController::PixelsPerMillimetre() {
+    float scale = Screen::dpiScale > 0.0f ? Screen::dpiScale : 1.0f;
+    return scale / k_MillimetresPerPoint;
+}
+
+bool CharacterInputController::IsSwipe(float travel, float seconds) {
+    float perMm = PixelsPerMillimetre();
+    return travel >= k_SwipeMillimetres * perMm ||
+           (travel >= k_FlickMillimetres * perMm && seconds <= k_FlickSeconds);
+}
+
+bool CharacterInputController::IsTap(float travel, float seconds) {
+    return travel <= k_TapSlopMillimetres * PixelsPerMillimetre() && seconds <= k_TapSeconds;
+}
+
+void CharacterInputController::Swipe(glm::vec2 delta) {
+    bool sideways = PlayerOptions::Get().touchLayout == TouchLayout::Sideways;
+    if (std::fabs(delta.y) > std::fabs(delta.x)) {
+        (delta.y >= 0.0f ? m_SwipeUp : m_SwipeDown) = true;
+        if (!sideways) {
+            Act(m_SwipeUp ? RunAction::LaneLeft : RunAction::LaneRight);
+        } else if (m_SwipeUp) {
+            Act(RunAction::Jump);  // jumps below, as a tap would
+        } else {
+            Act(RunAction::Slide);
+            m_TouchSlide = true;
+        }
+    } else {
+        (delta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
+        if (sideways) {
+            Act(m_SwipeRight ? RunAction::LaneRight : RunAction::LaneLeft);
+        } else {
+            Act(RunAction::Slide);
+            m_TouchSlide = true;
+        }
+    }
 }
 
 void CharacterInputController::ReadTouches() {
     if (Input::gameTouchCount() < 1) return;
     Touch touch = Input::GetGameTouch(0);
-    if (m_IsSwiping) {
-        m_SwipeDelta = touch.position - m_StartingTouch;
-        if (glm::length(m_SwipeDelta) > SwipeThreshold()) {
-            bool sideways = PlayerOptions::Get().touchLayout == TouchLayout::Sideways;
-            if (std::fabs(m_SwipeDelta.y) > std::fabs(m_SwipeDelta.x)) {
-                (m_SwipeDelta.y >= 0.0f ? m_SwipeUp : m_SwipeDown) = true;
-                if (!sideways) {
-                    Act(m_SwipeUp ? RunAction::LaneLeft : RunAction::LaneRight);
-                } else if (m_SwipeUp) {
-                    Act(RunAction::Jump);  // jumps below, as a tap would
-                } else {
-                    Act(RunAction::Slide);
-                    m_TouchSlide = true;
-                }
-            } else {
-                (m_SwipeDelta.x >= 0.0f ? m_SwipeRight : m_SwipeLeft) = true;
-                if (sideways) {
-                    Act(m_SwipeRight ? RunAction::LaneRight : RunAction::LaneLeft);
-                } else {
-                    Act(RunAction::Slide);
-                    m_TouchSlide = true;
-                }
-            }
-            m_SwipeDelta = glm::vec2(0.0f);
-            m_IsSwiping = false;
-            // The finger is still moving: read on, the rest of this touch would be taken for a
-            // new swipe (from wherever the start was put) and act a second time.
-            m_SwipeUsed = true;
-        }
+    const float now = Time::unscaledTime;
+    if (touch.phase == TouchPhase::Began) {
+        m_StartingTouch = touch.position;
+        m_TouchBegan = now;
+        m_TouchTravel = 0.0f;
+        m_Tracking = true;
+        m_SwipeUsed = false;
     }
-    switch (touch.phase) {
-        case TouchPhase::Began:
-            m_StartingTouch = touch.position;
-            m_SwipeUsed = false;
-            m_IsSwiping = false;
-            break;
-        case TouchPhase::Moved:
-            if (!m_SwipeUsed) m_IsSwiping = true;
-            break;
-        case TouchPhase::Ended:
-            m_EndingTouch = touch.position;
-            // A sideways-layout swipe up may have asked for the jump already.
-            m_Tap = m_Tap || (!m_SwipeUsed && m_EndingTouch == m_StartingTouch);
-            m_SwipeUsed = false;
-            m_IsSwiping = false;
-            m_TouchSlide = false;
-            break;
-        case TouchPhase::Canceled:
-            m_SwipeUsed = false;
-            m_IsSwiping = false;
-            m_TouchSlide = false;
-            break;
-        default:
-            break;
+    // A touch begun before input was switched on (or on a pause menu) is nobody's gesture.
+    if (!m_Tracking) return;
+    // The finger moved (or lifted) some time during the last frame: at the least this long
+    // after it touched. A slow frame never turns a quick tap into a long press.
+    const float elapsed = std::max(0.0f, now - Time::unscaledDeltaTime - m_TouchBegan);
+    m_SwipeDelta = touch.position - m_StartingTouch;
+    m_TouchTravel = std::max(m_TouchTravel, glm::length(m_SwipeDelta));
+    // Decided on the frame the finger gets far enough, lifting or not; the rest of that touch
+    // does nothing (one action per touch, however far it goes on).
+    if (!m_SwipeUsed && touch.phase != TouchPhase::Canceled &&
+        IsSwipe(glm::length(m_SwipeDelta), elapsed)) {
+        Swipe(m_SwipeDelta);
+        m_SwipeUsed = true;
+    }
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        // A finger always moves a little: a touch that stayed within the slop and was short is a
+        // tap. A sideways-layout swipe up may have asked for the jump already.
+        if (touch.phase == TouchPhase::Ended)
+            m_Tap = m_Tap || (!m_SwipeUsed && IsTap(m_TouchTravel, elapsed));
+        m_Tracking = false;
+        m_SwipeUsed = false;
+        m_TouchSlide = false;
     }
 }
 
@@ -325,8 +334,8 @@ bool CharacterInputController::SlideHeld() const {
 
 void CharacterInputController::SetInputEnabled(bool enabled) {
     m_InputEnabled = enabled;
-    m_IsSwiping = false;
-    m_StartingTouch = glm::vec2(0.0f);
+    m_Tracking = false;
+    m_SwipeUsed = false;
 }
 
 void CharacterInputController::Update() {

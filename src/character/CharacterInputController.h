@@ -8,12 +8,13 @@
 // The track binds it to its run record and its controls when a run begins (Bind); it never
 // names the track. Unbound (tests of the runner alone) it keeps a record of its own.
 //
-// Gestures: a swipe longer than the threshold (150 pixels on a 1280 x 720 screen, scaled by
-// the screen's shorter side) acts as soon as it is that long (vertical: lane up = -1 / down =
-// +1; horizontal, ties included: slide), and the rest of that touch does nothing until the
-// finger lifts; a touch that ends where it began is a tap (jump). With the options' sideways
-// touch layout, sideways swipes change lane, up jumps and down slides. Keys and the gamepad
-// act through the actions "Left", "Right", "Jump" and "Slide" (profile/ControlActions: the
+// Gestures, measured on the glass (points, 1/160 inch, from the screen's dpiScale): a swipe
+// acts as soon as the finger is 4 mm from where it touched, or 2.7 mm within 0.15 s of
+// touching (a flick) (vertical: lane up = -1 / down = +1; horizontal, ties included: slide),
+// and the rest of that touch does nothing until the finger lifts; a touch that never went
+// more than 1.6 mm from where it began and lifted within 0.5 s is a tap (jump). With the options'
+// sideways touch layout, sideways swipes change lane, up jumps and down slides. Keys and the
+// gamepad act through the actions "Left", "Right", "Jump" and "Slide" (profile/ControlActions: the
 // player's keys). With "Hold to slide" a slide lasts as long as the key, pad button or finger
 // that began it stays down.
 #include <glm/glm.hpp>
@@ -40,9 +41,19 @@ class CharacterInputController : public Component {
     static constexpr float k_TrackSpeedToJumpAnimSpeedRatio = 0.6f;
     static constexpr float k_ShadowRaycastDistance = 100.0f;
     static constexpr float k_ShadowGroundOffset = 0.01f;
-    static constexpr float k_SwipeThreshold = 150.0f;  // pixels of a 1280 x 720 screen
-    // The threshold in this screen's pixels.
-    static float SwipeThreshold();
+    // A point (CSS pixel, Android's dp) on a phone's glass is about 1/160 inch.
+    static constexpr float k_MillimetresPerPoint = 25.4f / 160.0f;
+    static constexpr float k_SwipeMillimetres = 4.0f;    // ~25 points
+    static constexpr float k_FlickMillimetres = 2.7f;    // ~17 points ...
+    static constexpr float k_FlickSeconds = 0.15f;       // ... reached this soon
+    static constexpr float k_TapSlopMillimetres = 1.6f;  // ~10 points
+    static constexpr float k_TapSeconds = 0.5f;
+    // This screen's pixels per millimetre of finger travel.
+    static float PixelsPerMillimetre();
+    // Whether a touch that has gone `travel` pixels from its start, `seconds` after it began,
+    // is a swipe now; whether one that went at most `travel` and lifted then is a tap.
+    static bool IsSwipe(float travel, float seconds);
+    static bool IsTap(float travel, float seconds);
 
     Ref<Character> character;  // this run's model
     Ref<CharacterCollider> characterCollider;
@@ -144,6 +155,7 @@ protected:
 
 private:
     void ReadTouches();
+    void Swipe(glm::vec2 delta);
     void ReadKeys();
     void Act(RunAction action);
     bool SlideHeld() const;
@@ -165,10 +177,11 @@ private:
     Ref<AudioSource> m_Audio;
     glm::vec3 m_TargetPosition{0.0f};
     glm::vec2 m_StartingTouch{0.0f};
-    glm::vec2 m_EndingTouch{0.0f};
-    bool m_IsSwiping = false;
-    bool m_SwipeUsed = false;   // this touch has made its swipe: ignored until it lifts
-    bool m_TouchSlide = false;  // the touch now down began a slide
+    float m_TouchBegan = 0.0f;   // unscaled time
+    float m_TouchTravel = 0.0f;  // farthest from the start so far, pixels
+    bool m_Tracking = false;     // the touch now down began while input was on
+    bool m_SwipeUsed = false;    // this touch has made its swipe: ignored until it lifts
+    bool m_TouchSlide = false;   // the touch now down began a slide
     bool m_InputEnabled = true;
     glm::vec2 m_SwipeDelta{0.0f};
     bool m_Tap = false, m_SwipeLeft = false, m_SwipeRight = false, m_SwipeUp = false,

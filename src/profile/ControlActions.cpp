@@ -9,15 +9,20 @@ namespace qmx {
 
 const std::vector<ControlAction>& ControlActions::Defaults() {
     static const std::vector<ControlAction> actions = {
-        {"Left", "Left", {Key::Left}, {PadButton::DpadLeft, PadButton::StickLeft}},
-        {"Right", "Right", {Key::Right}, {PadButton::DpadRight, PadButton::StickRight}},
+        {"Left", "Left", {Key::Left}, {PadButton::DpadLeft, PadButton::StickLeft}, {Key::A}},
+        {"Right", "Right", {Key::Right}, {PadButton::DpadRight, PadButton::StickRight}, {Key::D}},
         // The stick's four ways, as the d-pad's: up jumps and down slides as left and right
         // change lane.
         {"Jump",
          "Jump",
          {Key::Up, Key::Space},
-         {PadButton::A, PadButton::DpadUp, PadButton::StickUp}},
-        {"Slide", "Slide", {Key::Down}, {PadButton::B, PadButton::DpadDown, PadButton::StickDown}},
+         {PadButton::A, PadButton::DpadUp, PadButton::StickUp},
+         {Key::W}},
+        {"Slide",
+         "Slide",
+         {Key::Down},
+         {PadButton::B, PadButton::DpadDown, PadButton::StickDown},
+         {Key::S}},
         {"Pause", "Pause", {Key::P}, {PadButton::Start}},
         {"UsePowerup", "Power-up", {Key::E}, {PadButton::RightBumper}},
     };
@@ -33,8 +38,21 @@ std::vector<Key> ControlActions::KeysFor(const PlayerOptions& options, const std
 }
 
 void ControlActions::Apply(const PlayerOptions& options) {
-    for (const ControlAction& a : Defaults())
-        Input::SetButton(a.name, KeysFor(options, a.name), a.pads);
+    for (const ControlAction& a : Defaults()) {
+        std::vector<Key> keys = KeysFor(options, a.name);
+        if (keys == a.keys)
+            for (Key alt : a.alternates) {
+                // A key the player gave another action is that action's alone.
+                bool taken = false;
+                for (const ControlAction& other : Defaults()) {
+                    std::vector<Key> theirs = KeysFor(options, other.name);
+                    taken = taken || (other.name != a.name &&
+                                      std::find(theirs.begin(), theirs.end(), alt) != theirs.end());
+                }
+                if (!taken) keys.push_back(alt);
+            }
+        Input::SetButton(a.name, keys, a.pads);
+    }
 }
 
 std::vector<std::string> ControlActions::Conflicts(const PlayerOptions& options,

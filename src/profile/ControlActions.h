@@ -17,6 +17,9 @@ struct ControlAction {
     const char* label;  // as the Controls page shows it
     std::vector<Key> keys;
     std::vector<PadButton> pads;
+    // Also bound while the player keeps the default keys (WASD), not shown on the Controls
+    // page: the keys a desktop player tries first besides the arrows.
+    std::vector<Key> alternates = {};
 };
 
 class ControlActions {
@@ -24,7 +27,8 @@ public:
     static const std::vector<ControlAction>& Defaults();
     // The keys in effect for an action: the player's, else the defaults.
     static std::vector<Key> KeysFor(const PlayerOptions& options, const std::string& action);
-    // Binds every action in the current input system from the options.
+    // Binds every action in the current input system from the options: its keys, and its
+    // alternates when the action has its default keys and no other action has one of them.
     static void Apply(const PlayerOptions& options);
     // Other actions that one of this action's keys is also bound to.
     static std::vector<std::string> Conflicts(const PlayerOptions& options,

@@ -21,4 +21,8 @@ void SettingsMenu::ApplyFullScreen(bool fullScreen) {
     Window::SetFullScreen(fullScreen);
 }
 
+bool SettingsMenu::ResolutionsApply() {
+    return Window::ResolutionsApply();
+}
+
 }  // namespace qmx

@@ -15,6 +15,8 @@ void SettingsMenu::DeclareSettings(Settings<SettingsMenu>& s) {
     s.Field("mixer", &SettingsMenu::mixer)
         .Field("resDropdown", &SettingsMenu::resDropdown)
         .Field("volumeSlider", &SettingsMenu::volumeSlider)
+        .Field("fullScreenToggle", &SettingsMenu::fullScreenToggle)
+        .Field("resolutionRow", &SettingsMenu::resolutionRow)
         .Field("resolutionIndex", &SettingsMenu::resolutionIndex);
 }
 
@@ -53,6 +55,19 @@ void SettingsMenu::BuildResolutionList() {
         dd->SetValue(selected, false);
         dd->RefreshShownValue();
     }
+}
+
+void SettingsMenu::Start() {
+    BuildResolutionList();
+    if (!ResolutionsApply()) {
+        if (Dropdown* dd = resDropdown.Get()) dd->GetEntity()->SetActive(false);
+        if (Entity* row = resolutionRow.Get()) row->SetActive(false);
+    }
+}
+
+void SettingsMenu::Update() {
+    if (Toggle* t = fullScreenToggle.Get(); t && t->isOn != Screen::fullScreen)
+        t->SetIsOn(Screen::fullScreen, /*notify*/ false);
 }
 
 void SettingsMenu::SetRes(int index) {

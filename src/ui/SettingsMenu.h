@@ -4,7 +4,9 @@
 // screen. The volume is the level of whatever group the mixer's "volume" names (the main
 // menu's: the game's master level, so a move is heard at once); `ShowLevels` puts the slider
 // where that level is, and `Save` keeps the levels heard in the profile, as the settings popup
-// does when it closes.
+// does when it closes. The full-screen box follows the real state (the browser may refuse or
+// leave full screen by itself); where no resolution can be chosen (the browser) the
+// resolution row is hidden.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/data/ComponentMacro.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Toggle.h"
 
 namespace qmx {
 
@@ -24,7 +27,9 @@ class SettingsMenu : public Component {
     QMX_COMPONENT(SettingsMenu)
     AudioMixer* mixer = nullptr;  // its exposed "volume"
     Ref<Dropdown> resDropdown;
-    Ref<Slider> volumeSlider;  // optional: shown at the mixer's level by ShowLevels
+    Ref<Slider> volumeSlider;      // optional: shown at the mixer's level by ShowLevels
+    Ref<Toggle> fullScreenToggle;  // optional: ticked while the screen is full
+    Ref<Entity> resolutionRow;     // optional: hidden with the drop-down where it means nothing
     std::vector<ScreenResolution> resolutions;
     int resolutionIndex = 0;
 
@@ -45,9 +50,11 @@ class SettingsMenu : public Component {
     static std::vector<ScreenResolution> DeviceResolutions();
     static void ApplyResolution(int width, int height, bool fullScreen);
     static void ApplyFullScreen(bool fullScreen);
+    static bool ResolutionsApply();
 
 protected:
-    void Start() override { BuildResolutionList(); }
+    void Start() override;
+    void Update() override;
 };
 
 }  // namespace qmx

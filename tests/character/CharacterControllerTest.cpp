@@ -10,43 +10,91 @@ namespace {
 constexpr float k_Pi = 3.14159265358979f;
 const glm::vec2 k_Centre{400, 300};
 
+// Finger travel at a dpiScale of 1: 6.3 pixels a millimetre (a point is 1/160 inch). A swipe is
+// 4 mm (25.2 px), or 2.7 mm (17 px) within 0.15 s of touching; a tap stays within 1.6 mm
+// (10.1 px) and lifts within 0.5 s, counted from the frame that saw the touch to the one
+// before the frame that sees the move or the lift. The fixture's frames are 1/30 s.
 struct SwipeCase {
     const char* name;
     glm::vec2 delta;  // pixels, y up
+    int heldFrames;   // still, after touching, before the move
     int lane;         // lane afterwards
     bool slides;
 };
 
 class SwipeTest : public RunnerTest, public ::testing::WithParamInterface<SwipeCase> {};
 
-TEST_P(SwipeTest, ActsOnceLongerThan150PixelsBeforeTheFingerLifts) {
+TEST_P(SwipeTest, ActsOnceFarOrFastEnoughBeforeTheFingerLifts) {
     StartRun();
     const SwipeCase& c = GetParam();
-    Drag(k_Centre, k_Centre + c.delta, /*lift*/ false);
-    EXPECT_EQ(controller->currentLane(), c.lane);
+    input.Queue().PointerDown(0, k_Centre);
+    Step(1 + c.heldFrames);
+    input.Queue().PointerMove(0, k_Centre + c.delta);
+    Step();
+    EXPECT_EQ(controller->currentLane(), c.lane) << "decided on the frame of the move";
     EXPECT_EQ(controller->isSliding(), c.slides);
     EXPECT_FALSE(controller->isJumping());
     bool horizontal = std::fabs(c.delta.x) >= std::fabs(c.delta.y);
     bool acted = c.lane != 1 || c.slides;
     EXPECT_EQ(Count("slide"), acted ? 1 : 0);
+    Step();
     Release(k_Centre + c.delta);
     EXPECT_FALSE(controller->isJumping()) << "a swipe is not a tap";
     EXPECT_EQ(controller->currentLane(), c.lane) << "lifting adds nothing";
+    EXPECT_EQ(Count("slide"), acted ? 1 : 0);
     if (acted && !horizontal) {
         EXPECT_FLOAT_EQ(controller->targetPosition().x, track->laneOffset * (c.lane - 1));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gestures, SwipeTest,
-                         ::testing::Values(SwipeCase{"Exactly150DoesNothing", {0, 150}, 1, false},
-                                           SwipeCase{"UpIsTheLaneBelow", {0, 151}, 0, false},
-                                           SwipeCase{"DownIsTheLaneAbove", {0, -151}, 2, false},
-                                           SwipeCase{"RightSlides", {151, 0}, 1, true},
-                                           SwipeCase{"LeftSlides", {-151, 0}, 1, true},
-                                           SwipeCase{"DiagonalTieSlides", {110, -110}, 1, true}),
-                         [](const ::testing::TestParamInfo<SwipeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, SwipeTest,
+    ::testing::Values(SwipeCase{"QuickShortOf17DoesNothing", {0, 16.5f}, 0, 1, false},
+                      SwipeCase{"QuickFlickUpIsTheLaneBelow", {0, 17.5f}, 0, 0, false},
+                      SwipeCase{"QuickFlickDownIsTheLaneAbove", {0, -17.5f}, 0, 2, false},
+                      SwipeCase{"SlowShortOf25DoesNothing", {0, 24.5f}, 6, 1, false},
+                      SwipeCase{"Slow25IsASwipe", {0, 25.5f}, 6, 0, false},
+                      SwipeCase{"QuickRightSlides", {17.5f, 0}, 0, 1, true},
+                      SwipeCase{"SlowLeftSlides", {-25.5f, 0}, 6, 1, true},
+                      SwipeCase{"DiagonalTieSlides", {20, -20}, 0, 1, true}),
+    [](const ::testing::TestParamInfo<SwipeCase>& info) { return std::string(info.param.name); });
+
+// A finger always moves a little when it taps: within the slop and quickly lifted it jumps;
+// farther (yet short of a swipe), or held, it does nothing.
+TEST_F(RunnerTest, ATapMayMoveALittleButMustBeShort) {
+    struct Case {
+        glm::vec2 moved;  // pixels, at a dpiScale of 1
+        int heldFrames;   // down, before lifting
+        float dpiScale;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {{0, 0}, 1, 1, true},      {{3, -4}, 1, 1, true},  {{0, 10}, 3, 1, true},
+        {{10.5f, 0}, 1, 1, false}, {{0, 0}, 15, 1, true},  {{0, 0}, 17, 1, false},
+        {{18, 0}, 1, 3, true},     {{0, 31}, 1, 3, false},
+    };
+    StartRun();
+    controller->laneChangeSpeed = 1000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.moved.x << "," << c.moved.y << " held "
+                                          << c.heldFrames << " at " << c.dpiScale << "x");
+        Screen::dpiScale = c.dpiScale;
+        while (controller->isJumping()) Step();
+        int jumps = Count("jump");
+        input.Queue().PointerDown(0, k_Centre);
+        Step();
+        if (c.moved != glm::vec2(0.0f)) {
+            input.Queue().PointerMove(0, k_Centre + c.moved);
+            Step();
+        }
+        Step(c.heldFrames - 1 - (c.moved != glm::vec2(0.0f) ? 1 : 0));
+        Release(k_Centre + c.moved);
+        EXPECT_EQ(Count("jump") - jumps, c.jumps ? 1 : 0);
+        EXPECT_EQ(controller->currentLane(), 1);
+        EXPECT_FALSE(controller->isSliding());
+    }
+    Screen::dpiScale = 1.0f;
+}
 
 // A finger keeps moving after its swipe has acted: the rest of that touch is ignored until it
 // lifts, whether the phone sends one move a frame or several (the start point once went back
@@ -85,8 +133,7 @@ TEST_F(RunnerTest, ASwipeActsOnceHoweverLongTheFingerKeepsMoving) {
         for (int frame = 0; frame < 12; ++frame) {
             for (int m = 0; m < c.movesPerFrame; ++m) input.Queue().PointerMove(0, p += c.step);
             Step();
-            ASSERT_EQ(Count("slide") - sounds, glm::length(p - k_Centre) > 150.0f ? 1 : 0)
-                << "frame " << frame;
+            ASSERT_EQ(Count("slide") - sounds, 1) << "frame " << frame;
         }
         Release(p);
         EXPECT_EQ(controller->currentLane(), c.lane);
@@ -99,32 +146,40 @@ TEST_F(RunnerTest, ASwipeActsOnceHoweverLongTheFingerKeepsMoving) {
     EXPECT_EQ(controller->currentLane(), 0);
 }
 
-// The threshold is 150 pixels of a 1280 x 720 screen, scaled by the shorter side: about 244
-// pixels on a 1170 x 2532 phone (81 points at 3 pixels a point), upright or on its side.
-TEST_F(RunnerTest, TheSwipeThresholdFollowsTheScreenSize) {
+// The same finger travel on any screen: lengths scale with the dpiScale (a phone at 3 pixels
+// a point needs three times the pixels), not with the screen's size.
+TEST_F(RunnerTest, SwipeLengthsFollowTheDpiScaleNotTheScreenSize) {
     struct Case {
         int width, height;
-        float length;
+        float dpiScale, length;
+        int heldFrames;
         bool acts;
     };
     const Case cases[] = {
-        {1280, 720, 150, false}, {1280, 720, 151, true},   {1170, 2532, 243, false},
-        {1170, 2532, 245, true}, {2532, 1170, 243, false}, {2532, 1170, 245, true},
-        {640, 360, 76, true},
+        {1280, 720, 1, 24.5f, 6, false}, {640, 360, 1, 25.5f, 6, true},
+        {1170, 2532, 3, 50, 0, false},   {1170, 2532, 3, 52, 0, true},
+        {2532, 1170, 3, 75, 6, false},   {1170, 2532, 3, 76.5f, 6, true},
+        {1170, 2532, 3, 120, 0, true},
     };
     StartRun();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
-                     std::to_string(c.length));
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.dpiScale
+                                          << "x, " << c.length << " px");
         Screen::width = c.width;
         Screen::height = c.height;
+        Screen::dpiScale = c.dpiScale;
         int lane = controller->currentLane();
         int direction = lane == 2 ? 1 : -1;  // up goes to the lane below, down above
-        Drag(k_Centre, k_Centre + glm::vec2(0, direction * c.length));
+        input.Queue().PointerDown(0, k_Centre);
+        Step(1 + c.heldFrames);
+        input.Queue().PointerMove(0, k_Centre + glm::vec2(0, direction * c.length));
+        Step();
+        Release(k_Centre + glm::vec2(0, direction * c.length));
         EXPECT_EQ(controller->currentLane(), c.acts ? lane - direction : lane);
     }
     Screen::width = 1280;
     Screen::height = 720;
+    Screen::dpiScale = 1.0f;
 }
 
 TEST_F(RunnerTest, LanesStopAtTheEdgesAndTheNodeGlidesToItsLane) {
@@ -152,7 +207,7 @@ TEST_F(RunnerTest, ATapJumpsAlongASineArcOverTheJumpLength) {
     StartRun();
     controller->laneChangeSpeed = 1000.0f;  // the node sits on its target every frame
     // A short drag that ends elsewhere is neither a swipe nor a tap.
-    Drag(k_Centre, k_Centre + glm::vec2(40, 0));
+    Drag(k_Centre, k_Centre + glm::vec2(15, 0));
     EXPECT_FALSE(controller->isJumping());
     EXPECT_FALSE(controller->isSliding());
 

@@ -78,17 +78,17 @@ TEST_F(PlayerControlsTest, AGamepadPlaysTheRunner) {
 TEST_F(PlayerControlsTest, AReboundJumpKeyJumpsAndResetRestoresTheDefault) {
     StartRun();
     PlayerOptions& o = PlayerOptions::Get();
-    o.keys["Jump"] = {Key::W};
+    o.keys["Jump"] = {Key::J};
     ApplyPlayerOptions(o);
     Press(Key::Up);
     Step();
     EXPECT_FALSE(controller->isJumping()) << "up is no longer jump";
-    Press(Key::W);
+    Press(Key::J);
     EXPECT_TRUE(controller->isJumping());
     WaitLanded();
     o.ResetControls();
     ApplyPlayerOptions(o);
-    Press(Key::W);
+    Press(Key::J);
     Step();
     EXPECT_FALSE(controller->isJumping());
     Press(Key::Up);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "TempDataDir.h"
 #include "platform/data/Json.h"
@@ -160,7 +161,7 @@ TEST_F(PlayerOptionsTest, ASettingsFileLargerThanItsBoundIsRefusedWithOneWarning
 TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {
     InputSystem input;  // the game's actions are bound as it is made
     const std::vector<PadButton> jumpPads{PadButton::A, PadButton::DpadUp, PadButton::StickUp};
-    EXPECT_EQ(Input::ButtonKeys("Jump"), (std::vector<Key>{Key::Up, Key::Space}));
+    EXPECT_EQ(Input::ButtonKeys("Jump"), (std::vector<Key>{Key::Up, Key::Space, Key::W}));
     EXPECT_EQ(Input::ButtonPads("Jump"), jumpPads);
     PlayerOptions& o = PlayerOptions::Get();
     EXPECT_TRUE(ControlActions::Conflicts(o, "Jump").empty());
@@ -178,6 +179,50 @@ TEST_F(PlayerOptionsTest, PlayerKeysBindTheActionsAndConflictsAreNamed) {
     InputSystem restarted;
     EXPECT_EQ(Input::ButtonKeys("Jump"), std::vector<Key>{Key::W});
     EXPECT_EQ(Input::ButtonPads("Jump"), jumpPads) << "the pad buttons stay";
+}
+
+// WASD plays besides the arrows while an action keeps its default keys; a rebound action has
+// only the player's keys, and a letter the player gave one action leaves the others.
+TEST_F(PlayerOptionsTest, WasdGoesWithTheDefaultKeysUntilThePlayerTakesALetter) {
+    InputSystem input;
+    using Keys = std::vector<Key>;
+    struct Case {
+        const char* name;
+        std::map<std::string, Keys> player;
+        Keys left, right, jump, slide;
+    };
+    const Case cases[] = {
+        {"defaults",
+         {},
+         {Key::Left, Key::A},
+         {Key::Right, Key::D},
+         {Key::Up, Key::Space, Key::W},
+         {Key::Down, Key::S}},
+        {"jump on A",
+         {{"Jump", {Key::A}}},
+         {Key::Left},
+         {Key::Right, Key::D},
+         {Key::A},
+         {Key::Down, Key::S}},
+        {"slide on Q",
+         {{"Slide", {Key::Q}}},
+         {Key::Left, Key::A},
+         {Key::Right, Key::D},
+         {Key::Up, Key::Space, Key::W},
+         {Key::Q}},
+    };
+    PlayerOptions& o = PlayerOptions::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.keys = c.player;
+        ApplyPlayerOptions(o);
+        EXPECT_EQ(Input::ButtonKeys("Left"), c.left);
+        EXPECT_EQ(Input::ButtonKeys("Right"), c.right);
+        EXPECT_EQ(Input::ButtonKeys("Jump"), c.jump);
+        EXPECT_EQ(Input::ButtonKeys("Slide"), c.slide);
+        EXPECT_TRUE(ControlActions::Conflicts(o, "Left").empty()) << "alternates clash with none";
+    }
+    o.keys.clear();
 }
 
 }  // namespace

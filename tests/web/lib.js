@@ -13,19 +13,23 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves dir on 127.0.0.1 at a free port; resolves to { url, close(), overrides, requests }. A
-// path in `overrides` (e.g. '/sw.js') is served from that string instead (a new build, for the
-// test); `requests` lists the path of every request that reached the server, in order.
+// Serves dir on 127.0.0.1 at a free port; resolves to { url, close(), overrides, requests,
+// bodies }. A path in `overrides` (e.g. '/sw.js') is served from that string instead (a new
+// build, for the test); `requests` lists the path of every request that reached the server, in
+// order, and `bodies` the path and body bytes of each answer sent with a body. Files go out as
+// scripts/serve-web sends them: no-cache with an ETag, and 304 to a request that has it.
 function serve(dir) {
   dir = path.resolve(dir);
   const overrides = {};
   const requests = [];
+  const bodies = [];
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     requests.push(rel);
     if (overrides[rel] !== undefined) {
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
       res.end(overrides[rel]);
+      bodies.push({ path: rel, bytes: Buffer.byteLength(overrides[rel]) });
       return;
     }
     const file = path.join(dir, rel === '/' ? 'index.html' : rel);
@@ -34,10 +38,20 @@ function serve(dir) {
       res.end();
       return;
     }
+    const st = fs.statSync(file);
+    const etag = `"${st.mtimeMs.toString(16)}-${st.size.toString(16)}"`;
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, { ETag: etag });
+      res.end();
+      return;
+    }
     res.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      'Content-Length': st.size,
+      'Cache-Control': 'no-cache',
+      ETag: etag,
     });
+    bodies.push({ path: rel, bytes: st.size });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve, reject) => {
@@ -46,6 +60,7 @@ function serve(dir) {
       url: `http://127.0.0.1:${server.address().port}/`,
       overrides,
       requests,
+      bodies,
       close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
     }));
   });

@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderScaleGovernor.h"
 #include "platform/services/Application.h"
 
 namespace qmx {
@@ -21,6 +23,10 @@ namespace {
 constexpr const char* k_Canvas = "#canvas";
 // A frame after the tab was hidden (or the phone slept) would otherwise be seconds long.
 constexpr float k_MaxFrameTime = 0.25f;
+// The world is drawn at up to this many pixels a CSS pixel (a phone at 3x has 3 million
+// pixels; at 2 it is sharp enough under a UI drawn at full size), and at no fewer than 1.
+float s_WorldPixelsPerCss = 2.0f;
+float s_LeastWorldPixelsPerCss = 1.0f;
 
 double BrowserClock() {
     return emscripten_get_now() / 1000.0;
@@ -47,6 +53,8 @@ public:
         }
         emscripten_webgl_make_context_current(m_Context);
         Window::SetContext(true);
+        Window::SetResolutionsApply(false);
+        s_Driver = this;
         UpdateScreen();
         Time::SetRealtimeClock(&BrowserClock);
         emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebFrameDriver::OnVisibility);
@@ -61,6 +69,16 @@ public:
         UpdateScreen();
         double now = BrowserClock();
         float dt = m_First ? 1.0f / 30.0f : static_cast<float>(now - m_Last);
+        // The world's share of the screen: lower while frames run long (a frame of seconds
+        // counts as a clamped one: after a hidden tab the clock starts again, see OnVisibility).
+        float ratio = Screen::dpiScale > 0 ? Screen::dpiScale : 1.0f;
+        m_WorldScale.SetRange(std::min(1.0f, s_LeastWorldPixelsPerCss / ratio),
+                              std::min(1.0f, s_WorldPixelsPerCss / ratio));
+        float budget =
+            1.0f / static_cast<float>(Time::targetFrameRate > 0 ? Time::targetFrameRate : 60);
+        QualitySettings::deviceScale =
+            m_First ? m_WorldScale.scale()
+                    : m_WorldScale.Frame(std::min(dt, k_MaxFrameTime), budget);
         m_First = false;
         m_Last = now;
         return std::clamp(dt, 0.0f, k_MaxFrameTime);
@@ -75,6 +93,7 @@ public:
     }
 
     void Shutdown() override {
+        s_Driver = nullptr;
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         Time::SetRealtimeClock(nullptr);
         Window::SetContext(false);
@@ -84,15 +103,20 @@ public:
 
     bool IsHeadless() const override { return false; }
 
+    // The page went away or out of sight: paused now, so what must be kept is saved before
+    // the handler returns (a reload or a closed tab gives no later frame).
+    void SetFocused(bool focused) {
+        if (focused == Application::isFocused) return;
+        Application::isFocused = focused;
+        m_Engine->BroadcastApplicationPause(!focused);
+        // The hidden time is not a frame.
+        m_Last = BrowserClock();
+    }
+    static WebFrameDriver* s_Driver;
+
 private:
     static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        auto* d = static_cast<WebFrameDriver*>(self);
-        bool focused = !e->hidden;
-        if (focused == Application::isFocused) return EM_FALSE;
-        Application::isFocused = focused;
-        d->m_Engine->BroadcastApplicationPause(!focused);
-        // The hidden time is not a frame.
-        d->m_Last = BrowserClock();
+        static_cast<WebFrameDriver*>(self)->SetFocused(!e->hidden);
         return EM_FALSE;
     }
 
@@ -128,11 +152,14 @@ private:
     }
 
     Engine* m_Engine = nullptr;
+    RenderScaleGovernor m_WorldScale;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
     double m_Last = 0.0;
     bool m_First = true;
     bool m_ShownFirstFrame = false;
 };
+
+WebFrameDriver* WebFrameDriver::s_Driver = nullptr;
 
 App::Registrar s_WebDriver([] {
     App::SetWindowDriver([] { return std::make_unique<WebFrameDriver>(); });
@@ -140,3 +167,17 @@ App::Registrar s_WebDriver([] {
 
 }  // namespace
 }  // namespace qmx
+
+// The page is hidden or going (visibilitychange, pagehide): the game pauses at once, as it
+// would on the next frame's visibility callback, which may never come.
+extern "C" EMSCRIPTEN_KEEPALIVE void qmx_page_hidden() {
+    if (qmx::WebFrameDriver* d = qmx::WebFrameDriver::s_Driver) d->SetFocused(false);
+}
+
+// Measuring: the fewest and the most world pixels a CSS pixel may have (1 and 2 by default;
+// 3 and 3 draw a phone's world at its full resolution). Clamped to 0.5..4.
+extern "C" EMSCRIPTEN_KEEPALIVE void qmx_world_pixels_per_css(double least, double most) {
+    qmx::s_WorldPixelsPerCss = static_cast<float>(std::clamp(most, 0.5, 4.0));
+    qmx::s_LeastWorldPixelsPerCss =
+        std::min(qmx::s_WorldPixelsPerCss, static_cast<float>(std::clamp(least, 0.5, 4.0)));
+}

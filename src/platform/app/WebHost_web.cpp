@@ -2,7 +2,8 @@
 // instead of a blocking loop, syncs the IndexedDB-backed data folder after each persistent
 // write, opens addresses in a new tab, and exports a small hook for tests and tools:
 //   qmx_probe(name) -> any published probe ("topState", "profile"...), "scene" -> active scene
-//   qmx_state()     -> JSON {frames, width, height, dpiScale, focused, scene, features}
+//   qmx_state()     -> JSON {frames, width, height, dpiScale, focused, fullScreen,
+//                      renderScale (world pixels a CSS pixel), scene, features, touches, keys}
 //   qmx_command(name, argument) -> a command the game registered (AppHooks::AddCommand),
 //                      e.g. "verifyReplay" with a replay file's path; "" when there is none
 #include <emscripten.h>
@@ -21,6 +22,7 @@
 
 #if __has_include("platform/render/RenderBackend.h")
 #define QMX_WEB_HAS_RENDER 1
+#include "platform/render/QualitySettings.h"
 #endif
 #if __has_include("platform/input/InputSystem.h")
 #define QMX_WEB_HAS_INPUT 1
@@ -151,6 +153,11 @@ EMSCRIPTEN_KEEPALIVE const char* qmx_state() {
     j["height"] = qmx::Screen::height;
     j["dpiScale"] = qmx::Screen::dpiScale;
     j["focused"] = qmx::Application::isFocused;
+    j["fullScreen"] = qmx::Screen::fullScreen;
+#if QMX_WEB_HAS_RENDER
+    // World pixels a CSS pixel now (the UI has dpiScale of them).
+    j["renderScale"] = qmx::QualitySettings::RenderScale() * qmx::Screen::dpiScale;
+#endif
     j["scene"] = qmx_probe("scene");
     j["features"] = Features();
 #if QMX_WEB_HAS_INPUT

@@ -12,6 +12,7 @@ struct State {
     std::vector<Window::CreatedHandler> created;
     std::vector<std::function<void()>> closing;
     std::vector<Resolution> modes;
+    bool resolutionsApply = true;
     Window::Request request;
 };
 State& S() {
@@ -57,7 +58,8 @@ void Window::SetFullScreen(bool fullScreen) {
     State& s = S();
     s.request.pending = true;
     s.request.fullScreen = fullScreen;
-    if (!s.native) Screen::fullScreen = fullScreen;
+    // In the browser the page's real state is read back every frame instead.
+    if (!s.native && s.resolutionsApply) Screen::fullScreen = fullScreen;
 }
 
 void Window::SetResolution(int width, int height, bool fullScreen) {
@@ -75,6 +77,14 @@ const std::vector<Resolution>& Window::Resolutions() {
     State& s = S();
     if (s.modes.empty()) s.modes.push_back({Screen::width, Screen::height});
     return s.modes;
+}
+
+bool Window::ResolutionsApply() {
+    return S().resolutionsApply;
+}
+
+void Window::SetResolutionsApply(bool apply) {
+    S().resolutionsApply = apply;
 }
 
 void Window::SetResolutions(std::vector<Resolution> modes) {

@@ -34,12 +34,16 @@ public:
     static void SetResolution(int width, int height, bool fullScreen);
     // The monitor's video modes, smallest first (headless: the current screen size).
     static const std::vector<Resolution>& Resolutions();
+    // Whether a resolution can be chosen at all: not in the browser, where the page sizes the
+    // canvas (and full screen is the page's, asked for inside the player's gesture).
+    static bool ResolutionsApply();
 
     // --- driver side
     static void SetNative(GLFWwindow* window);
     // A context without a GLFW window (the browser); false runs the closing handlers.
     static void SetContext(bool current);
     static void SetResolutions(std::vector<Resolution> modes);
+    static void SetResolutionsApply(bool apply);
     struct Request {
         bool pending = false;
         bool fullScreen = false;

@@ -161,6 +161,8 @@ public:
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_Stats.worldPixels = static_cast<long long>(size.x) * size.y;
+        m_Stats.screenPixels = static_cast<long long>(m_Width) * m_Height;
         for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
         if (offscreen) ApplyCurves();  // identity curves when only the size differs
         DrawOverlay(overlay);

@@ -15,14 +15,17 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     if (onChanged) onChanged(level, applyExpensiveChanges);
 }
 
+float QualitySettings::deviceScale = 1.0f;
+
 float QualitySettings::RenderScale() {
+    float device = deviceScale > 0.0f && deviceScale < 1.0f ? deviceScale : 1.0f;
     switch (level) {
         case 0:
-            return 0.5f;
+            return 0.5f * device;
         case 1:
-            return 0.75f;
+            return 0.75f * device;
         default:
-            return 1.0f;
+            return device;
     }
 }
 

@@ -18,8 +18,11 @@ public:
     // they would otherwise defer (e.g. anti-aliasing that needs new buffers).
     static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
     // The share of the window's width and height the world is drawn at: Low 1/2, Medium
-    // 3/4, High all of it (the UI is always drawn at full size).
+    // 3/4, High all of it, times `deviceScale` (the UI is always drawn at full size).
     static float RenderScale();
+    // What the platform lets the world have of the screen (the browser: at most 2 pixels a
+    // CSS pixel, less while frames run long); 1 on a desktop.
+    static float deviceScale;
     // Back ends listen here: (level, applyExpensiveChanges).
     static std::function<void(int, bool)> onChanged;
 };

@@ -14,6 +14,8 @@ struct RenderStats {
     int drawCalls = 0;
     long long indices = 0;
     long long textureUploadBytes = 0;
+    long long worldPixels = 0;   // the world's target (smaller than the screen when scaled)
+    long long screenPixels = 0;  // the screen's, where the UI is drawn
 };
 
 class RenderBackend {

@@ -34,7 +34,9 @@ void Install(Engine& engine, const AppOptions& options) {
         const RenderStats& st = s_System->Backend().Stats();
         return "{\"drawCalls\":" + std::to_string(st.drawCalls) +
                ",\"indices\":" + std::to_string(st.indices) +
-               ",\"textureUploadBytes\":" + std::to_string(st.textureUploadBytes) + "}";
+               ",\"textureUploadBytes\":" + std::to_string(st.textureUploadBytes) +
+               ",\"worldPixels\":" + std::to_string(st.worldPixels) +
+               ",\"screenPixels\":" + std::to_string(st.screenPixels) + "}";
     });
     if (!options.screenshotFile.empty()) {
         if (s_System->Backend().Draws())

@@ -3,6 +3,7 @@
 // (normal, highlighted under the mouse, pressed, selected, disabled), faded over
 // `fadeDuration` seconds of real time. The UI system calls the pointer and key handlers.
 #include <glm/glm.hpp>
+#include <string>
 #include <string_view>
 
 #include "platform/data/ComponentType.h"
@@ -44,6 +45,9 @@ public:
     bool navigable = true;
     // Takes the focus first when its screen appears (else the first in reading order).
     bool autoFocus = false;
+    // What the web page must do itself inside the press's own event handler, where browsers
+    // allow it ("fullScreen"); empty for a control the game alone answers.
+    std::string pageAction;
 
     template <class T>
     static void DeclareSelectable(Settings<T>& s) {
@@ -51,7 +55,8 @@ public:
             .Field("targetGraphic", &Selectable::targetGraphic)
             .Field("colors", &Selectable::colors)
             .Field("navigable", &Selectable::navigable)
-            .Field("autoFocus", &Selectable::autoFocus);
+            .Field("autoFocus", &Selectable::autoFocus)
+            .Field("pageAction", &Selectable::pageAction);
     }
 
     // Interactable itself and under no non-interactable group.

@@ -219,6 +219,10 @@ bool UISystem::CanFocus(const Selectable* s) const {
     return s && s->IsActiveAndEnabled() && s->IsInteractable() && s->navigable && Reachable(s);
 }
 
+InputField* UISystem::Editing() const {
+    return m_Editing.Get();
+}
+
 Selectable* UISystem::FirstFocus() const {
     if (Selectable* r = m_Restore.Get(); CanFocus(r)) return r;
     Selectable* chosen = nullptr;
@@ -550,6 +554,11 @@ void UISystem::RouteKey(UIKey key) {
             open->OnSubmit();
         } else if (s && s->IsInteractable() && (s->WantsKeyboard() || Reachable(s))) {
             s->OnSubmit();
+        } else if (Selectable* first = FirstFocus(); first && first->autoFocus) {
+            // A screen's default control takes Enter at once, as a desktop dialog's does.
+            m_FocusVisible = true;
+            Select(first);
+            first->OnSubmit();
         } else {
             // Nothing to activate: show where the focus is instead.
             Move(NavDirection::Down);

@@ -75,6 +75,8 @@ public:
     // that touch: a tap on a greyed-out button is not a jump either).
     bool IsOnControl(glm::vec2 p) const;
     Selectable* Selected() const { return m_Selected.Get(); }
+    // The field the platform editor follows now (nullptr when none is edited).
+    InputField* Editing() const;
     void Select(Selectable* s);
     // Whether Escape was used by the UI this frame (closing a list, cancelling an edit).
     bool EscapeUsed() const { return m_EscapeUsed; }
