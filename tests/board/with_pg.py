@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Runs a command beside a throw-away PostgreSQL (pgserver.PgServer): the database's URL is in
+the environment as QMX_BOARD_PG_URL, and the server is stopped and removed when the command
+ends, however it ends. Exits with the command's status.
+
+    with_pg.py build/tests/board_pg/qmx_pg_store_tests --gtest_brief=1"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pgserver  # noqa: E402
+
+
+def main():
+    if len(sys.argv) < 2:
+        print("usage: with_pg.py COMMAND [ARGS...]", file=sys.stderr)
+        return 2
+    with pgserver.PgServer() as pg:
+        env = dict(os.environ, QMX_BOARD_PG_URL=pg.url)
+        r = subprocess.run(sys.argv[1:], env=env)
+        if r.returncode != 0:
+            print("---- PostgreSQL log (last lines)\n" + pg.log()[-3000:], file=sys.stderr)
+        return r.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
