@@ -21,9 +21,8 @@ struct Statement {
     const char* sql;
 };
 
-// A run still waiting: queued, or leased to a worker whose lease ran out (lease_until < now;
-// a queued run's lease_until is 0).
-#define QMX_CLAIMABLE "status IN ('queued', 'verifying') AND lease_until < $2"
+// A run still waiting: queued, or leased to a worker whose lease ran out.
+#define QMX_CLAIMABLE "(status = 'queued' OR (status = 'verifying' AND lease_until < $2))"
 
 constexpr Statement k_Statements[] = {
     // The ticket's nonce and the run in one statement: the run is inserted only when the nonce
@@ -48,6 +47,9 @@ constexpr Statement k_Statements[] = {
      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' AND lease_until >= $3"},
     {"finish",
      "UPDATE runs SET status = $4, reason = $5, verify_millis = $6, finished = $3,"
+     // A verified run keeps the figures its re-simulation reached: those are ranked.
+     " score = CASE WHEN $4 = 'verified' THEN $7::integer ELSE score END,"
+     " distance = CASE WHEN $4 = 'verified' THEN $8::double precision ELSE distance END,"
      " lease_owner = '', lease_until = 0"
      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' AND lease_until >= $3"
      " RETURNING board, device, name, score, distance"},
@@ -77,7 +79,8 @@ constexpr Statement k_Statements[] = {
     {"delete_runs", "DELETE FROM runs WHERE device = $1"},
     {"delete_entries", "DELETE FROM entries WHERE device = $1"},
     {"metrics_runs",
-     "SELECT COUNT(*) FILTER (WHERE status IN ('queued', 'verifying') AND lease_until < $1),"
+     "SELECT COUNT(*) FILTER (WHERE status = 'queued' OR (status = 'verifying' AND lease_until < "
+     "$1)),"
      " COUNT(*) FILTER (WHERE status = 'verifying' AND lease_until >= $1),"
      " COUNT(*) FILTER (WHERE status = 'verified'),"
      " COALESCE(SUM(verify_millis) FILTER (WHERE finished > 0), 0),"
@@ -459,7 +462,9 @@ bool PgStore::Finish(int64_t run, const std::string& worker, int64_t now, const 
                     .Add(now)
                     .Add(std::string(verdict.verified ? "verified" : "refused"))
                     .Add(verdict.verified ? std::string() : verdict.reason)
-                    .Add(verdict.verifyMillis));
+                    .Add(verdict.verifyMillis)
+                    .Add(static_cast<int64_t>(verdict.score))
+                    .Add(verdict.distance));
         if (done.Rows() == 0) return false;  // the lease is not (or no longer) this worker's
         Result r;
         if (verdict.verified) {

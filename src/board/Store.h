@@ -74,6 +74,9 @@ struct Verdict {
     std::string reason;      // for a refusal: what differed, in plain words
     std::string reasonKind;  // a short fixed key for counting ("score", "fingerprint", "budget")
     int64_t verifyMillis = 0;
+    // A verified run's figures as the re-simulation reached them: these are stored and ranked.
+    int32_t score = 0;
+    double distance = 0.0;
 };
 
 struct RunInfo {

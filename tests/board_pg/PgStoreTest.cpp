@@ -12,6 +12,9 @@
 
 #include "board/PgStore.h"
 #include "board/Schema.h"
+// The promises every store keeps, run here on PostgreSQL as well (the suite's own file
+// instantiates it on SQLite).
+#include "../board/StoreTest.cpp"
 
 namespace qmx::board {
 namespace {
@@ -24,7 +27,10 @@ std::string Url() {
 // A plain connection of the test's own, for resetting and for looking at the tables directly.
 class Admin {
 public:
-    Admin() : m_Conn(PQconnectdb(Url().c_str())) {}
+    Admin() : m_Conn(PQconnectdb(Url().c_str())) {
+        PQsetNoticeProcessor(
+            m_Conn, [](void*, const char*) {}, nullptr);  // DROP ... CASCADE's notes
+    }
     ~Admin() { PQfinish(m_Conn); }
     std::string One(const char* sql) {
         PGresult* r = PQexec(m_Conn, sql);
@@ -78,7 +84,9 @@ protected:
         auto job = store->Claim("w", 5000, 60000);
         EXPECT_TRUE(job.has_value());
         if (!job) return 0;
-        Verdict v{verified, verified ? "" : "score 10 != 20", verified ? "" : kind, 40};
+        Verdict v{
+            verified,     verified ? "" : "score 10 != 20", verified ? "" : kind, 40, job->score,
+            job->distance};
         EXPECT_TRUE(store->Finish(job->run, "w", 5001, v));
         return job->run;
     }
@@ -134,7 +142,8 @@ TEST_F(PgStoreTest, ATicketIsUsedOnceAndItsRunKeepsEveryField) {
     EXPECT_EQ(job->steps, 900u);
     EXPECT_EQ(job->stepLimit, 18000);
     EXPECT_EQ(job->replay, run.replay);
-    ASSERT_TRUE(store->Finish(job->run, "w", 5001, Verdict{true, "", "", 12}));
+    ASSERT_TRUE(
+        store->Finish(job->run, "w", 5001, Verdict{true, "", "", 12, job->score, job->distance}));
     auto replay = store->VerifiedReplay(first.run);
     ASSERT_TRUE(replay);
     EXPECT_EQ(*replay, run.replay);
@@ -191,7 +200,8 @@ TEST_F(PgStoreTest, ManyWorkersOnManyConnectionsFinishEachRunOnce) {
             while (auto job = own.Claim(name, 10000, 60000)) {
                 ++claims;
                 bool ok = own.Finish(job->run, name, 10001,
-                                     Verdict{job->score % 7 != 0, "x", "score", 1});
+                                     Verdict{job->score % 7 != 0, "x", "score", 1,
+                                             job->score + 1000, job->distance});
                 std::lock_guard lock(mutex);
                 finished[job->run] += ok ? 1 : 0;
             }
@@ -209,7 +219,9 @@ TEST_F(PgStoreTest, ManyWorkersOnManyConnectionsFinishEachRunOnce) {
     EXPECT_EQ(m.refused[0].second, refusedRuns);
     EXPECT_EQ(m.verifyCount, k_Runs);
     EXPECT_DOUBLE_EQ(m.verifySecondsSum, k_Runs * 0.001);
-    EXPECT_EQ(store->Page("open", 1, "", 0).size, 40);  // one entry per device
+    BoardPage page = store->Page("open", 1, "", 0);
+    EXPECT_EQ(page.size, 40);                     // one entry per device
+    EXPECT_EQ(page.top.at(0).score, 299 + 1000);  // the re-simulated figure is what ranks
 }
 
 TEST_F(PgStoreTest, ABoardKeepsEachDevicesBestInOrder) {
@@ -276,6 +288,11 @@ TEST_F(PgStoreTest, RefusalsAreCountedByKindAtTheDoorAndAfterVerification) {
     EXPECT_EQ(m.verified, 0);
     EXPECT_EQ(m.verifyCount, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Postgresql, StoreTest, ::testing::Values(Factory([](const std::string&) {
+                             Admin().One("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+                             return std::unique_ptr<Store>(std::make_unique<PgStore>(Url()));
+                         })));
 
 TEST(PgStoreUrl, AWrongDatabaseFailsAtOnceWithoutTheUrl) {
     EXPECT_FALSE(IsPostgresUrl("sqlite:/tmp/board.db"));
