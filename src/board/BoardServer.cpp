@@ -164,7 +164,8 @@ void BoardServer::Routes() {
               [this, limitedDevice](const httplib::Request& req, httplib::Response& res) {
                   const std::string device = req.get_header_value("X-Qmx-Device");
                   if (IsDeviceKey(device) && limitedDevice(device, res)) return;
-                  Submission s{device, req.get_header_value("X-Qmx-Name"), req.body};
+                  const std::string name = req.get_header_value("X-Qmx-Name");
+                  Submission s{device, name, req.body};
                   auto admitted = Admit(s, m_Signer, m_Rules, NowMillis());
                   if (auto* refusal = std::get_if<Refusal>(&admitted)) {
                       m_Store.CountRefusal(refusal->kind);

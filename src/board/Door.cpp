@@ -1,7 +1,6 @@
 #include "board/Door.h"
 
 #include "board/Names.h"
-#include "board/ReplayOrigin.h"
 #include "run/ReplayCodec.h"
 
 namespace qmx::board {
@@ -19,19 +18,17 @@ std::variant<NewRun, Refusal> Admit(const Submission& s, const TicketSigner& sig
         return refuse(413, "too_large", "a replay is at most 64 KiB");
     if (!IsDeviceKey(s.deviceKey))
         return refuse(400, "device", "X-Qmx-Device must be 32 lowercase hex characters");
-    auto name = DecodeName(s.nameHeader);
-    if (!name) return refuse(400, "name", "a name is 1 to 16 printable characters");
+    if (!IsName(s.name)) return refuse(400, "name", "a name is 1 to 16 printable characters");
 
     Replay replay;
     std::string why;
     if (!ReplayCodec::Decode(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size(), replay,
                              why))
         return refuse(400, "not_replay", "not a replay: " + why);
-    const ReplayOrigin origin = OriginOf(replay);
-    if (origin.ticket.empty()) return refuse(403, "no_ticket", "the run has no ticket");
+    if (replay.ticket.empty()) return refuse(403, "no_ticket", "the run has no ticket");
 
     TicketClaims ticket;
-    switch (signer.Verify(origin.ticket, s.deviceKey, now, ticket)) {
+    switch (signer.Verify(replay.ticket, s.deviceKey, now, ticket)) {
         case TicketCheck::Ok:
             break;
         case TicketCheck::Malformed:
@@ -44,9 +41,9 @@ std::variant<NewRun, Refusal> Admit(const Submission& s, const TicketSigner& sig
     }
     if (replay.seed != ticket.seed)
         return refuse(403, "seed", "the run was not played on its ticket's track");
-    if (!origin.byPlayer && !rules.allowScripted)
+    if (replay.origin != ReplayOrigin::Player && !rules.allowScripted)
         return refuse(403, "scripted", "the run was played by the bot or a script");
-    if (origin.build != rules.build)
+    if (replay.build != rules.build)
         return refuse(409, "build", "the run was made by a game build this board does not run");
     if (replay.contentHash != rules.contentHash)
         return refuse(409, "content", "the run was made with content this board does not run");
@@ -62,7 +59,7 @@ std::variant<NewRun, Refusal> Admit(const Submission& s, const TicketSigner& sig
 
     NewRun run;
     run.device = DeviceHash(std::string(s.deviceKey));
-    run.name = *name;
+    run.name = std::string(s.name);
     run.board = ticket.board;
     run.nonce = ticket.nonce;
     run.ticketIssued = ticket.issued;

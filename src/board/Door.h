@@ -30,7 +30,7 @@ struct DoorRules {
 
 struct Submission {
     std::string_view deviceKey;
-    std::string_view nameHeader;
+    std::string_view name;  // as the HTTP library hands it over: already percent-decoded
     std::string_view body;
 };
 

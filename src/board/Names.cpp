@@ -62,14 +62,18 @@ std::optional<std::string> DecodeName(std::string_view header) {
             return std::nullopt;
         }
     }
+    if (!IsName(raw)) return std::nullopt;
+    return raw;
+}
+
+bool IsName(std::string_view text) {
     size_t count = 0;
-    for (size_t at = 0; at < raw.size();) {
-        int32_t cp = NextCodePoint(raw, at);
-        if (cp < 0 || !Printable(cp) || ++count > k_MaxNameCharacters) return std::nullopt;
+    for (size_t at = 0; at < text.size();) {
+        int32_t cp = NextCodePoint(text, at);
+        if (cp < 0 || !Printable(cp) || ++count > k_MaxNameCharacters) return false;
     }
     // Spaces alone, or around the name, would show as a blank or a look-alike row.
-    if (count == 0 || raw.front() == ' ' || raw.back() == ' ') return std::nullopt;
-    return raw;
+    return count > 0 && text.front() != ' ' && text.back() != ' ';
 }
 
 bool IsDeviceKey(std::string_view key) {

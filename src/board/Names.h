@@ -12,6 +12,9 @@ inline constexpr size_t k_MaxNameCharacters = 16;
 
 // The decoded name, or nothing when the header is not such a name.
 std::optional<std::string> DecodeName(std::string_view header);
+// True when the UTF-8 text is such a name. (cpp-httplib hands header values over already
+// percent-decoded: the server checks those with this.)
+bool IsName(std::string_view text);
 // True for a 32-character lowercase hex device key.
 bool IsDeviceKey(std::string_view key);
 

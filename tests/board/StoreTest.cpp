@@ -12,9 +12,15 @@
 namespace qmx::board {
 namespace {
 
-using Factory = std::function<std::unique_ptr<Store>(const std::string& folder)>;
+struct BackEnd {
+    std::string name;
+    std::function<std::unique_ptr<Store>(const std::string& folder)> open;
+};
+void PrintTo(const BackEnd& b, std::ostream* os) {
+    *os << b.name;
+}
 
-class StoreTest : public ::testing::TestWithParam<Factory> {
+class StoreTest : public ::testing::TestWithParam<BackEnd> {
 protected:
     void SetUp() override {
         m_Dir = std::filesystem::temp_directory_path() /
@@ -22,7 +28,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
-        store = GetParam()(m_Dir.string());
+        store = GetParam().open(m_Dir.string());
         store->Migrate();
     }
     void TearDown() override {
@@ -186,10 +192,13 @@ TEST_P(StoreTest, DeletingADeviceTakesItsEntriesAndRunsOnly) {
     EXPECT_EQ(store->DeleteDevice("a"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest,
-                         ::testing::Values(Factory([](const std::string& folder) {
-                             return std::make_unique<SqliteStore>(folder + "/board.db");
-                         })));
+INSTANTIATE_TEST_SUITE_P(Store, StoreTest,
+                         ::testing::Values(BackEnd{"Sqlite",
+                                                   [](const std::string& folder) {
+                                                       return std::make_unique<SqliteStore>(
+                                                           folder + "/board.db");
+                                                   }}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qmx::board
