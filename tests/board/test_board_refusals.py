@@ -88,6 +88,8 @@ def main():
         # As players meet it: no scripted or bot runs, no faster than real time, short tickets.
         with boardtest.Board(BOARD, GAME, "--workers", "1", "--ticket-seconds", "2",
                              "--device-rate", "6", db=DB) as b:
+            # A shared database (PostgreSQL) still holds the first board's runs: count from here.
+            before = b.metrics()
             key = boardtest.device()
             t = b.ticket(key, "daily")
             bot = boardtest.play(GAME, t["seed"], tmp, script="", extra=("--autoplay", "--frames", "900"))
@@ -102,10 +104,11 @@ def main():
             time.sleep(2.1)
             refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin=0), 403,
                             "expired", "expired")
-            m = b.metrics()
+            after = b.metrics()
+            m = {k: v - before.get(k, 0) for k, v in after.items()}
             for kind in ("scripted", "too_fast", "expired"):
                 assert m.get('qmx_board_refused_total{reason="%s"}' % kind) == 1, (kind, m)
-            assert m["qmx_board_queue_depth"] + m["qmx_board_verified_total"] == 0, m
+            assert after["qmx_board_queue_depth"] + m["qmx_board_verified_total"] == 0, m
             # Six writes a minute for a device: the seventh waits, and is told how long.
             for i in range(8):
                 status, headers, _ = b.call("POST", "/v1/tickets", {"board": "open", "device": key})

@@ -289,10 +289,16 @@ TEST_F(PgStoreTest, RefusalsAreCountedByKindAtTheDoorAndAfterVerification) {
     EXPECT_EQ(m.verifyCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Postgresql, StoreTest, ::testing::Values(Factory([](const std::string&) {
-                             Admin().One("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
-                             return std::unique_ptr<Store>(std::make_unique<PgStore>(Url()));
-                         })));
+INSTANTIATE_TEST_SUITE_P(OnPostgresql, StoreTest,
+                         ::testing::Values(BackEnd{
+                             "Postgresql",
+                             [](const std::string&) -> std::unique_ptr<Store> {
+                                 Admin().One(
+                                     "DROP SCHEMA public CASCADE;"
+                                     " CREATE SCHEMA public");
+                                 return std::make_unique<PgStore>(Url());
+                             }}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PgStoreUrl, AWrongDatabaseFailsAtOnceWithoutTheUrl) {
     EXPECT_FALSE(IsPostgresUrl("sqlite:/tmp/board.db"));
