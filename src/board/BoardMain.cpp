@@ -24,8 +24,9 @@ namespace {
 const char* k_Usage =
     "usage: qmx-board [--listen HOST:PORT] [--db URL] [--data-dir DIR] [--workers N]\n"
     "                 [--web DIR] [--allow-scripted] [--game PATH] [--ticket-seconds N]\n"
-    "                 [--device-rate N] [--address-rate N]\n"
-    "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n";
+    "                 [--device-rate N] [--address-rate N] [--lease-seconds N]\n"
+    "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n"
+    "                 [--lease-seconds N]\n";
 
 struct Options {
     bool workerOnly = false;
@@ -35,6 +36,7 @@ struct Options {
     bool allowScripted = false;
     int64_t ticketSeconds = 2 * 3600;
     int deviceRate = 30, addressRate = 600;
+    int64_t leaseSeconds = Workers::k_LeaseMillis / 1000;
 };
 
 bool Number(const std::string& s, int64_t& out, int64_t least, int64_t most) {
@@ -75,6 +77,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             ok = value(o.web);
         else if (a == "--game")
             ok = value(o.game);
+        else if (a == "--lease-seconds")
+            ok = number(o.leaseSeconds, 2, 3600);
         else if (a == "--workers")
             ok = number(o.workers, 0, 256);
         else if (a == "--allow-scripted" && !o.workerOnly)
@@ -149,7 +153,8 @@ int main(int argc, char** argv) {
         char worker[64];
         gethostname(worker, sizeof worker - 20);
         worker[sizeof worker - 21] = '\0';
-        Workers workers(*store, verifier, std::string(worker) + "-" + std::to_string(getpid()));
+        Workers workers(*store, verifier, std::string(worker) + "-" + std::to_string(getpid()),
+                        o.leaseSeconds * 1000);
 
         if (o.workerOnly) {
             workers.Start(std::max(1, o.workers));

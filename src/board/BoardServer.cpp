@@ -63,6 +63,9 @@ BoardServer::BoardServer(Store& store, const Bytes& key, DoorRules rules, Server
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(100);
+    // An answer goes out as headers, then body: without this the body waits for the client's
+    // delayed acknowledgement (tens of milliseconds a request).
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(2 * DoorRules::k_MaxBody);
     http.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {

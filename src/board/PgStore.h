@@ -23,7 +23,7 @@ class PgStore final : public Store {
 public:
     // `url`: a libpq connection URI (postgresql://...). Throws std::runtime_error when the
     // database cannot be reached (the message never holds the URL: it may carry a password).
-    explicit PgStore(const std::string& url, int connections = 4);
+    explicit PgStore(const std::string& url, int connections = 8);
     ~PgStore() override;
 
     int Migrate() override;

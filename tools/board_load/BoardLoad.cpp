@@ -200,13 +200,16 @@ int main(int argc, char** argv) {
     const std::string name = PercentEncode(o.name);
 
     auto submitter = [&](int) {
-        httplib::Client cli(o.host, o.port);
-        cli.set_connection_timeout(5, 0);
-        cli.set_read_timeout(30, 0);
-        cli.set_keep_alive(true);
         for (;;) {
             int n = next.fetch_add(1);
             if (n >= o.runs || Clock::now() >= submitDeadline) return;
+            // A player's session: its ticket and its run on one connection, then it goes (a
+            // phone does not hold a connection open through a run).
+            httplib::Client cli(o.host, o.port);
+            cli.set_connection_timeout(5, 0);
+            cli.set_read_timeout(30, 0);
+            cli.set_keep_alive(true);
+            cli.set_tcp_nodelay(true);
             const std::string& device = keys[static_cast<size_t>(n % devices)];
             nlohmann::json ask = {{"board", o.board}, {"device", device}};
             auto t = cli.Post("/v1/tickets", ask.dump(), "application/json");
@@ -277,6 +280,7 @@ int main(int argc, char** argv) {
                 cli.set_connection_timeout(5, 0);
                 cli.set_read_timeout(30, 0);
                 cli.set_keep_alive(true);
+                cli.set_tcp_nodelay(true);
                 for (size_t i; (i = at.fetch_add(1)) < pending.size();) {
                     const std::string& id = pending[i];
                     std::string path =
@@ -348,14 +352,18 @@ int main(int argc, char** argv) {
         {"unfinished", ids.size() - tally.finalOf.size()},
         {"poll_errors", tally.pollErrors},
     };
+    // The ids themselves, for a test that follows the runs after the board was killed.
+    nlohmann::json accepted = nlohmann::json::array();
+    for (const std::string& id : ids) accepted.push_back(nlohmann::json::parse(id));
+    out["runs"] = accepted;
     if (o.wait > 0 && tally.finalOf.size() == ids.size()) {
         out["all_final_seconds"] = Seconds(start, allFinal);
     }
-    std::string text = out.dump(1);
     if (!o.out.empty()) {
         std::ofstream f(o.out);
-        f << text << "\n";
+        f << out.dump(1) << "\n";
     }
-    std::printf("%s\n", text.c_str());
+    out.erase("runs");  // the summary on stdout leaves the list out
+    std::printf("%s\n", out.dump(1).c_str());
     return 0;
 }
