@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A small bounded load on loopback: 16 clients submit 150 runs at once through qmx-board-load
+"""A small bounded load on loopback: 50 clients submit 150 runs at once through qmx-board-load
 (each its own device and ticket); every run is accepted, given its own id, verified once and
 ranked, and nothing is refused or lost on the way. The submission times are printed, not
 checked (that is `make bench`'s job, on a quiet machine).
@@ -16,7 +16,7 @@ import boardtest
 BOARD, GAME = sys.argv[1], sys.argv[2]
 DB = sys.argv[sys.argv.index("--db") + 1] if "--db" in sys.argv else None
 LOAD = os.path.join(os.path.dirname(BOARD), "qmx-board-load")
-RUNS, CLIENTS = 150, 16
+RUNS, CLIENTS = 150, 50
 
 
 def main():

@@ -170,7 +170,8 @@ struct Tally {
     std::map<std::string, std::string> finalOf;  // run id -> "verified" / "refused: reason"
     std::map<std::string, int> pollErrors;
     int transportErrors = 0;
-    int duplicates = 0;  // a run id given out twice
+    std::map<std::string, int> transportBy;  // httplib's name for what went wrong
+    int duplicates = 0;                      // a run id given out twice
 };
 
 }  // namespace
@@ -215,10 +216,12 @@ int main(int argc, char** argv) {
             auto t = cli.Post("/v1/tickets", ask.dump(), "application/json");
             if (!t || t->status != 201) {
                 std::lock_guard lock(tally.mutex);
-                if (!t)
+                if (!t) {
                     ++tally.transportErrors;
-                else
+                    ++tally.transportBy["ticket: " + httplib::to_string(t.error())];
+                } else {
                     ++tally.ticketFailures[std::to_string(t->status)];
+                }
                 continue;
             }
             auto ticket = nlohmann::json::parse(t->body, nullptr, false);
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
             std::lock_guard lock(tally.mutex);
             if (!r) {
                 ++tally.transportErrors;
+                ++tally.transportBy["run: " + httplib::to_string(r.error())];
                 continue;
             }
             auto body = nlohmann::json::parse(r->body, nullptr, false);
@@ -341,6 +345,7 @@ int main(int argc, char** argv) {
         {"door_refusals", tally.doorRefusals},
         {"ticket_failures", tally.ticketFailures},
         {"transport_errors", tally.transportErrors},
+        {"transport_errors_by", tally.transportBy},
         {"submit_seconds", Seconds(start, submitted)},
         {"submit_ms_p50", Percentile(tally.submitMs, 0.50)},
         {"submit_ms_p95", Percentile(tally.submitMs, 0.95)},
