@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +25,10 @@ namespace {
 const char* k_Usage =
     "usage: qmx-board [--listen HOST:PORT] [--db URL] [--data-dir DIR] [--workers N]\n"
     "                 [--web DIR] [--allow-scripted] [--game PATH] [--ticket-seconds N]\n"
-    "                 [--device-rate N] [--address-rate N] [--lease-seconds N]\n"
+    "                 [--device-rate N] [--address-rate N] [--verify-memory MB]\n"
+    "                 [--lease-seconds N]\n"
     "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n"
-    "                 [--lease-seconds N]\n";
+    "                        [--verify-memory MB] [--lease-seconds N]\n";
 
 struct Options {
     bool workerOnly = false;
@@ -36,6 +38,8 @@ struct Options {
     bool allowScripted = false;
     int64_t ticketSeconds = 2 * 3600;
     int deviceRate = 30, addressRate = 600;
+    int64_t verifyMemoryMb =
+        3072;  // 0: no address-space limit (a sanitized game reserves terabytes)
     int64_t leaseSeconds = Workers::k_LeaseMillis / 1000;
 };
 
@@ -144,7 +148,17 @@ int main(int argc, char** argv) {
         BoardLog::Open(o.dataDir + "/board.log");
         VerifierSettings verifier;
         verifier.game = o.game;
+        verifier.memoryBytes = static_cast<uint64_t>(o.verifyMemoryMb) << 20;
         verifier.workDir = o.dataDir + "/work";
+        // Each process verifies in a folder of its own. What a killed one left is of no use
+        // (its runs go back to the queue when their leases run out): cleared here.
+        for (const auto& entry : fs::directory_iterator(verifier.workDir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10 &&
+                kill(static_cast<pid_t>(std::stol(name)), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), ec);
+        }
+        verifier.workDir += "/" + std::to_string(getpid());
         fs::create_directories(verifier.workDir);
         const GameFacts facts = ProbeGame(verifier);
 
@@ -162,6 +176,7 @@ int main(int argc, char** argv) {
             int sig = 0;
             sigwait(&stopSignals, &sig);
             workers.Stop();
+            fs::remove_all(verifier.workDir, ec);
             return 0;
         }
 
@@ -197,6 +212,7 @@ int main(int argc, char** argv) {
         workers.Stop();
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
+        fs::remove_all(verifier.workDir, ec);
     } catch (const std::exception& e) {
         BoardLog::Error(e.what());
         return 1;

@@ -208,6 +208,12 @@ void BoardServer::Routes() {
                       return Error(res, 409, "the ticket was used before");
                   }
                   BoardLog::Info("run " + std::to_string(done.run) + " queued on " + run.board);
+                  // Now and then, the nonces of expired tickets go (those tickets are refused
+                  // anyway).
+                  int64_t last = m_LastForget.load();
+                  if (run.submitted - last > 60000 &&
+                      m_LastForget.compare_exchange_strong(last, run.submitted))
+                      m_Store.ForgetTickets(run.submitted);
                   Answer(res, 202, Json{{"run", done.run}, {"status", "queued"}});
               });
 
@@ -235,7 +241,10 @@ void BoardServer::Routes() {
 
     http.Get(R"(/v1/boards/([a-zA-Z0-9-]{1,40}))", [this](const httplib::Request& req,
                                                           httplib::Response& res) {
-        const std::string board = req.matches[1];
+        std::string board = req.matches[1];
+        // "daily" and "weekly" name the boards of the day and week now (the answer says which).
+        if (board == "daily") board = DailyBoard(NowMillis());
+        if (board == "weekly") board = WeeklyBoard(NowMillis());
         if (!BoardName(board)) return Error(res, 404, "no such board");
         int limit = 10;
         if (req.has_param("limit")) {

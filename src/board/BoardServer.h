@@ -48,6 +48,7 @@ private:
     ServerSettings m_Settings;
     RateLimiter m_ByDevice, m_ByAddress;
     std::atomic<int64_t> m_Limited{0};
+    std::atomic<int64_t> m_LastForget{0};
     std::unique_ptr<httplib::Server> m_Http;
     int m_Port = 0;
 };

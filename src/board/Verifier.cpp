@@ -101,7 +101,8 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
 
     const int64_t frames = static_cast<int64_t>(job.steps) + s.startFrames;
     const double cpu = s.baseCpuSeconds + s.cpuSecondsPerStep * static_cast<double>(frames);
-    const auto wall = std::chrono::milliseconds(static_cast<int64_t>(cpu * 2000.0) + 5000);
+    const auto wall =
+        std::chrono::milliseconds(static_cast<int64_t>((cpu * 2.0 + s.wallExtraSeconds) * 1000.0));
     std::vector<std::string> args = {s.game,
                                      "--headless",
                                      "--replay",
@@ -143,8 +144,10 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
         r.rlim_cur = cpuLimit;
         r.rlim_max = cpuLimit + 1;
         setrlimit(RLIMIT_CPU, &r);
-        r.rlim_cur = r.rlim_max = s.memoryBytes;
-        setrlimit(RLIMIT_AS, &r);
+        if (s.memoryBytes) {
+            r.rlim_cur = r.rlim_max = s.memoryBytes;
+            setrlimit(RLIMIT_AS, &r);
+        }
         r.rlim_cur = r.rlim_max = 64u << 20;  // no file of the child's grows past this
         setrlimit(RLIMIT_FSIZE, &r);
         r.rlim_cur = r.rlim_max = 0;

@@ -18,9 +18,11 @@ struct VerifierSettings {
     // Budget: a base for starting up, and CPU time per step far below what a run needs.
     double baseCpuSeconds = 20.0;
     double cpuSecondsPerStep = 1.0 / 300.0;
-    uint64_t memoryBytes = 3ull << 30;
+    uint64_t memoryBytes = 3ull << 30;  // address space; 0: none
     // Frames beyond the run's steps: the loadout before it and the start of its countdown.
     int64_t startFrames = 900;
+    // The wall clock allows twice the CPU budget and this much more (a loaded machine).
+    double wallExtraSeconds = 5.0;
 };
 
 // `alive` is called about once a second while the child plays (the worker renews its lease).

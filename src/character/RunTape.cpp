@@ -1,5 +1,7 @@
 #include "character/RunTape.h"
 
+#include <algorithm>
+
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -13,6 +15,7 @@ size_t RunTape::s_Next = 0;
 std::vector<bool> RunTape::s_Taken;
 bool RunTape::s_SlideHeld = false;
 ReplayOrigin RunTape::s_SessionOrigin = ReplayOrigin::Player;
+std::vector<GhostSample> RunTape::s_PlayedGhost;
 
 namespace {
 // A script or the bot may hand over to nobody: once either drives the app, no run of it is the
@@ -52,6 +55,15 @@ void RunTape::Begin() {
     s_Next = 0;
     s_Taken.assign(s_Tape.events.size(), false);
     s_SlideHeld = false;
+    s_PlayedGhost.clear();
+    if (playing()) s_PlayedGhost.reserve(std::max(k_GhostRoom, s_Tape.ghost.size()));
+}
+
+bool RunTape::Pending(RunAction action) {
+    if (!playing()) return false;
+    for (size_t i = s_Next; i < s_Tape.events.size(); ++i)
+        if (!s_Taken[i] && s_Tape.events[i].action == action) return true;
+    return false;
 }
 
 void RunTape::Stop() {

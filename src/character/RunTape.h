@@ -78,6 +78,10 @@ public:
     }
     // Playing: whether actions remain after this step.
     static bool HasMore() { return s_Next < s_Tape.events.size(); }
+    // Playing: whether an action of this kind is still to come.
+    static bool Pending(RunAction action);
+    // Playing: the ghost trace of the run as it plays (the file's is held against it).
+    static std::vector<GhostSample>& playedGhost() { return s_PlayedGhost; }
     // Playing, "Hold to slide": whether the slide is held now.
     static bool slideHeld() { return s_SlideHeld; }
     static void SetSlideHeld(bool held) { s_SlideHeld = held; }
@@ -90,6 +94,7 @@ private:
     static std::vector<bool> s_Taken;
     static bool s_SlideHeld;
     static ReplayOrigin s_SessionOrigin;
+    static std::vector<GhostSample> s_PlayedGhost;
 };
 
 }  // namespace qmx

@@ -14,6 +14,7 @@
 #include "flow/ReplayPlayer.h"
 #include "flow/RuleChoices.h"
 #include "platform/audio/AudioListener.h"
+#include "run/ReplayCodec.h"
 #include "track/ReplayFiles.h"
 
 #include "platform/core/Engine.h"
@@ -238,8 +239,9 @@ Routine GameState::WaitForGameOver() {
     co_await WaitForSeconds(k_DeathSequenceSeconds);
     // The run has come to its end (unless a second chance follows): kept as a replay; a
     // replay being played ends here unless its tape goes on.
+    // With no life left and no second chance to come, the run is over whatever the tape holds.
     if (RunTape::playing()) {
-        if (!RunTape::HasMore()) ReplayPlayer::Finish(*this);
+        if (!RunTape::Pending(RunAction::SecondChance)) ReplayPlayer::Finish(*this);
         co_return;
     }
     KeepReplay();
@@ -403,7 +405,11 @@ void GameState::QuitToLoadout() {
         RunTape::Note(RunAction::Quit);
         KeepReplay();
     }
-    if (RunTape::playing()) RunTape::Stop();
+    if (RunTape::playing()) {
+        // A rule ended the run being played (the file's Quit ends it first when it has one).
+        if (m_Running && !m_Finished) ReplayPlayer::Finish(*this);
+        RunTape::Stop();
+    }
     if (m_Paused) {
         m_Paused = false;
         pauseMenu.Show(false);
@@ -425,8 +431,11 @@ void GameState::OnApplicationPause(bool paused) {
     if (paused && m_Running) Pause();
 }
 
+// The run ends where the game closed: the tape says so, after the last step's updates.
 void GameState::OnApplicationQuit() {
-    if (m_Running && !m_Finished) KeepReplay();
+    if (!m_Running || m_Finished) return;
+    RunTape::Note(RunAction::Quit, ActionPhase::AfterUpdate);
+    KeepReplay();
 }
 
 void GameState::UsePowerup() {
@@ -473,8 +482,12 @@ void GameState::KeepReplay() {
     if (!track) return;
     Replay& tape = RunTape::tape();
     const RunState& run = track->run();
-    tape.result = {run.score,      run.distance, run.fruit, run.premium, track->runHash().value(),
-                   RunTape::step()};
+    if (RunTape::step() > Replay::k_MaxSteps) {
+        Log::Warning("A run of more than four hours is not kept as a replay");
+        return;
+    }
+    tape.result = {run.score, run.distance, run.fruit, run.premium, 0, RunTape::step()};
+    ReplayCodec::SealWith(tape, track->runHash().value());
     ReplayFiles::SaveFinished(tape);
 }
 

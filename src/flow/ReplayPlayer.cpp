@@ -6,11 +6,13 @@
 #include "character/RunTape.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
+#include "flow/ReplayAdmission.h"
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FixedStepClock.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
+#include "run/ReplayCodec.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ReplayFiles.h"
 #include "track/ThemeDatabase.h"
@@ -42,6 +44,27 @@ GameState* FindGame() {
 
 bool IsScreenAction(RunAction a) {
     return !RunTape::IsRunnerAction(a);
+}
+
+// Why a replay read whole is not played here: what it names is not in this game, or (when
+// verifying) it was made from other content than the game runs.
+std::string Refusal(const Replay& replay, const TrackManager& track, bool verifying) {
+    std::string why = ReplayRefusal(replay, track);
+    if (why.empty() && verifying && replay.contentHash != ReplayFiles::ContentHash()) {
+        why = "it was made from other content (fingerprint ";
+        why.append(Hex(replay.contentHash)).append(", this game runs ");
+        why.append(Hex(ReplayFiles::ContentHash())).append(")");
+    }
+    return why;
+}
+
+// The first sample where the trace the run left differs from the file's, or -1.
+long GhostDiffers(const std::vector<GhostSample>& file, const std::vector<GhostSample>& played) {
+    const std::vector<GhostSample> kept = ReplayCodec::AsStored(played);
+    const size_t n = std::min(file.size(), kept.size());
+    for (size_t i = 0; i < n; ++i)
+        if (!(file[i] == kept[i])) return static_cast<long>(i);
+    return file.size() == kept.size() ? -1 : static_cast<long>(n);
 }
 
 // The numbers both sides are compared on, each said when it differs.
@@ -102,7 +125,7 @@ const AppHooks::Registrar s_Hooks([] {
             Application::Quit(2);
             return;
         }
-        if (replay.contentHash != ReplayFiles::ContentHash())
+        if (!s_Verify && replay.contentHash != ReplayFiles::ContentHash())
             Log::Warning("The replay was made from other content: it may not play out the same");
         ReplayPlayer::Play(std::move(replay), ReplayPlayer::Purpose::Check);
     });
@@ -154,6 +177,17 @@ void ReplayPlayer::AfterUpdate() {
         if (!top || top->GetName() != "Loadout" || !track || !CharacterDatabase::loaded() ||
             !ThemeDatabase::loaded() || !ConsumableDatabase::exists())
             return;
+        const bool verifying = s_Verify || s_Purpose == Purpose::CheckInPlace;
+        if (const std::string why = Refusal(*s_Pending, *track, verifying); !why.empty()) {
+            s_Pending.reset();
+            if (s_Purpose == Purpose::Check) {
+                Log::Error("Replay refused: " + why);
+                Application::Quit(2);
+            } else {
+                Log::Warning("The replay cannot be played: " + why);
+            }
+            return;
+        }
         RunTape::Load(std::move(*s_Pending));
         s_Pending.reset();
         s_Watching = s_Purpose == Purpose::Watch;
@@ -187,20 +221,43 @@ void ReplayPlayer::EndFrame() {
                   [game](RunAction a) { game->ActFromTape(a); });
     // The file's run ended at this step (its death sequence over, or the game quit in the
     // middle of it): the played one is compared here, whatever it is doing.
-    if (!s_Over && RunTape::step() >= RunTape::tape().result.steps) Finish(*game);
+    if (!s_Over && RunTape::step() >= RunTape::tape().result.steps) Finish(*game, false);
 }
 
-void ReplayPlayer::Finish(GameState& game) {
+void ReplayPlayer::Finish(GameState& game, bool ended) {
     if (!RunTape::playing() || s_Over) return;
     s_Over = true;
     TrackManager* track = game.trackManager.Get();
+    const Replay& tape = RunTape::tape();
+    const bool sealed = tape.formatVersion >= ReplayCodec::k_SealedVersion;
     ReplayResult got;
     if (track) {
         const RunState& run = track->run();
-        got = {run.score,      run.distance, run.fruit, run.premium, track->runHash().value(),
+        const uint64_t hash = track->runHash().value();
+        got = {run.score,
+               run.distance,
+               run.fruit,
+               run.premium,
+               sealed ? ReplayCodec::Seal(hash, tape.digest) : hash,
                RunTape::step()};
     }
-    s_Outcome = Compare(RunTape::tape().result, got);
+    s_Outcome = Compare(tape.result, got);
+    if (track) s_Outcome->runHash = track->runHash().value();
+    // Files before the seal ended where they said; from it on, the run must end there too, and
+    // the ghost trace be the one the run leaves.
+    std::string also;
+    if (sealed && !ended) {
+        also = "the run goes on past step " + std::to_string(got.steps) +
+               ", where the file says it ended";
+    } else if (const long at = sealed ? GhostDiffers(tape.ghost, RunTape::playedGhost()) : -1;
+               at >= 0) {
+        also = "the ghost trace differs from sample " + std::to_string(at + 1);
+    }
+    if (!also.empty()) {
+        s_Outcome->line =
+            s_Outcome->matches ? "Replay does not match: " + also : s_Outcome->line + ", " + also;
+        s_Outcome->matches = false;
+    }
     if (s_Purpose == Purpose::Check) {
         if (s_Outcome->matches)
             Log::Info(s_Outcome->line);
@@ -226,8 +283,15 @@ Json ReplayPlayer::CheckNow(const std::string& path) {
     }
     GameManager* m = GameManager::instance();
     AState* top = m ? m->topState() : nullptr;
-    if (!top || top->GetName() != "Loadout" || RunTape::playing() || s_Pending) {
+    GameState* game = FindGame();
+    TrackManager* track = game ? game->trackManager.Get() : nullptr;
+    if (!top || top->GetName() != "Loadout" || RunTape::playing() || s_Pending || !track) {
         out["error"] = "a replay is checked from the loadout";
+        return out;
+    }
+    // A check in place is a verification: content it was not made from refuses it too.
+    if (const std::string why = Refusal(replay, *track, true); !why.empty()) {
+        out["refused"] = path + ": " + why;
         return out;
     }
     // The run's own steps, and room for its start and the end of its death sequence.
@@ -249,17 +313,18 @@ Json ReplayPlayer::CheckNow(const std::string& path) {
     out["distance"] = o.got.distance;
     out["fruit"] = o.got.fruit;
     out["premium"] = o.got.premium;
-    out["stateHash"] = Hex(o.got.stateHash);
+    out["stateHash"] = Hex(o.runHash);
+    out["sealedStateHash"] = Hex(o.got.stateHash);
     out["claimedStateHash"] = Hex(o.claimed.stateHash);
     out["steps"] = o.got.steps;
     return out;
 }
 
 void ReplayPlayer::Close(GameState& game) {
+    game.QuitToLoadout();
     s_Watching = false;
     s_Over = false;
     FixedStepClock::SetSpeed(1);
-    game.QuitToLoadout();
 }
 
 }  // namespace qmx

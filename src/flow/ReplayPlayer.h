@@ -24,7 +24,8 @@ public:
     struct Outcome {
         bool matches = false;
         std::string line;  // one line saying what came out, and how it differs
-        ReplayResult claimed, got;
+        ReplayResult claimed, got;  // got.stateHash sealed as the file's is (version 3 on)
+        uint64_t runHash = 0;       // the run's own fingerprint, as a live run reports it
     };
 
     // The next run is this replay's.
@@ -37,14 +38,17 @@ public:
     static bool over() { return s_Over; }
     static const std::optional<Outcome>& outcome() { return s_Outcome; }
 
-    // The played run has come to its end, or the tape went past it.
-    static void Finish(GameState& game);
+    // The played run has come to its end (`ended`), or the tape went past it while the run
+    // still went on: a file of the sealed versions that says its run ended where it did not
+    // does not match.
+    static void Finish(GameState& game, bool ended = true);
     // Watching: the view is closed; back to the loadout (nothing credited).
     static void Close(GameState& game);
 
     // Plays the replay file at `path` through at once, from the loadout (steps run now, no
     // display frame), and says what it came to: {matches, line, score, distance, fruit,
-    // premium, stateHash, claimedStateHash, steps}, or {refused: why} / {error: why}.
+    // premium, stateHash (the run's fingerprint), sealedStateHash and claimedStateHash (the
+    // compared figure and the file's), steps}, or {refused: why} / {error: why}.
     static Json CheckNow(const std::string& path);
 
     // Called by the system each frame (start a pending replay, the tape's actions).

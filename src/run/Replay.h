@@ -68,6 +68,16 @@ enum class ReplayOrigin : uint8_t { Player, Scripted, Bot, Count };
 struct Replay {
     static constexpr int k_GhostStride = 6;
     static constexpr size_t k_MaxTicket = 512;
+    // The longest run kept, in steps (paused ones, the death sequence and the results before a
+    // second chance included): four hours. The track is at its top speed after 100 s of
+    // running (from 5 to 10 at 0.05 a second), and every hit costs a life; the bot, which never
+    // tires, plays ten minutes and more with "Assist", and no run lasts hours but one left paused.
+    // A file claiming more is refused before anything is played, so that no file keeps a verifier
+    // busy for longer than four hours of run take to simulate.
+    static constexpr uint32_t k_MaxSteps = 4u * 60u * 60u * 30u;
+    // The time since the last power-up and premium, carried from run to run, stop growing here
+    // (seconds): past about 2,000 and 20,000 the chance of one is already certain.
+    static constexpr float k_MaxTimeSince = 100000.0f;
 
     uint64_t contentHash = 0;
     int32_t seed = 0;
@@ -91,6 +101,11 @@ struct Replay {
     ReplayResult result;
     std::vector<ReplayEvent> events;  // in the order they happened
     std::vector<GhostSample> ghost;
+
+    // Known once read (ReplayCodec::Decode), never written: the version of the file, and a
+    // fingerprint of all its bytes but the state hash and the checksum.
+    uint16_t formatVersion = 0;
+    uint64_t digest = 0;
 };
 
 }  // namespace qmx

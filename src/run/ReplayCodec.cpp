@@ -16,6 +16,44 @@ constexpr uint32_t k_MaxGhost = 1u << 20;
 constexpr uint8_t k_FlagAssist = 1;
 constexpr uint8_t k_FlagCoached = 2;
 
+uint64_t Fnv64(uint64_t h, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// All the bytes of a file but its state hash (at `hashAt`) and checksum.
+uint64_t DigestOf(const uint8_t* p, size_t n, size_t hashAt) {
+    uint64_t h = Fnv64(1469598103934665603ull, p, hashAt);
+    return Fnv64(h, p + hashAt + 8, n - 4 - hashAt - 8);
+}
+
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// Millimetres along the track as the file keeps a distance.
+int64_t GhostMillimetres(float distance) {
+    return std::llround(std::max(0.0f, distance) * k_GhostDistanceUnit);
+}
+
+uint8_t GhostByte(const GhostSample& g) {
+    long h = std::clamp(std::lround(g.height * k_GhostHeightUnit), 0L, 31L);
+    return static_cast<uint8_t>((g.lane & 3) | (g.sliding ? 4 : 0) | (h << 3));
+}
+
+GhostSample GhostFrom(int64_t mm, uint8_t b) {
+    GhostSample g;
+    g.distance = static_cast<float>(mm) / k_GhostDistanceUnit;
+    g.lane = b & 3;
+    g.sliding = (b & 4) != 0;
+    g.height = static_cast<float>(b >> 3) / k_GhostHeightUnit;
+    return g;
+}
+
 uint32_t Checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
@@ -65,6 +103,7 @@ public:
     Reader(const uint8_t* p, size_t n) : m_P(p), m_N(n) {}
     bool ok() const { return m_Ok; }
     bool AtEnd() const { return m_At == m_N; }
+    size_t at() const { return m_At; }
     uint8_t U8() {
         if (m_At >= m_N) {
             m_Ok = false;
@@ -136,10 +175,44 @@ bool PrintableAscii(const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+std::vector<uint8_t> EncodeAt(const Replay& r, size_t& hashAt);
+
+}  // namespace
+
+uint64_t ReplayCodec::Seal(uint64_t runHash, uint64_t digest) {
+    return Mix(runHash ^ Mix(digest + 0x9e3779b97f4a7c15ull));
+}
+
+void ReplayCodec::SealWith(Replay& r, uint64_t runHash) {
+    size_t hashAt = 0;
+    const std::vector<uint8_t> bytes = EncodeAt(r, hashAt);
+    r.result.stateHash = Seal(runHash, DigestOf(bytes.data(), bytes.size(), hashAt));
+}
+
+std::vector<GhostSample> ReplayCodec::AsStored(const std::vector<GhostSample>& ghost) {
+    std::vector<GhostSample> out;
+    out.reserve(ghost.size());
+    int64_t mm = 0;
+    for (const GhostSample& g : ghost) {
+        mm += std::clamp<int64_t>(GhostMillimetres(g.distance) - mm, 0, 0xFFFF);
+        out.push_back(GhostFrom(mm, GhostByte(g)));
+    }
+    return out;
+}
+
 std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
+    size_t hashAt = 0;
+    return EncodeAt(r, hashAt);
+}
+
+namespace {
+
+std::vector<uint8_t> EncodeAt(const Replay& r, size_t& hashAt) {
     Writer w;
     for (uint8_t b : k_Magic) w.U8(b);
-    w.U16(k_Version);
+    w.U16(ReplayCodec::k_Version);
     w.U64(r.contentHash);
     w.I32(r.seed);
     w.Str(r.character);
@@ -156,6 +229,7 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
     w.F32(r.result.distance);
     w.I32(r.result.fruit);
     w.I32(r.result.premium);
+    hashAt = w.bytes.size();
     w.U64(r.result.stateHash);
     w.U32(r.result.steps);
     w.Var(static_cast<uint32_t>(r.events.size()));
@@ -169,12 +243,10 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
     w.Var(static_cast<uint32_t>(r.ghost.size()));
     int64_t mm = 0;
     for (const GhostSample& g : r.ghost) {
-        int64_t now = std::llround(std::max(0.0f, g.distance) * k_GhostDistanceUnit);
-        int64_t delta = std::clamp<int64_t>(now - mm, 0, 0xFFFF);
+        int64_t delta = std::clamp<int64_t>(GhostMillimetres(g.distance) - mm, 0, 0xFFFF);
         w.U16(static_cast<uint16_t>(delta));
         mm += delta;
-        long h = std::clamp(std::lround(g.height * k_GhostHeightUnit), 0L, 31L);
-        w.U8(static_cast<uint8_t>((g.lane & 3) | (g.sliding ? 4 : 0) | (h << 3)));
+        w.U8(GhostByte(g));
     }
     w.U8(static_cast<uint8_t>(r.origin));
     w.LongStr(r.ticket, Replay::k_MaxTicket);
@@ -182,6 +254,8 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
     w.U32(Checksum(w.bytes.data(), w.bytes.size()));
     return std::move(w.bytes);
 }
+
+}  // namespace
 
 bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::string& why) {
     if (size > k_MaxBytes) {
@@ -228,6 +302,8 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     r.result.distance = in.F32();
     r.result.fruit = in.I32();
     r.result.premium = in.I32();
+    // The reader starts after the magic and the version.
+    const size_t hashAt = sizeof k_Magic + 2 + in.at();
     r.result.stateHash = in.U64();
     r.result.steps = in.U32();
     if (!in.ok()) {
@@ -236,8 +312,19 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     }
     if ((flags & ~known) != 0 || !Finite(r.carriedSpeed) || !Finite(r.timeSincePowerup) ||
         !Finite(r.timeSinceLastPremium) || !Finite(r.result.distance) || r.character.empty() ||
-        r.theme.empty()) {
+        r.theme.empty() || !(r.timeSincePowerup >= 0.0f) ||
+        !(r.timeSincePowerup <= Replay::k_MaxTimeSince) || !(r.timeSinceLastPremium >= 0.0f) ||
+        !(r.timeSinceLastPremium <= Replay::k_MaxTimeSince) || !(r.carriedSpeed >= 0.0f) ||
+        !(r.result.distance >= 0.0f) || r.result.score < 0 || r.result.fruit < 0 ||
+        r.result.premium < 0 || r.previousSegment < -1 || r.accessory < -1 ||
+        (r.powerup < 1 && r.powerup != -1)) {
         why = "its header holds what no run makes";
+        return false;
+    }
+    if (r.result.steps > Replay::k_MaxSteps) {
+        why = "a run of ";
+        why.append(std::to_string(r.result.steps)).append(" steps (runs are kept up to ");
+        why.append(std::to_string(Replay::k_MaxSteps)).append(", four hours)");
         return false;
     }
     uint32_t events = in.Var();
@@ -247,6 +334,7 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     }
     r.events.reserve(events);
     uint64_t step = 0;
+    int secondChances = 0;  // a run is offered one
     for (uint32_t i = 0; i < events && in.ok(); ++i) {
         step += in.Var();
         uint8_t b = in.U8();
@@ -254,8 +342,9 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
         e.step = static_cast<uint32_t>(std::min<uint64_t>(step, UINT32_MAX));
         e.action = static_cast<RunAction>(b & 0x1F);
         e.phase = static_cast<ActionPhase>(b >> 5);
+        secondChances += e.action == RunAction::SecondChance;
         if (step > r.result.steps || e.action >= RunAction::Count ||
-            e.phase >= ActionPhase::Count) {
+            e.phase >= ActionPhase::Count || secondChances > 1) {
             why = "input ";
             why.append(std::to_string(i + 1)).append(" is not one a run makes");
             return false;
@@ -272,11 +361,7 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
     for (uint32_t i = 0; i < samples && in.ok(); ++i) {
         mm += in.U16();
         uint8_t b = in.U8();
-        GhostSample g;
-        g.distance = static_cast<float>(mm) / k_GhostDistanceUnit;
-        g.lane = b & 3;
-        g.sliding = (b & 4) != 0;
-        g.height = static_cast<float>(b >> 3) / k_GhostHeightUnit;
+        const GhostSample g = GhostFrom(mm, b);
         if (g.lane > 2) {
             why = "its ghost trace leaves the track";
             return false;
@@ -302,6 +387,8 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
         why = "more bytes than a replay holds";
         return false;
     }
+    r.formatVersion = version;
+    r.digest = DigestOf(data, size, hashAt);
     out = std::move(r);
     return true;
 }

@@ -5,7 +5,8 @@
 //
 // Decoding trusts nothing: a file that is not ours, of another version, damaged, truncated,
 // padded, or that holds what no run makes (steps going back, unknown actions, names too long,
-// more events than steps) is refused with one line saying why; `out` is then left as it was.
+// more events than steps, more steps than a run is kept for, a second chance taken twice) is
+// refused with one line saying why; `out` is then left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,17 @@ struct ReplayCodec {
     static constexpr uint16_t k_OldestVersion = 1;
     static constexpr size_t k_MaxBytes = 1u << 20;
     static constexpr size_t k_MaxName = 64;
+
+    // From version 3 on, the state hash a file claims is sealed: the run's fingerprint mixed
+    // with the digest of everything else the file holds (its header, inputs, ghost trace,
+    // ticket and result), so that a file edited anywhere no longer matches the run it plays.
+    static constexpr uint16_t k_SealedVersion = 3;
+    static uint64_t Seal(uint64_t runHash, uint64_t digest);
+    // Sets the state hash of `replay` (its result otherwise complete) from the run's fingerprint.
+    static void SealWith(Replay& replay, uint64_t runHash);
+    // The ghost trace as a file keeps it (the distances in millimetres, the heights in
+    // twentieths): what Decode gives back for what Encode wrote.
+    static std::vector<GhostSample> AsStored(const std::vector<GhostSample>& ghost);
 
     static std::vector<uint8_t> Encode(const Replay& replay);
     static bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& why);

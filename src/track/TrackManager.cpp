@@ -250,9 +250,11 @@ void TrackManager::StopMove() {
     m_Run.barriersJumped = 0;
 }
 
+// Bounded well past the point where a spawn is certain, so that a replay can say what values
+// the game carries from one run to the next.
 void TrackManager::PowerupSpawnUpdate(float dt) {
-    m_TimeSincePowerup += dt;
-    m_TimeSinceLastPremium += dt;
+    m_TimeSincePowerup = std::min(m_TimeSincePowerup + dt, Replay::k_MaxTimeSince);
+    m_TimeSinceLastPremium = std::min(m_TimeSinceLastPremium + dt, Replay::k_MaxTimeSince);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -271,7 +273,8 @@ void TrackManager::Update() {
     if (!characterController.Get() || m_Run.lives > 0) m_RunHash.Frame(*this);
     // The trace is taken by moving steps, as the ghost follows it.
     if (moving) {
-        if (RunTape::recording() && m_MovingSteps % Replay::k_GhostStride == 0) NoteGhost();
+        if (RunTape::mode() != RunTape::Mode::Off && m_MovingSteps % Replay::k_GhostStride == 0)
+            NoteGhost();
         ++m_MovingSteps;
     }
     m_Ghost.Step(*this);
@@ -342,7 +345,8 @@ void TrackManager::NoteGhost() {
     if (CharacterInputController* c = characterController.Get())
         if (CharacterCollider* cc = c->characterCollider.Get())
             g.height = std::max(0.0f, cc->GetEntity()->LocalPosition().y);
-    RunTape::tape().ghost.push_back(g);
+    // Played, the trace is taken again to be held against the file's.
+    (RunTape::playing() ? RunTape::playedGhost() : RunTape::tape().ghost).push_back(g);
 }
 
 void TrackManager::MoveForward(float dt) {

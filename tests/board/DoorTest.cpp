@@ -82,11 +82,11 @@ TEST_F(DoorTest, RefusesEachWithItsOwnReason) {
     using Edit = std::function<void(Replay&)>;
     struct Case {
         const char* kind;
-        Edit edit;
+        Edit edit = nullptr;
         int64_t now = k_Issued + 31'000;
         std::string device = k_Device;
         std::string name = "Rex";
-        std::string body;  // instead of the edited run, when set
+        std::string body = {};  // instead of the edited run, when set
     };
     const Case cases[] = {
         {"too_large", nullptr, k_Issued + 31'000, k_Device, "Rex", std::string(64 * 1024 + 1, 'Q')},

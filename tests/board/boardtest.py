@@ -5,6 +5,7 @@ replay codec (tests/e2e/replayfile.py)."""
 import json
 import os
 import secrets
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,13 +39,14 @@ def device():
 
 
 class Board:
-    """qmx-board on 127.0.0.1, any free port; `with Board(...) as b:` stops it at the end."""
+    """qmx-board on 127.0.0.1, any free port; `with Board(...) as b:` stops it at the end and
+    removes its folder (a data folder given as `data` stays)."""
 
-    def __init__(self, board_bin, game_bin, *args, db=None, env=None):
+    def __init__(self, board_bin, game_bin, *args, db=None, env=None, data=None):
         self.dir = tempfile.mkdtemp(prefix="qmx-board-test-")
-        self.data = os.path.join(self.dir, "data")
+        self.data = data or os.path.join(self.dir, "data")
         cmd = [board_bin, "--listen", "127.0.0.1:0", "--data-dir", self.data, "--game", game_bin,
-               *args]
+               *os.environ.get("QMX_BOARD_TEST_ARGS", "").split(), *args]
         if db:
             cmd += ["--db", db]
         self.log = open(os.path.join(self.dir, "server.log"), "w")
@@ -71,9 +73,17 @@ class Board:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 raise AssertionError("qmx-board did not stop on SIGTERM")
-        self.log.close()
+            assert self.proc.returncode == 0, "qmx-board exit %d on SIGTERM\n%s" % (
+                self.proc.returncode, open(os.path.join(self.dir, "server.log")).read()[-3000:])
+        if not self.log.closed:
+            self.log.close()
+            with open(os.path.join(self.dir, "server.log")) as f:
+                self.last_log = f.read()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def server_log(self):
+        if self.log.closed:
+            return self.last_log
         with open(os.path.join(self.dir, "server.log")) as f:
             return f.read()
 

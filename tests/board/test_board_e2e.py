@@ -50,6 +50,8 @@ def main():
         assert [e["rank"] for e in page["entries"]] == [1, 2, 3], page
         assert [e["score"] for e in page["entries"]] == [x[3] for x in want], page
         assert page["size"] == 3 and [e["run"] for e in page["around"]] == [x[1] for x in want]
+        status, today = b.json("GET", "/v1/boards/daily?limit=1")
+        assert today["board"] == board_name and today["entries"] == page["entries"][:1], today
         names = {e["run"]: e["name"] for e in page["entries"]}
         assert names[runs[1][1]] == "Player 1", names
         for key, run, _, _ in runs:

@@ -1,7 +1,16 @@
-"""Reads and writes the game's replay files, for the tests that edit one by hand: the header
-fields, the inputs (step, action, phase), the ghost trace as raw bytes and, from version 3,
-who played the run, its ticket and build; resealed with the checksum the game expects."""
+"""Reads and writes the game's replay files, for the tests that edit one by hand: every header
+field by name, the inputs (step, action, phase), the ghost trace as raw bytes and, from version
+3, who played the run, its ticket and build; resealed with the checksum the game expects. The
+state hash is written back as it was read (an edit breaks its seal, as it should)."""
 import struct
+
+# The header after the magic, in file order: (name, struct format or "name" for a short string).
+HEADER = [("version", "<H"), ("content", "<Q"), ("seed", "<i"), ("character", "name"),
+          ("accessory", "<i"), ("theme", "name"), ("rule", "name"), ("powerup", "<i"),
+          ("flags", "<B"), ("carried_speed", "<f"), ("since_powerup", "<f"),
+          ("since_premium", "<f"), ("previous_segment", "<i"), ("score", "<i"),
+          ("distance", "<f"), ("fruit", "<i"), ("premium", "<i"), ("state_hash", "<Q"),
+          ("steps", "<I")]
 
 
 def fnv32(b):
@@ -23,25 +32,17 @@ def _varint(v):
 class Replay:
     def __init__(self, data):
         self.raw = data
-        (self.version,) = struct.unpack_from("<H", data, 4)
-        i = 6 + 8
-        (self.seed,) = struct.unpack_from("<i", data, i)
-        i += 4
-        self.names = []
-        for field in ("character", "accessory", "theme", "rule"):
-            if field == "accessory":
-                i += 4
-                continue
-            n = data[i]
-            self.names.append(data[i + 1:i + 1 + n].decode())
-            i += 1 + n
-        self.flags_at = i + 4  # after the power-up: bit 0 Assist, bit 1 coached
-        self.flags = data[self.flags_at]
-        i += 4 + 1 + 16  # power-up, flags, what the track carried over
-        self.score, self.distance, self.fruit, self.premium, self.state_hash, self.steps = \
-            struct.unpack_from("<ifiiQI", data, i)
-        i += 28
-        self.head = data[:i]
+        i = 4
+        for field, fmt in HEADER:
+            if fmt == "name":
+                n = data[i]
+                setattr(self, field, data[i + 1:i + 1 + n].decode("latin-1"))
+                i += 1 + n
+            else:
+                (value,) = struct.unpack_from(fmt, data, i)
+                setattr(self, field, value)
+                i += struct.calcsize(fmt)
+        self.names = [self.character, self.theme, self.rule]
         count, i = self._read_varint(data, i)
         self.events = []
         step = 0
@@ -58,9 +59,9 @@ class Replay:
         if self.version >= 3:
             self.origin = data[i]
             n, i = self._read_varint(data, i + 1)
-            self.ticket = data[i:i + n].decode("ascii")
+            self.ticket = data[i:i + n].decode("latin-1")
             i += n
-            self.build = data[i + 1:i + 1 + data[i]].decode("ascii")
+            self.build = data[i + 1:i + 1 + data[i]].decode("latin-1")
             i += 1 + data[i]
         assert i == len(data) - 4, "bytes left over in the replay"
 
@@ -76,8 +77,14 @@ class Replay:
                 return v, i
 
     def encode(self):
-        b = bytearray(self.head)
-        b[self.flags_at] = self.flags
+        b = bytearray(b"QMXR")
+        for field, fmt in HEADER:
+            value = getattr(self, field)
+            if fmt == "name":
+                s = value.encode("latin-1")
+                b += bytes([len(s)]) + s
+            else:
+                b += struct.pack(fmt, value)
         b += _varint(len(self.events))
         last = 0
         for step, action, phase in self.events:
@@ -85,7 +92,7 @@ class Replay:
             last = step
         b += self.ghost
         if self.version >= 3:
-            t, n = self.ticket.encode("ascii"), self.build.encode("ascii")
+            t, n = self.ticket.encode("latin-1"), self.build.encode("latin-1")
             b += bytes([self.origin]) + _varint(len(t)) + t + bytes([len(n)]) + n
         return bytes(b) + struct.pack("<I", fnv32(b))
 

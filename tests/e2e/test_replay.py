@@ -270,6 +270,85 @@ def edited_and_broken():
         assert r.returncode == 2 and len(lines(r.stderr, "Replay refused")) == 1, r.stderr
 
 
+def tampered():
+    """Every part of a file takes part in its check: edited anywhere and resealed, it is refused
+    before it plays (what it names is not in the game, or it claims more than a run is kept
+    for) or plays to a result that does not match (the state hash is sealed over the rest of
+    the file; the run must end where the file says; the ghost trace must be the run's)."""
+    with tempfile.TemporaryDirectory() as d:
+        data = os.path.join(d, "data")
+        played(data, PLAY + DIE + "+5 quit\n")
+        good = open(os.path.join(data, "replays", "last.qrp"), "rb").read()
+
+        def ghost_lane(t):
+            g = bytearray(t.ghost)
+            at = len(replayfile._varint(len(g) // 3)) + 3 * 2 + 2  # the third sample's byte
+            g[at] = (g[at] & ~3) | ((g[at] & 3) + 1) % 3
+            t.ghost = bytes(g)
+
+        def second_chances(t):
+            t.events += [[t.steps, 10, 3], [t.steps, 10, 3]]
+
+        refused, differs = 2, 1
+        cases = [
+            ("billions of steps, one pause", lambda t: (setattr(t, "steps", 0xFFFFFFF0),
+                                                         setattr(t, "events", [[0, 6, 0]])),
+             refused, "runs are kept up to"),
+            ("the end step one lower", lambda t: setattr(t, "steps", t.steps - 1), differs,
+             "goes on past"),
+            ("the end step later", lambda t: setattr(t, "steps", t.steps + 300), differs,
+             "end step"),
+            ("the last input dropped", lambda t: t.events.pop(), differs, "state hash"),
+            ("a ghost sample moved", ghost_lane, differs, "ghost trace"),
+            ("previous segment 2^31 - 1", lambda t: setattr(t, "previous_segment", 2**31 - 1),
+             refused, "segment"),
+            ("previous segment -2^31", lambda t: setattr(t, "previous_segment", -2**31),
+             refused, "header"),
+            ("time since a power-up 3e38", lambda t: setattr(t, "since_powerup", 3e38), refused,
+             "header"),
+            ("time since a premium -1", lambda t: setattr(t, "since_premium", -1.0), refused,
+             "header"),
+            ("carried speed 1e6", lambda t: setattr(t, "carried_speed", 1e6), refused, "speed"),
+            ("a reserve no store sells", lambda t: setattr(t, "powerup", 0x7FFFFFFF), refused,
+             "power-up"),
+            ("an accessory no one has", lambda t: setattr(t, "accessory", 0x7FFFFFFF), refused,
+             "accessory"),
+            ("rule Zzz", lambda t: setattr(t, "rule", "Zzz"), refused, "run rule"),
+            ("no rule", lambda t: setattr(t, "rule", ""), refused, "run rule"),
+            ("an unknown character", lambda t: setattr(t, "character", "Nobody"), refused,
+             "character"),
+            ("other content", lambda t: setattr(t, "content", t.content ^ 1), refused,
+             "other content"),
+            ("untouched, written back", lambda t: None, None, None),
+            ("a ticket added", lambda t: setattr(t, "ticket", "abc"), differs, "state hash"),
+            ("called the player's", lambda t: setattr(t, "origin", 0), differs, "state hash"),
+            ("another build", lambda t: setattr(t, "build", "dev"), differs, "state hash"),
+            ("two second chances", second_chances, refused, "input"),
+        ]
+        for what, edit, code, says in cases:
+            tape = replayfile.Replay(good)
+            edit(tape)
+            path = os.path.join(d, "tampered.qrp")
+            open(path, "wb").write(tape.encode())
+            if code is None:  # the untouched file, written back: it still verifies
+                r, rep = verify(data, path)
+                assert r.returncode == 0, "%s: exit %d\n%s" % (what, r.returncode, r.stderr[-2000:])
+                continue
+            r, rep = verify(data, path)
+            assert r.returncode == code, "%s: exit %d\n%s" % (what, r.returncode, r.stderr[-2000:])
+            said = lines(r.stderr, "Replay refused" if code == refused else "does not match")
+            assert len(said) == 1 and says in said[0], (what, r.stderr[-2000:])
+        # The version byte: a version-3 file called 2 (or 1) is refused as the layout it is not.
+        for version in (1, 2):
+            b = bytearray(good)
+            b[4] = version
+            b[-4:] = replayfile.struct.pack("<I", replayfile.fnv32(b[:-4]))
+            path = os.path.join(d, "version.qrp")
+            open(path, "wb").write(bytes(b))
+            r, rep = verify(data, path)
+            assert r.returncode == refused and "more bytes" in r.stderr, (version, r.stderr[-2000:])
+
+
 def ten_minutes():
     minutes = 10 * 60 * 30
     tried = []
@@ -302,7 +381,7 @@ def ten_minutes():
 def main():
     failures = 0
     for test in (scripted_runs, coached_first_run, ghost_changes_nothing, watched_from_the_boards,
-                 edited_and_broken, ten_minutes):
+                 edited_and_broken, tampered, ten_minutes):
         try:
             test()
             print("PASS", test.__name__)

@@ -153,6 +153,38 @@ TEST(ReplayCodec, RefusesWhatIsNotAWholeReplayOfOurs) {
         r.result.distance = std::numeric_limits<float>::infinity();
         cases.push_back({"infinite distance", ReplayCodec::Encode(r), "header"});
     }
+    // What no run of the game holds, each refused before anything is played.
+    auto edited = [](const char* what, auto edit, const char* says) {
+        Replay r = Sample();
+        edit(r);
+        return Case{what, ReplayCodec::Encode(r), says};
+    };
+    cases.push_back(edited(
+        "four hours and a step", [](Replay& r) { r.result.steps = Replay::k_MaxSteps + 1; },
+        "kept up to 432000"));
+    cases.push_back(edited(
+        "billions of steps", [](Replay& r) { r.result.steps = 0xFFFFFFF0u; }, "kept up to"));
+    cases.push_back(edited(
+        "time since a power-up past its bound",
+        [](Replay& r) { r.timeSincePowerup = Replay::k_MaxTimeSince * 2; }, "header"));
+    cases.push_back(edited(
+        "a negative time since a premium", [](Replay& r) { r.timeSinceLastPremium = -1; },
+        "header"));
+    cases.push_back(edited(
+        "a segment below none", [](Replay& r) { r.previousSegment = INT32_MIN; }, "header"));
+    cases.push_back(edited(
+        "an accessory below none", [](Replay& r) { r.accessory = -2; }, "header"));
+    cases.push_back(edited(
+        "reserve 0", [](Replay& r) { r.powerup = 0; }, "header"));
+    cases.push_back(edited(
+        "a negative score", [](Replay& r) { r.result.score = -1; }, "header"));
+    cases.push_back(edited(
+        "a second second chance",
+        [](Replay& r) {
+            r.events.insert(r.events.end() - 1,
+                            {39500, RunAction::SecondChance, ActionPhase::AfterUpdate});
+        },
+        "input 8"));
     for (const Case& c : cases) {
         Replay out = Sample();
         out.seed = 42;
@@ -281,6 +313,62 @@ TEST(ReplayCodec, ReadsTheVersionBeforeTheTicket) {
         EXPECT_FALSE(ReplayCodec::Decode(c.bytes, out, why)) << c.what;
         EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
     }
+}
+
+// The state hash a file claims is sealed over every other byte: the seal read back matches
+// the run's fingerprint it was made from, and a change anywhere else that still reads breaks
+// it (only the state hash itself and the checksum stay out of the digest).
+TEST(ReplayCodec, TheSealCoversEveryByteButTheStateHash) {
+    Replay r = Sample();
+    const uint64_t runHash = 0x1122334455667788ull;
+    ReplayCodec::SealWith(r, runHash);
+    const std::vector<uint8_t> good = ReplayCodec::Encode(r);
+    Replay back;
+    std::string why;
+    ASSERT_TRUE(ReplayCodec::Decode(good, back, why)) << why;
+    EXPECT_EQ(back.formatVersion, ReplayCodec::k_Version);
+    EXPECT_EQ(ReplayCodec::Seal(runHash, back.digest), back.result.stateHash);
+    EXPECT_NE(ReplayCodec::Seal(runHash ^ 1, back.digest), back.result.stateHash);
+
+    size_t hashAt = 0;  // where the state hash sits: the one stretch a change leaves sealed
+    for (; hashAt + 8 <= good.size(); ++hashAt)
+        if (std::memcmp(&good[hashAt], &back.result.stateHash, 8) == 0) break;
+    ASSERT_LT(hashAt + 8, good.size());
+    int read = 0;
+    for (size_t i = 0; i + 4 < good.size(); ++i) {
+        for (uint8_t flip : {0x01, 0x80}) {
+            std::vector<uint8_t> b = good;
+            b[i] ^= flip;
+            Reseal(b);
+            Replay e;
+            if (!ReplayCodec::Decode(b, e, why)) continue;
+            ++read;
+            const bool inHash = i >= hashAt && i < hashAt + 8;
+            EXPECT_NE(ReplayCodec::Seal(runHash, e.digest), e.result.stateHash)
+                << "byte " << i << " flipped by " << int(flip);
+            if (inHash)
+                EXPECT_EQ(e.digest, back.digest) << "byte " << i;
+            else
+                EXPECT_NE(e.digest, back.digest) << "byte " << i;
+        }
+    }
+    EXPECT_GT(read, 100) << "most single-bit changes still read: the seal is what refuses them";
+}
+
+// What a file keeps of a ghost trace is what the codec says it keeps: a played trace held
+// against a file's is compared as stored.
+TEST(ReplayCodec, AGhostTraceAsStoredIsWhatIsReadBack) {
+    Replay r = Sample();
+    r.ghost = {{0.0f, 1, false, 0.0f},
+               {0.3337f, 2, false, 0.777f},
+               {70.0f, 0, true, 3.0f},
+               {69.0f, 1, false, -1.0f},
+               {12345.678f, 1, false, 0.05f}};
+    Replay back;
+    std::string why;
+    ASSERT_TRUE(ReplayCodec::Decode(ReplayCodec::Encode(r), back, why)) << why;
+    EXPECT_EQ(ReplayCodec::AsStored(r.ghost), back.ghost);
+    EXPECT_NE(ReplayCodec::AsStored(r.ghost), r.ghost) << "the sample's trace is not exact as kept";
 }
 
 // Every cut of a good file is refused, whatever length it stops at.

@@ -5,6 +5,8 @@
 // shows the sweep telling the two apart.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -151,7 +153,14 @@ protected:
         Entity* beetle = Beetle(perFrame * static_cast<float>(lead + 20));
         EXPECT_TRUE(beetle);
         if (!beetle) return false;
-        auto framesAway = [&] { return (beetle->Position().z - node()->Position().z) / perFrame; };
+        // The beetle's segment goes back to the pool (and the beetle with it) once the runner
+        // is past: it is held by reference, never by a pointer that may outlive it.
+        Ref<Entity> held = beetle;
+        auto beetleZ = [&] {
+            Entity* b = held.Get();
+            return b ? b->Position().z : -std::numeric_limits<float>::infinity();
+        };
+        auto framesAway = [&] { return (beetleZ() - node()->Position().z) / perFrame; };
         int lives = controller->currentLife();
         for (int i = 0; i < 100 && framesAway() > static_cast<float>(lead) + 1.5f; ++i) Step();
         // A tap: the jump begins on the frame the finger lifts.
@@ -166,9 +175,8 @@ protected:
         if (!late) {
             EXPECT_TRUE(controller->isJumping() || controller->currentLife() < lives);
         }
-        for (int i = 0; i < 60 && (controller->isJumping() ||
-                                   node()->Position().z < beetle->Position().z + 2.0f);
-             ++i)
+        for (int i = 0;
+             i < 60 && (controller->isJumping() || node()->Position().z < beetleZ() + 2.0f); ++i)
             Step();
         bool clear = controller->currentLife() == lives;
         if (!clear) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "../platform/ui/UIFixture.h"
@@ -92,6 +93,9 @@ protected:
     static PlayerData& Profile() { return PlayerData::Get(); }
 
     TempDataDir data;
+    // Cases open a list through a pointer to ShopUI's member: call it with std::invoke. GCC
+    // 12's vptr check misreads `(shop->*open)()` for a member of the fixture's base and reports
+    // undefined behaviour the code does not have (clang's sanitizers and plain builds agree).
     ShopUI* shop = nullptr;
 
 private:
@@ -248,7 +252,7 @@ TEST_F(StoreTest, PicturesKeepTheirColoursAndShapesTakeTheInk) {
     for (Case c : {Case{&ShopUI::OpenCharacterList, "Trixie", "sprites/portraits/trixie.png"},
                    Case{&ShopUI::OpenAccessoriesList, "Party Hat", nullptr}}) {
         SCOPED_TRACE(c.name);
-        (shop->*c.open)();
+        std::invoke(c.open, *shop);
         Frames(1);
         ShopItemListItem* row = Row(shop->OpenList(), c.name);
         ASSERT_NE(row, nullptr);
@@ -407,7 +411,7 @@ TEST_F(StoreTest, APurchaseThatCannotBeSavedLeavesTheProfileAsTheFileHasIt) {
     const std::string saveFile = Profile().saveFile;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        (shop->*c.open)();
+        std::invoke(c.open, *shop);
         ShopItemListItem* row = Row(shop->OpenList(), c.row);
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(row->buyButton->interactable);
