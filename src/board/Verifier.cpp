@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/Crypto.h"
+#include "run/ReplayCodec.h"
 
 namespace qmx::board {
 namespace fs = std::filesystem;
@@ -204,7 +205,15 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
     try {
         const auto& run = report.at("run");
         const auto& rep = report.at("replay");
-        const auto hash = std::stoull(run.at("stateHash").get<std::string>(), nullptr, 16);
+        uint64_t hash = std::stoull(run.at("stateHash").get<std::string>(), nullptr, 16);
+        // The report gives the run's own fingerprint; a file from the sealed version on claims
+        // it mixed with the digest of the rest of the file, as the game compares it.
+        Replay tape;
+        std::string why;
+        if (!ReplayCodec::Decode(job.replay, tape, why))
+            return finish(Refused("not_replay", "not a replay: " + why));
+        if (tape.formatVersion >= ReplayCodec::k_SealedVersion)
+            hash = ReplayCodec::Seal(hash, tape.digest);
         const Difference d =
             Compare(job, run.at("score").get<int32_t>(), run.at("distance").get<double>(),
                     run.at("coins").get<int32_t>(), run.at("premium").get<int32_t>(), hash,

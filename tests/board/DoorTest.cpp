@@ -105,7 +105,8 @@ TEST_F(DoorTest, RefusesEachWithItsOwnReason) {
         {"scripted", [](Replay& r) { r.origin = ReplayOrigin::Bot; }},
         {"build", [](Replay& r) { r.build = "other"; }},
         {"content", [](Replay& r) { r.contentHash ^= 1; }},
-        {"too_long", [](Replay& r) { r.result.steps = 4'000'000'000u; }},
+        {"too_long", [](Replay& r) { r.result.steps = 200'000; }},  // the hour holds 111,600
+        {"not_replay", [](Replay& r) { r.result.steps = 4'000'000'000u; }},  // no run is that long
         // 900 steps take 30 s: 26 s is sooner than the tolerance allows.
         {"too_fast", nullptr, k_Issued + 26'000},
     };

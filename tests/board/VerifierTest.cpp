@@ -10,11 +10,14 @@
 #include <fstream>
 
 #include "board/Verifier.h"
+#include "run/ReplayCodec.h"
 
 namespace qmx::board {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uint64_t k_RunHash = 0xabcdef0123456789ull;
 
 class VerifierTest : public ::testing::Test {
 protected:
@@ -39,8 +42,16 @@ protected:
         job.distance = 130.5;
         job.fruit = 9;
         job.premium = 1;
-        job.stateHash = 0xabcdef0123456789ull;
-        job.replay = {1, 2, 3};
+        // A file as the game seals it, its run's own fingerprint k_RunHash.
+        Replay r;
+        r.seed = 77;
+        r.character = "Trex";
+        r.theme = "Day";
+        r.rule = "Normal";
+        r.result = {120, 130.5f, 9, 1, 0, 900};
+        ReplayCodec::SealWith(r, k_RunHash);
+        job.stateHash = r.result.stateHash;
+        job.replay = ReplayCodec::Encode(r);
     }
     void TearDown() override { fs::remove_all(dir); }
 

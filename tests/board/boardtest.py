@@ -1,7 +1,8 @@
 """What the board's end-to-end tests share: a qmx-board started on a free loopback port with a
 temporary data folder (and stopped), plain HTTP calls, tickets, a scripted run played headless
-by the game on a ticket's seed, and the ticket written into its replay with the tests' own
-replay codec (tests/e2e/replayfile.py)."""
+by the game on a ticket's seed, and the ticket written into its replay by qmx-board-stamp
+(beside qmx-board: the game's own replay codec, sealing the file again with the run's
+fingerprint from the played run's report)."""
 import json
 import os
 import secrets
@@ -58,6 +59,8 @@ class Board:
             raise AssertionError("qmx-board did not start: %r\n%s" % (line, self.server_log()))
         self.url = line.split()[-1]
         self.game = game_bin
+        global STAMP
+        STAMP = os.path.join(os.path.dirname(os.path.abspath(board_bin)), "qmx-board-stamp")
 
     def __enter__(self):
         return self
@@ -134,39 +137,50 @@ class Board:
         return out
 
 
+class Played:
+    """A run played headless: its replay's bytes and the run's own fingerprint."""
+
+    def __init__(self, data, run_hash):
+        self.bytes = data
+        self.run_hash = run_hash
+
+
 def play(game_bin, seed, folder, script=PLAY, extra=()):
-    """Plays the script on the seed headless; the replay's bytes."""
+    """Plays the script on the seed headless."""
     data = os.path.join(folder, "play-%s" % secrets.token_hex(4))
-    path = data + ".txt"
+    path, report = data + ".txt", data + ".json"
     with open(path, "w") as f:
         f.write(script)
     r = subprocess.run([game_bin, "--headless", "--data-dir", data, "--scene", "Qmx_Runner",
-                        "--input", path, "--track-seed", str(seed), *extra],
+                        "--input", path, "--track-seed", str(seed), "--report", report, *extra],
                        capture_output=True, text=True, timeout=300)
     assert r.returncode == 0, "exit %d\n%s" % (r.returncode, r.stderr[-2000:])
     with open(os.path.join(data, "replays", "last.qrp"), "rb") as f:
-        return f.read()
+        raw = f.read()
+    with open(report) as f:
+        return Played(raw, json.load(f)["run"]["stateHash"])
 
 
-def stamped(replay_bytes, ticket, **fields):
-    """The replay with the ticket in it (and any header fields changed), resealed."""
-    tape = replayfile.Replay(replay_bytes)
-    assert tape.version >= 3, "the game writes replays older than version 3"
-    tape.ticket = ticket
-    for k, v in fields.items():
-        setattr(tape, k, v)
-    return tape.encode()
+STAMP = None  # set by Board: qmx-board-stamp beside qmx-board
 
 
-def with_result(replay_bytes, score=None, steps=None):
-    """The replay claiming another score or end step, resealed as a cheat would."""
-    import struct
-    tape = replayfile.Replay(replay_bytes)
-    head = bytearray(tape.head)
-    at = len(head) - 28  # score, distance, fruit, premium, state hash, steps
-    if score is not None:
-        struct.pack_into("<i", head, at, score)
-    if steps is not None:
-        struct.pack_into("<I", head, at + 24, steps)
-    tape.head = bytes(head)
-    return tape.encode()
+def stamped(played, ticket, score=None, steps=None, origin=None, flip_turn=False):
+    """The played run's replay with the ticket in it, and any claim changed as a cheat would,
+    sealed again as the game seals a file (so that only playing it again tells)."""
+    with tempfile.TemporaryDirectory() as d:
+        src, out = os.path.join(d, "in.qrp"), os.path.join(d, "out.qrp")
+        with open(src, "wb") as f:
+            f.write(played.bytes)
+        cmd = [STAMP, src, out, "--run-hash", played.run_hash, "--ticket", ticket]
+        if score is not None:
+            cmd += ["--score", str(score)]
+        if steps is not None:
+            cmd += ["--steps", str(steps)]
+        if origin is not None:
+            cmd += ["--origin", origin]
+        if flip_turn:
+            cmd += ["--flip-turn"]
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+        assert r.returncode == 0, r.stderr
+        with open(out, "rb") as f:
+            return f.read()

@@ -42,14 +42,11 @@ def main():
             cheats = []
             t1 = b.ticket(key, "daily")
             cheats.append(("score", "score %d where the file says %d" % (tape.score, tape.score * 10),
-                           boardtest.with_result(boardtest.stamped(played, t1["ticket"]),
-                                                 score=tape.score * 10)))
+                           boardtest.stamped(played, t1["ticket"], score=tape.score * 10)))
             t2 = b.ticket(key, "daily")
-            edited = replayfile.Replay(boardtest.stamped(played, t2["ticket"]))
             # The first lane change goes the other way: the run plays out otherwise.
-            turn = next(e for e in edited.events if e[1] in (0, 1))
-            turn[1] ^= 1
-            cheats.append(("input", "where the file says", edited.encode()))
+            cheats.append(("input", "where the file says",
+                           boardtest.stamped(played, t2["ticket"], flip_turn=True)))
             queued = []
             for kind, words, body in cheats:
                 status, r = b.submit(key, body)
@@ -70,12 +67,16 @@ def main():
             t3 = b.ticket(key, "daily")
             count(refused_at_door(b, thief, boardtest.stamped(played, t3["ticket"]), 403,
                                   "another device", "other_device"))
-            t4 = b.ticket(key, "daily")
-            started = time.monotonic()
-            count(refused_at_door(b, key, boardtest.with_result(
-                boardtest.stamped(played, t4["ticket"]), steps=4_000_000_000), 403,
-                "longer than its ticket", "too_long"))
-            assert time.monotonic() - started < 5, "billions of steps kept the door busy"
+            # Billions of steps: no run is kept that long, so it is no replay; more steps than
+            # the ticket's two hours hold (216,000 and the margin) is too long for its ticket.
+            for steps, status, words, kind in ((4_000_000_000, 400, "a run of 4000000000 steps",
+                                                "not_replay"),
+                                               (300_000, 403, "longer than its ticket", "too_long")):
+                t4 = b.ticket(key, "daily")
+                body = boardtest.stamped(played, t4["ticket"], steps=steps)
+                started = time.monotonic()
+                count(refused_at_door(b, key, body, status, words, kind))
+                assert time.monotonic() - started < 5, "%d steps kept the door busy" % steps
             assert b.wait_done(r["run"])["status"] == "verified"
 
             m = b.metrics()
@@ -93,16 +94,16 @@ def main():
             key = boardtest.device()
             t = b.ticket(key, "daily")
             bot = boardtest.play(GAME, t["seed"], tmp, script="", extra=("--autoplay", "--frames", "900"))
-            assert replayfile.Replay(bot).origin == 2, "the bot's replay does not say so"
+            assert replayfile.Replay(bot.bytes).origin == 2, "the bot's replay does not say so"
             refused_at_door(b, key, boardtest.stamped(bot, t["ticket"]), 403, "bot or a script",
                             "scripted")
             # The same run said to be the player's (a hand edit the board cannot see) is still
             # sent sooner than its 900 steps take.
             t = b.ticket(key, "daily")
-            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin=0), 403,
+            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin="player"), 403,
                             "sooner than its steps", "too_fast")
             time.sleep(2.1)
-            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin=0), 403,
+            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin="player"), 403,
                             "expired", "expired")
             after = b.metrics()
             m = {k: v - before.get(k, 0) for k, v in after.items()}
