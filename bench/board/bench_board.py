@@ -83,8 +83,10 @@ class Proc:
 
 
 def load(url, replay, runs, clients, wait):
+    """qmx-board-load's figures; `replay` is (file, the run's own fingerprint)."""
     out = tempfile.mktemp(suffix=".json")
-    subprocess.run([LOAD, "--server", url, "--replay", replay, "--board", "daily", "--clients",
+    subprocess.run([LOAD, "--server", url, "--replay", replay[0], "--run-hash", replay[1],
+                    "--board", "daily", "--clients",
                     str(clients), "--runs", str(runs), "--time-limit", "600", "--wait", str(wait),
                     "--out", out], check=True, stdout=subprocess.DEVNULL, timeout=wait + 700)
     with open(out) as f:
@@ -124,16 +126,20 @@ def record(data, work):
         os.makedirs(folder)
         with open(os.path.join(folder, "settings.json"), "w") as f:
             json.dump({"assist": True}, f)
+        report = folder + ".json"
         subprocess.run([GAME, "--headless", "--data-dir", folder, "--scene", "Qmx_Runner",
-                        "--autoplay", "--track-seed", str(seed), "--frames", str(TEN_MINUTES + 300)],
-                       check=True, capture_output=True, timeout=600)
+                        "--autoplay", "--track-seed", str(seed), "--frames", str(TEN_MINUTES + 300),
+                        "--report", report], check=True, capture_output=True, timeout=600)
         long_run = os.path.join(folder, "replays", "last.qrp")
         steps = boardtest.replayfile.load(long_run).steps
         if steps >= TEN_MINUTES * 0.95:
+            with open(report) as f:
+                long_hash = json.load(f)["run"]["stateHash"]
+            played = boardtest.play(GAME, seed, work)
             short_run = os.path.join(work, "short.qrp")
             with open(short_run, "wb") as f:
-                f.write(boardtest.play(GAME, seed, work))
-            return short_run, long_run, steps
+                f.write(played.bytes)
+            return (short_run, played.run_hash), (long_run, long_hash), steps
         print("   the bot lasted %d steps on seed %d: a new key" % (steps, seed))
         shutil.rmtree(data)
     raise RuntimeError("no ten-minute bot run on six keys")
@@ -187,7 +193,7 @@ def main():
     try:
         data = os.path.join(work, "board")
         short_run, long_run, steps = record(data, work)
-        print("   ten-minute run: %d steps (%s bytes)" % (steps, os.path.getsize(long_run)))
+        print("   ten-minute run: %d steps (%s bytes)" % (steps, os.path.getsize(long_run[0])))
         with pgserver.PgServer(durable=True) as pg:
             for rep in range(1, REPS + 1):
                 fig = {"board_replay_steps": steps}

@@ -24,6 +24,7 @@ BOARD, GAME = sys.argv[1], sys.argv[2]
 DB = sys.argv[sys.argv.index("--db") + 1] if "--db" in sys.argv else None
 LOAD = os.path.join(os.path.dirname(BOARD), "qmx-board-load")
 LEASE = "2"  # seconds: a killed worker's run waits this long for another
+boardtest.STAMP = os.path.join(os.path.dirname(os.path.abspath(BOARD)), "qmx-board-stamp")
 
 
 class Proc:
@@ -112,17 +113,18 @@ def check_once(b, runs, extra_refused=0):
 
 
 def bot_replay(tmp, seed, frames):
-    """A bot's run on the seed (with Assist, so that it lasts), the replay's bytes."""
+    """A bot's run on the seed (with Assist, so that it lasts): its replay and fingerprint."""
     data = os.path.join(tmp, "bot-%d" % frames)
     os.makedirs(data)
     with open(os.path.join(data, "settings.json"), "w") as f:
         json.dump({"assist": True}, f)
+    report = data + ".json"
     r = subprocess.run([GAME, "--headless", "--data-dir", data, "--scene", "Qmx_Runner", "--autoplay",
-                        "--track-seed", str(seed), "--frames", str(frames)],
+                        "--track-seed", str(seed), "--frames", str(frames), "--report", report],
                        capture_output=True, text=True, timeout=300)
     assert r.returncode == 0, r.stderr[-2000:]
-    with open(os.path.join(data, "replays", "last.qrp"), "rb") as f:
-        return f.read()
+    with open(os.path.join(data, "replays", "last.qrp"), "rb") as f, open(report) as rep:
+        return boardtest.Played(f.read(), json.load(rep)["run"]["stateHash"])
 
 
 def worker_killed(tmp):
@@ -136,9 +138,10 @@ def worker_killed(tmp):
     runs, cheat = [], None
     for i in range(6):
         key = boardtest.device()
-        body = boardtest.stamped(long_run, b.ticket(key, "daily")["ticket"])
-        if i == 3:  # one that must end refused, once
-            body = boardtest.with_result(body, score=boardtest.replayfile.Replay(body).score + 1)
+        ticket = b.ticket(key, "daily")["ticket"]
+        # One of them claims a point more than it played: it must end refused, once.
+        score = boardtest.replayfile.Replay(long_run.bytes).score + 1 if i == 3 else None
+        body = boardtest.stamped(long_run, ticket, score=score)
         status, r = b.submit(key, body)
         assert status == 202, (status, r)
         runs.append(r["run"])
@@ -187,26 +190,28 @@ def server_killed(tmp):
     b = client(server.url)
     key = boardtest.device()
     t = b.ticket(key, "daily")
+    played = boardtest.play(GAME, t["seed"], tmp)
     replay = os.path.join(tmp, "short.qrp")
     with open(replay, "wb") as f:
-        f.write(boardtest.play(GAME, t["seed"], tmp))
+        f.write(played.bytes)
     out = os.path.join(tmp, "load.json")
-    load = subprocess.Popen([LOAD, "--server", server.url, "--replay", replay, "--board", "daily",
-                             "--clients", "16", "--runs", "400", "--wait", "0", "--time-limit", "60",
+    load = subprocess.Popen([LOAD, "--server", server.url, "--replay", replay, "--run-hash",
+                             played.run_hash, "--board", "daily",
+                             "--clients", "16", "--runs", "2000", "--wait", "0", "--time-limit", "60",
                              "--out", out], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # Kill the server mid-stream: submissions in flight, some runs verified, others queued.
+    # Kill the server mid-stream: submissions in flight, runs being verified, others queued.
     until = time.time() + 60
     while time.time() < until:
         m = b.metrics()
-        if m["qmx_board_verified_total"] >= 3 and m["qmx_board_queue_depth"] >= 10:
+        if m["qmx_board_queue_depth"] >= 30:
             break
-        time.sleep(0.02)
+        time.sleep(0.005)
     server.kill9()
     load.wait(timeout=120)
     with open(out) as f:
         figures = json.load(f)
     accepted = figures["runs"]
-    assert 10 <= len(accepted) < 400, figures  # the kill came mid-way
+    assert 30 <= len(accepted) < 2000, figures["accepted"]  # the kill came mid-way
     assert figures["duplicate_ids"] == 0, figures
 
     server = Proc(data, "--workers", "3")

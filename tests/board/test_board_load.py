@@ -24,11 +24,13 @@ def main():
             boardtest.Board(BOARD, GAME, "--allow-scripted", "--workers", "3",
                             "--address-rate", "100000", db=DB) as b:
         t = b.ticket(boardtest.device(), "daily")
+        played = boardtest.play(GAME, t["seed"], tmp)
         replay = os.path.join(tmp, "run.qrp")
         with open(replay, "wb") as f:
-            f.write(boardtest.play(GAME, t["seed"], tmp))
+            f.write(played.bytes)
         out = os.path.join(tmp, "load.json")
-        r = subprocess.run([LOAD, "--server", b.url, "--replay", replay, "--board", "daily",
+        r = subprocess.run([LOAD, "--server", b.url, "--replay", replay, "--run-hash",
+                            played.run_hash, "--board", "daily",
                             "--clients", str(CLIENTS), "--runs", str(RUNS), "--time-limit", "120",
                             "--wait", "180", "--out", out], capture_output=True, text=True,
                            timeout=400)

@@ -1,7 +1,8 @@
 // qmx-board-load: many players submitting runs to a world board at once, on loopback only.
 //
 // Each client thread takes the next run number, asks for a ticket for its device, puts the ticket
-// into a copy of one of the given replays (recorded on the board's seed), posts it and notes how
+// into a copy of one of the given replays (recorded on the board's seed) and seals it again with
+// the run's own fingerprint as the game would have, posts it and notes how
 // long the POST took. Then, unless --wait 0, it polls every accepted run until the board has
 // verified or refused it, and counts each run's end once. Everything is bounded: the number of
 // runs, clients and devices, and the wall-clock time of both phases. The figures go to --out as
@@ -33,6 +34,7 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;
     std::vector<std::string> replays;
+    std::vector<std::string> runHashes;  // each replay's own run fingerprint (hex), for the seal
     std::string board = "daily";
     int clients = 8;
     int runs = 100;
@@ -51,7 +53,7 @@ constexpr double k_MaxSeconds = 3600.0;
     std::fprintf(
         stderr,
         "qmx-board-load: %s\n"
-        "usage: qmx-board-load --server http://127.0.0.1:PORT --replay FILE [--replay FILE...]\n"
+        "usage: qmx-board-load --server http://127.0.0.1:PORT --replay FILE --run-hash HEX [...]\n"
         "       [--board daily|weekly|open] [--clients N] [--runs N] [--devices N]\n"
         "       [--time-limit S] [--wait S] [--name NAME] [--out FILE]\n",
         why);
@@ -97,6 +99,10 @@ Options Parse(int argc, char** argv) {
             server = true;
         } else if (a == "--replay") {
             o.replays.push_back(text());
+            o.runHashes.emplace_back();
+        } else if (a == "--run-hash") {
+            if (o.replays.empty()) Usage("--run-hash follows the --replay it belongs to");
+            o.runHashes.back() = text();
         } else if (a == "--board") {
             o.board = text();
         } else if (a == "--clients") {
@@ -178,15 +184,29 @@ struct Tally {
 
 int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
-    std::vector<qmx::Replay> templates;
-    for (const std::string& path : o.replays) {
-        qmx::Replay r;
+    struct Template {
+        qmx::Replay replay;
+        uint64_t runHash = 0;
+    };
+    std::vector<Template> templates;
+    for (size_t i = 0; i < o.replays.size(); ++i) {
+        const std::string& path = o.replays[i];
+        Template t;
         std::string why;
-        if (!qmx::ReplayCodec::Decode(ReadFile(path), r, why)) {
+        if (!qmx::ReplayCodec::Decode(ReadFile(path), t.replay, why)) {
             std::fprintf(stderr, "qmx-board-load: %s: %s\n", path.c_str(), why.c_str());
             return 2;
         }
-        templates.push_back(std::move(r));
+        // The file's state hash mixes the run's fingerprint with the file's other bytes: with
+        // a ticket written in, it is sealed again from the run's own fingerprint (the
+        // `stateHash` the game's report gives for the run played), as the game seals it.
+        char* end = nullptr;
+        t.runHash = std::strtoull(o.runHashes[i].c_str(), &end, 16);
+        if (o.runHashes[i].empty() || *end != '\0') {
+            std::fprintf(stderr, "qmx-board-load: %s needs --run-hash HEX\n", path.c_str());
+            return 2;
+        }
+        templates.push_back(std::move(t));
     }
     int devices = o.devices > 0 ? o.devices : o.runs;
     std::mt19937_64 rng(std::random_device{}());
@@ -231,8 +251,10 @@ int main(int argc, char** argv) {
                 ++tally.ticketFailures["unreadable"];
                 continue;
             }
-            qmx::Replay replay = templates[static_cast<size_t>(n) % templates.size()];
+            const Template& from = templates[static_cast<size_t>(n) % templates.size()];
+            qmx::Replay replay = from.replay;
             replay.ticket = ticket["ticket"].get<std::string>();
+            qmx::ReplayCodec::SealWith(replay, from.runHash);
             std::vector<uint8_t> bytes = qmx::ReplayCodec::Encode(replay);
             httplib::Headers headers = {{"X-Qmx-Device", device}, {"X-Qmx-Name", name}};
             auto t0 = Clock::now();
