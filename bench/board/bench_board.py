@@ -153,7 +153,7 @@ def server_client(proc):
 
 
 def submit_p99(data, db, short_run, what):
-    server = Proc(data, db, "--workers", "4")
+    server = Proc(data, db, "--workers", "8")
     try:
         figures = load(server.url, short_run, LOAD_RUNS, CLIENTS, 600)
     finally:

@@ -14,6 +14,7 @@
 #include "board/BoardServer.h"
 #include "board/GameProbe.h"
 #include "board/OpenStore.h"
+#include "board/PgStore.h"
 #include "board/ServerKey.h"
 #include "board/Workers.h"
 
@@ -125,6 +126,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (!Parse(argc, argv, o, error)) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), k_Usage);
+        return 2;
+    }
+    // On SQLite the server's own workers hold the queue; worker processes share PostgreSQL.
+    if (o.workerOnly && !IsPostgresUrl(o.db)) {
+        std::fprintf(stderr, "qmx-board worker needs a shared database: --db postgresql://...\n");
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
