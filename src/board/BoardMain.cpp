@@ -86,6 +86,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             ok = number(o.leaseSeconds, 2, 3600);
         else if (a == "--workers")
             ok = number(o.workers, 0, 256);
+        else if (a == "--verify-memory")
+            ok = number(o.verifyMemoryMb, 0, 1 << 20);
         else if (a == "--allow-scripted" && !o.workerOnly)
             o.allowScripted = true;
         else if (a == "--ticket-seconds" && !o.workerOnly)

@@ -87,24 +87,26 @@ def main():
             assert m["qmx_board_queue_depth"] == 0 and m["qmx_board_verified_total"] == 1, m
 
         # As players meet it: no scripted or bot runs, no faster than real time, short tickets.
-        with boardtest.Board(BOARD, GAME, "--workers", "1", "--ticket-seconds", "2",
+        with boardtest.Board(BOARD, GAME, "--workers", "1", "--ticket-seconds", "5",
                              "--device-rate", "6", db=DB) as b:
             # A shared database (PostgreSQL) still holds the first board's runs: count from here.
             before = b.metrics()
             key = boardtest.device()
-            t = b.ticket(key, "daily")
-            bot = boardtest.play(GAME, t["seed"], tmp, script="", extra=("--autoplay", "--frames", "900"))
+            # The bot plays the day's track first; each submission then takes a fresh ticket
+            # (a slow machine's bot run must not use up a ticket's five seconds).
+            seed = b.ticket(key, "daily")["seed"]
+            bot = boardtest.play(GAME, seed, tmp, script="", extra=("--autoplay", "--frames", "900"))
             assert replayfile.Replay(bot.bytes).origin == 2, "the bot's replay does not say so"
+            t = b.ticket(key, "daily")
             refused_at_door(b, key, boardtest.stamped(bot, t["ticket"]), 403, "bot or a script",
                             "scripted")
             # The same run said to be the player's (a hand edit the board cannot see) is still
             # sent sooner than its 900 steps take.
             t = b.ticket(key, "daily")
-            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin="player"), 403,
-                            "sooner than its steps", "too_fast")
-            time.sleep(2.1)
-            refused_at_door(b, key, boardtest.stamped(bot, t["ticket"], origin="player"), 403,
-                            "expired", "expired")
+            body = boardtest.stamped(bot, t["ticket"], origin="player")
+            refused_at_door(b, key, body, 403, "sooner than its steps", "too_fast")
+            time.sleep(5.1)
+            refused_at_door(b, key, body, 403, "expired", "expired")
             after = b.metrics()
             m = {k: v - before.get(k, 0) for k, v in after.items()}
             for kind in ("scripted", "too_fast", "expired"):
@@ -116,7 +118,9 @@ def main():
                 if status == 429:
                     break
             assert status == 429 and int(headers["Retry-After"]) >= 1, (i, status, headers)
-            assert i == 1, i  # five writes came before: two tickets, three runs
+            # Six writes came before (three tickets, three runs); what refilled since is at most
+            # one more.
+            assert i <= 1, i
     print("ok")
 
 
