@@ -329,7 +329,14 @@ std::unique_ptr<PgConnection> PgStore::Take() {
     std::unique_ptr<PgConnection> c = std::move(m_Idle.back());
     m_Idle.pop_back();
     lock.unlock();
-    c->Heal();
+    try {
+        c->Heal();
+    } catch (...) {
+        // The connection stays in the pool to be healed next time: a database that is away
+        // for a while must not drain the pool and leave every caller waiting for ever.
+        Give(std::move(c));
+        throw;
+    }
     return c;
 }
 

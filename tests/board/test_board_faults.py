@@ -27,6 +27,9 @@ LEASE = "2"  # seconds: a killed worker's run waits this long for another
 boardtest.STAMP = os.path.join(os.path.dirname(os.path.abspath(BOARD)), "qmx-board-stamp")
 
 
+STARTED = []  # every process started, stopped at the end whatever happened
+
+
 class Proc:
     """A qmx-board process (the server or `worker`) on the given data folder and database."""
 
@@ -39,6 +42,7 @@ class Proc:
         if DB:
             cmd += ["--db", DB]
         self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        STARTED.append(self)
         self.url = None
         if not worker:
             line = self.proc.stdout.readline()
@@ -54,6 +58,8 @@ class Proc:
         self.proc.wait(timeout=10)
 
     def stop(self):
+        if self.log.closed:
+            return
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -240,10 +246,16 @@ def empty_database():
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        for phase in (worker_killed, server_killed):
-            empty_database()
-            os.makedirs(os.path.join(tmp, phase.__name__))
-            phase(os.path.join(tmp, phase.__name__))
+        try:
+            for phase in (worker_killed, server_killed):
+                empty_database()
+                os.makedirs(os.path.join(tmp, phase.__name__))
+                phase(os.path.join(tmp, phase.__name__))
+        finally:
+            for p in STARTED:
+                if p.proc.poll() is None:
+                    p.proc.kill()
+                    p.proc.wait()
     print("ok")
 
 

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -27,7 +28,7 @@ std::string Url() {
 // A plain connection of the test's own, for resetting and for looking at the tables directly.
 class Admin {
 public:
-    Admin() : m_Conn(PQconnectdb(Url().c_str())) {
+    explicit Admin(const std::string& url = Url()) : m_Conn(PQconnectdb(url.c_str())) {
         PQsetNoticeProcessor(
             m_Conn, [](void*, const char*) {}, nullptr);  // DROP ... CASCADE's notes
     }
@@ -299,6 +300,35 @@ INSTANTIATE_TEST_SUITE_P(OnPostgresql, StoreTest,
                                  return std::make_unique<PgStore>(Url());
                              }}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(PgStoreTest, ADatabaseAwayForAWhileFailsCallsAndIsUsedAgainOnceBack) {
+    PgStore small(Url(), 2);
+    // From another database: a database cannot close its doors to its own session.
+    const std::string url = Url();
+    Admin admin(url.substr(0, url.rfind('/')) + "/postgres");
+    admin.One("ALTER DATABASE board WITH ALLOW_CONNECTIONS false");
+    admin.One("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'board'");
+    // More failing calls than the pool has connections: each fails at once and none is kept
+    // waiting for a connection lost on the way (a call that hangs fails the wait below).
+    auto failures = std::make_shared<std::atomic<int>>(0);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([&small, failures, done] {
+        for (int i = 0; i < 6; ++i) {
+            try {
+                small.ReadMetrics(0);
+            } catch (const std::runtime_error&) {
+                ++*failures;
+            }
+        }
+        *done = true;
+    }).detach();
+    for (int i = 0; i < 200 && !*done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    admin.One("ALTER DATABASE board WITH ALLOW_CONNECTIONS true");
+    ASSERT_TRUE(*done) << "a call waited for ever for a connection";
+    EXPECT_EQ(failures->load(), 6);
+    EXPECT_EQ(small.ReadMetrics(0).queued, 0);  // healed on the next use
+}
 
 TEST(PgStoreUrl, AWrongDatabaseFailsAtOnceWithoutTheUrl) {
     EXPECT_FALSE(IsPostgresUrl("sqlite:/tmp/board.db"));
