@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Sums the benchmark runs up: the median of each figure over the runs in RUNS_DIR (one JSON
-object a run: runner-*.json, dash-*.json, draw-*.json, web.json), printed beside its goal with the spread,
+object a run: runner-*.json, dash-*.json, draw-*.json, web.json, board-*.json), printed beside its goal with the spread,
 and written to RESULTS (the figures plus <name>_min, <name>_max and the goals). Exit status 1
 when a figure is missing (the web ones excepted when QMX_BENCH_WEB_SKIPPED=1: run-bench found no
 web build tools or Chromium); goals that are not met are printed as such, not failed on."""
@@ -29,6 +29,10 @@ GOALS = {
     "texture_upload_bytes_per_run_frame": (None, "max", "B"),
     "web_transfer_bytes_gzip": (3 * 1048576, "max", "B"),
     "web_first_frame_ms": (None, "max", "ms"),
+    "board_submit_p99_ms_sqlite": (100.0, "max", "ms"),
+    "board_submit_p99_ms_postgresql": (100.0, "max", "ms"),
+    "board_verified_runs_per_core_s": (5.0, "min", ""),
+    "board_scaleout_4_vs_1_workers": (3.2, "min", ""),
 }
 
 
@@ -42,6 +46,7 @@ def main():
     dash = load(os.path.join(runs_dir, "dash-*.json"))
     draw = load(os.path.join(runs_dir, "draw-*.json"))
     web = load(os.path.join(runs_dir, "web.json"))
+    board = load(os.path.join(runs_dir, "board-*.json"))
     series = {}
 
     def add(name, values):
@@ -65,6 +70,8 @@ def main():
     for w in web:
         for k, v in w.items():
             add(k, [v])
+    for key in sorted({k for b in board for k in b}):
+        add(key, [b.get(key) for b in board])
 
     out = {}
     missing = []
@@ -87,10 +94,21 @@ def main():
             verdict = "(no goal)"
         else:
             ok = med <= goal if sense == "max" else med >= goal
-            verdict = f"<= {goal:g} {unit}  {'met' if ok else 'NOT MET'}"
+            verdict = f"{'<=' if sense == 'max' else '>='} {goal:g} {unit}  {'met' if ok else 'NOT MET'}"
         print(f"{name:36} {med:12.2f} {lo:11.2f}..{hi:<11.2f}  {verdict}")
+    if "board_verified_runs_per_core_s" in out:
+        # A million verified ten-minute runs a day, spread evenly, and at three times that in
+        # the busiest hour; verifying is all but the whole of a board's work.
+        per_core = out["board_verified_runs_per_core_s"]
+        mean = 1e6 / 86400
+        for label, rate in (("mean", mean), ("peak x3", 3 * mean)):
+            cores = rate / per_core
+            print(f"board: {label} {rate:.1f} runs/s needs {cores:.0f} cores of verification "
+                  f"= {cores / 16:.1f} machines of 16 cores (plus one PostgreSQL)")
+        out["board_cores_for_1m_runs_a_day"] = mean / per_core
     out["goals"] = {k: g for k, (g, _, _) in GOALS.items() if g is not None}
-    out["runs"] = {"runner": len(runner), "dash": len(dash), "draw": len(draw), "web": len(web)}
+    out["runs"] = {"runner": len(runner), "dash": len(dash), "draw": len(draw), "web": len(web),
+                   "board": len(board)}
     os.makedirs(os.path.dirname(results), exist_ok=True)
     with open(results, "w") as f:
         json.dump(out, f, indent=2, sort_keys=True)

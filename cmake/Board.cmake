@@ -3,6 +3,7 @@
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
+find_package(PostgreSQL REQUIRED)
 find_package(Threads REQUIRED)
 
 file(GLOB QMX_BOARD_SOURCES CONFIGURE_DEPENDS src/board/*.cpp)
@@ -11,7 +12,7 @@ file(GLOB QMX_BOARD_RUN_SOURCES CONFIGURE_DEPENDS src/run/*.cpp)
 add_library(qmx_board_core STATIC ${QMX_BOARD_SOURCES} ${QMX_BOARD_RUN_SOURCES})
 target_include_directories(qmx_board_core PUBLIC src)
 target_link_libraries(qmx_board_core PUBLIC qmx_warnings PkgConfig::HTTPLIB OpenSSL::Crypto
-                      SQLite::SQLite3 nlohmann_json::nlohmann_json Threads::Threads)
+                      SQLite::SQLite3 PostgreSQL::PostgreSQL nlohmann_json::nlohmann_json Threads::Threads)
 
 add_executable(qmx-board src/board/BoardMain.cpp)
 target_link_libraries(qmx-board PRIVATE qmx_board_core)

@@ -14,6 +14,7 @@
 #include "board/BoardServer.h"
 #include "board/GameProbe.h"
 #include "board/OpenStore.h"
+#include "board/PgStore.h"
 #include "board/ServerKey.h"
 #include "board/Workers.h"
 
@@ -26,8 +27,9 @@ const char* k_Usage =
     "usage: qmx-board [--listen HOST:PORT] [--db URL] [--data-dir DIR] [--workers N]\n"
     "                 [--web DIR] [--allow-scripted] [--game PATH] [--ticket-seconds N]\n"
     "                 [--device-rate N] [--address-rate N] [--verify-memory MB]\n"
+    "                 [--lease-seconds N]\n"
     "       qmx-board worker [--db URL] [--data-dir DIR] [--workers N] [--game PATH]\n"
-    "                        [--verify-memory MB]\n";
+    "                        [--verify-memory MB] [--lease-seconds N]\n";
 
 struct Options {
     bool workerOnly = false;
@@ -39,6 +41,7 @@ struct Options {
     int deviceRate = 30, addressRate = 600;
     int64_t verifyMemoryMb =
         3072;  // 0: no address-space limit (a sanitized game reserves terabytes)
+    int64_t leaseSeconds = Workers::k_LeaseMillis / 1000;
 };
 
 bool Number(const std::string& s, int64_t& out, int64_t least, int64_t most) {
@@ -79,6 +82,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             ok = value(o.web);
         else if (a == "--game")
             ok = value(o.game);
+        else if (a == "--lease-seconds")
+            ok = number(o.leaseSeconds, 2, 3600);
         else if (a == "--workers")
             ok = number(o.workers, 0, 256);
         else if (a == "--verify-memory")
@@ -125,6 +130,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), k_Usage);
         return 2;
     }
+    // On SQLite the server's own workers hold the queue; worker processes share PostgreSQL.
+    if (o.workerOnly && !IsPostgresUrl(o.db)) {
+        std::fprintf(stderr, "qmx-board worker needs a shared database: --db postgresql://...\n");
+        return 2;
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.game.empty()) o.game = BesideMe("qmx");
     if (o.workers < 0)
@@ -165,7 +175,8 @@ int main(int argc, char** argv) {
         char worker[64];
         gethostname(worker, sizeof worker - 20);
         worker[sizeof worker - 21] = '\0';
-        Workers workers(*store, verifier, std::string(worker) + "-" + std::to_string(getpid()));
+        Workers workers(*store, verifier, std::string(worker) + "-" + std::to_string(getpid()),
+                        o.leaseSeconds * 1000);
 
         if (o.workerOnly) {
             workers.Start(std::max(1, o.workers));

@@ -1,6 +1,10 @@
 #include "board/BoardServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -17,6 +21,26 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr size_t k_MaxTicketRequest = 1024;
+
+// cpp-httplib listens with a backlog of 5: fifty players connecting at the same moment
+// overflow it and some connections are reset before their request is read. Listening again
+// on the same socket widens the queue (Linux takes the new backlog).
+void WidenBacklog(int port) {
+    const long most = std::min<long>(sysconf(_SC_OPEN_MAX), 65536);
+    for (int fd = 3; fd < most; ++fd) {
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
+            continue;
+        sockaddr_storage a{};
+        socklen_t alen = sizeof a;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) != 0) continue;
+        int bound = -1;
+        if (a.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+        if (a.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+        if (bound == port) ::listen(fd, SOMAXCONN);
+    }
+}
 constexpr int k_MaxLimit = 100;
 constexpr int k_Spread = 5;
 
@@ -63,6 +87,9 @@ BoardServer::BoardServer(Store& store, const Bytes& key, DoorRules rules, Server
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(100);
+    // An answer goes out as headers, then body: without this the body waits for the client's
+    // delayed acknowledgement (tens of milliseconds a request).
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(2 * DoorRules::k_MaxBody);
     http.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -87,6 +114,7 @@ void BoardServer::Bind() {
     if (m_Port <= 0)
         throw std::runtime_error("cannot listen on " + m_Settings.host + ":" +
                                  std::to_string(m_Settings.port));
+    WidenBacklog(m_Port);
 }
 
 void BoardServer::Serve() {

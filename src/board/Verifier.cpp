@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +133,10 @@ Verdict VerifyRun(const Job& job, const VerifierSettings& s, const std::function
     if (pid == 0) {
         // Only async-signal-safe calls from here to exec.
         setpgid(0, 0);
+        // A worker killed outright (kill -9) takes its verifier with it: the run goes to
+        // another worker after the lease, and no orphan keeps playing it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(127);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);  // the server blocks its stop signals

@@ -7,8 +7,11 @@
 
 namespace qmx::board {
 
-Workers::Workers(Store& store, VerifierSettings settings, std::string name)
-    : m_Store(store), m_Settings(std::move(settings)), m_Name(std::move(name)) {}
+Workers::Workers(Store& store, VerifierSettings settings, std::string name, int64_t leaseMillis)
+    : m_Store(store),
+      m_Settings(std::move(settings)),
+      m_Name(std::move(name)),
+      m_LeaseMillis(leaseMillis) {}
 
 Workers::~Workers() {
     Stop();
@@ -28,7 +31,7 @@ void Workers::Stop() {
 }
 
 bool Workers::VerifyOne(const std::string& worker) {
-    auto job = m_Store.Claim(worker, NowMillis(), k_LeaseMillis);
+    auto job = m_Store.Claim(worker, NowMillis(), m_LeaseMillis);
     if (!job) return false;
     Verdict verdict;
     if (job->attempts > k_MaxAttempts) {
@@ -37,7 +40,7 @@ bool Workers::VerifyOne(const std::string& worker) {
     } else {
         bool lost = false;
         verdict = VerifyRun(*job, m_Settings, [&] {
-            if (!lost && !m_Store.Renew(job->run, worker, NowMillis(), k_LeaseMillis)) lost = true;
+            if (!lost && !m_Store.Renew(job->run, worker, NowMillis(), m_LeaseMillis)) lost = true;
         });
         if (lost) {
             BoardLog::Warning("run " + std::to_string(job->run) + ": lease lost while verifying");

@@ -17,7 +17,8 @@ public:
     static constexpr int k_MaxAttempts = 3;
     static constexpr int64_t k_LeaseMillis = 30000;
 
-    Workers(Store& store, VerifierSettings settings, std::string name);
+    Workers(Store& store, VerifierSettings settings, std::string name,
+            int64_t leaseMillis = k_LeaseMillis);
     ~Workers();
 
     void Start(int count);
@@ -32,6 +33,7 @@ private:
     Store& m_Store;
     VerifierSettings m_Settings;
     std::string m_Name;
+    int64_t m_LeaseMillis;  // how long a silent worker keeps its run from the others
     std::atomic<bool> m_Stop{false};
     std::vector<std::thread> m_Threads;
 };

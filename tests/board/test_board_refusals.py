@@ -89,6 +89,8 @@ def main():
         # As players meet it: no scripted or bot runs, no faster than real time, short tickets.
         with boardtest.Board(BOARD, GAME, "--workers", "1", "--ticket-seconds", "5",
                              "--device-rate", "6", db=DB) as b:
+            # A shared database (PostgreSQL) still holds the first board's runs: count from here.
+            before = b.metrics()
             key = boardtest.device()
             # The bot plays the day's track first; each submission then takes a fresh ticket
             # (a slow machine's bot run must not use up a ticket's five seconds).
@@ -105,10 +107,11 @@ def main():
             refused_at_door(b, key, body, 403, "sooner than its steps", "too_fast")
             time.sleep(5.1)
             refused_at_door(b, key, body, 403, "expired", "expired")
-            m = b.metrics()
+            after = b.metrics()
+            m = {k: v - before.get(k, 0) for k, v in after.items()}
             for kind in ("scripted", "too_fast", "expired"):
                 assert m.get('qmx_board_refused_total{reason="%s"}' % kind) == 1, (kind, m)
-            assert m["qmx_board_queue_depth"] + m["qmx_board_verified_total"] == 0, m
+            assert after["qmx_board_queue_depth"] + m["qmx_board_verified_total"] == 0, m
             # Six writes a minute for a device: the seventh waits, and is told how long.
             for i in range(8):
                 status, headers, _ = b.call("POST", "/v1/tickets", {"board": "open", "device": key})
