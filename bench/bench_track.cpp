@@ -16,7 +16,7 @@
 #include "platform/data/Pooler.h"
 #include "platform/data/Template.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "profile/PlayerData.h"
 #include "track/ThemeDatabase.h"
 #include "track/TrackManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/app/App.h"
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppOptions.h"
 #include "profile/ProfileCommand.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 
 #include "dash/DashInput.h"
 #include "dash/HitObstacles.h"
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"

@@ -4,7 +4,7 @@
 #include "dash/HitObstacles.h"
 #include "dash/Level.h"
 #include "dash/Scores.h"
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/core/Engine.h"
 
 namespace qmx::dash {

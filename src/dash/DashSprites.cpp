@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 

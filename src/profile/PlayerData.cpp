@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Saturate.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileWriter.h"
 #include "profile/SaveCodec.h"

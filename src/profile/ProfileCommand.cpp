@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppOptions.h"
 #include "platform/data/Json.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileFiles.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "profile/ProfileFiles.h"
 #include "run/ReplayCodec.h"
 #include "run/SeedCode.h"

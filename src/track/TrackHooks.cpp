@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "character/Consumable.h"
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 

@@ -1,6 +1,6 @@
 #include "ui/GameSettings.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentType.h"
 #include "platform/render/QualitySettings.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -1,6 +1,6 @@
 #include "ui/StartButton.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentType.h"

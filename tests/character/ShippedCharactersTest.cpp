@@ -22,7 +22,7 @@
 #include "platform/data/Template.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "track/AssetPackDatabaseHandler.h"
 #include "track/ThemeDatabase.h"
 

@@ -13,7 +13,7 @@
 #include "flow/MissionUI.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Template.h"
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 
 namespace qmx::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "flow/Leaderboard.h"
 #include "platform/input/VirtualPad.h"
 #include "platform/services/Advertisement.h"
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"

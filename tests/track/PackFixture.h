@@ -8,7 +8,7 @@
 #include "character/CharacterDatabase.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "profile/PlayerData.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"

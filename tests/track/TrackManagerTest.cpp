@@ -4,7 +4,7 @@
 
 #include "TrackFixture.h"
 #include "platform/core/Random.h"
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 #include "track/Obstacle.h"
 
 namespace qmx::test {

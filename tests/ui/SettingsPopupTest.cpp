@@ -13,7 +13,7 @@
 #include "platform/data/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualPad.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIInput.h"
 #include "profile/ControlActions.h"

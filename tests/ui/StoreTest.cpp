@@ -18,7 +18,7 @@
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
 #include "platform/services/Advertisement.h"
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "track/ConsumableDatabase.h"

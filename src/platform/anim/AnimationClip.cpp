@@ -7,7 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 namespace qmx {
 

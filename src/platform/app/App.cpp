@@ -14,8 +14,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Template.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Application.h"
+#include "platform/core/Analytics.h"
+#include "platform/core/Application.h"
 
 namespace qmx {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppHooks.h"
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppHooks.h"
+#include "platform/host/AppOptions.h"
 #include "platform/data/Json.h"
 
 namespace qmx {

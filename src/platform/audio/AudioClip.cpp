@@ -6,7 +6,7 @@
 
 #include "platform/audio/SoundRecipe.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 namespace qmx {
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/data/Json.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Probes.h"
 
 #include <cstdio>
 

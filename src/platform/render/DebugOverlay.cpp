@@ -8,7 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/PixelFont.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Probes.h"
 
 namespace qmx {
 

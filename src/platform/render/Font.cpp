@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/TrueTypeCheck.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

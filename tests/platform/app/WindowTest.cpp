@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Window.h"
+#include "platform/host/Window.h"
 #include "platform/core/Screen.h"
 
 namespace qmx::test {

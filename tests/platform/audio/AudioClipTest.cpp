@@ -8,7 +8,7 @@
 #include "platform/audio/SoundRecipe.h"
 #include "platform/core/Log.h"
 #include "platform/data/Template.h"
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 namespace qmx::test {
 namespace {

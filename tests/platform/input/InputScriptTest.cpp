@@ -10,8 +10,8 @@
 #include "platform/input/ScriptPlayer.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Probes.h"
 
 namespace qmx::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../ui/UIFixture.h"
-#include "platform/services/AdvertCard.h"
+#include "platform/ui/AdvertCard.h"
 #include "platform/services/Advertisement.h"
 
 namespace qmx::test {

@@ -1,4 +1,4 @@
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 #include <cctype>
 

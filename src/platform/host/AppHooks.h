@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppOptions.h"
 #include "platform/data/Json.h"
 
 namespace qmx {

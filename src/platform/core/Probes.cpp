@@ -1,4 +1,4 @@
-#include "platform/services/Probes.h"
+#include "platform/core/Probes.h"
 
 #include <unordered_map>
 
