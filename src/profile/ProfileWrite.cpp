@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host/AppOptions.h"
 #include "platform/core/Application.h"
+#include "platform/host/AppOptions.h"
 #include "profile/PlayerData.h"
 
 namespace qmx {

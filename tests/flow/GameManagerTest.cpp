@@ -8,9 +8,9 @@
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
 #include "flow/LoadoutState.h"
+#include "platform/core/Analytics.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
-#include "platform/core/Analytics.h"
 #include "platform/core/Probes.h"
 #include "profile/TempDataDir.h"
 

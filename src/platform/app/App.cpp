@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/core/Analytics.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileRotation.h"
 #include "platform/core/FixedStepClock.h"
@@ -14,8 +16,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Template.h"
-#include "platform/core/Analytics.h"
-#include "platform/core/Application.h"
 
 namespace qmx {
 namespace {

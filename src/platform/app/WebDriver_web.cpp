@@ -8,12 +8,12 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
-#include "platform/host/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/core/Application.h"
+#include "platform/host/Window.h"
 
 namespace qmx {
 namespace {

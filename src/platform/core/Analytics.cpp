@@ -15,11 +15,21 @@ void AppendString(std::string& out, const std::string& s) {
     out.push_back('"');
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -59,10 +69,14 @@ std::string Analytics::FormatLine(const std::string& name, const AnalyticsParams
             first = false;
             AppendString(line, key);
             line += ": ";
-            if (auto* i = std::get_if<int32_t>(&value)) line += std::to_string(*i);
-            else if (auto* f = std::get_if<float>(&value)) AppendFloat(line, *f);
-            else if (auto* b = std::get_if<bool>(&value)) line += *b ? "true" : "false";
-            else AppendString(line, std::get<std::string>(value));
+            if (auto* i = std::get_if<int32_t>(&value))
+                line += std::to_string(*i);
+            else if (auto* f = std::get_if<float>(&value))
+                AppendFloat(line, *f);
+            else if (auto* b = std::get_if<bool>(&value))
+                line += *b ? "true" : "false";
+            else
+                AppendString(line, std::get<std::string>(value));
         }
         line += "}";
     }
@@ -77,7 +91,9 @@ static void Write(const std::string& line) {
     if (g_OnWrite) g_OnWrite();
 }
 
-void Analytics::CustomEvent(const std::string& name) { Write(FormatLine(name, nullptr)); }
+void Analytics::CustomEvent(const std::string& name) {
+    Write(FormatLine(name, nullptr));
+}
 
 void Analytics::CustomEvent(const std::string& name, const AnalyticsParams& params) {
     Write(FormatLine(name, &params));
@@ -94,6 +110,8 @@ void Analytics::Close() {
     g_File = nullptr;
 }
 
-void Analytics::SetOnWrite(void (*callback)()) { g_OnWrite = callback; }
+void Analytics::SetOnWrite(void (*callback)()) {
+    g_OnWrite = callback;
+}
 
 }  // namespace qmx

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/AppOptions.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppOptions.h"
 
 namespace qmx {
 

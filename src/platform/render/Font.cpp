@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/Application.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/TrueTypeCheck.h"
-#include "platform/core/Application.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC

@@ -4,8 +4,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

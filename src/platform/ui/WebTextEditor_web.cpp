@@ -10,10 +10,10 @@
 // the layout the player sees), and focuses the input there and then.
 #include <emscripten.h>
 
-#include "platform/host/AppHooks.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"

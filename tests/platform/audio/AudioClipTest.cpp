@@ -6,9 +6,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundRecipe.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/data/Template.h"
-#include "platform/core/Application.h"
 
 namespace qmx::test {
 namespace {
@@ -136,14 +136,10 @@ TEST_F(ContentSounds, OurClipsSynthesiseAndAreHeard) {
     struct Want {
         const char* path;
         float minLength, maxLength;
-    } want[] = {{"sounds/jump", 0.1f, 0.5f},
-                {"sounds/hit", 0.1f, 0.5f},
-                {"sounds/coin", 0.1f, 0.5f},
-                {"sounds/music/menu", 8.0f, 8.0f},
-                {"sounds/music/run", 8.0f, 8.0f},
-                {"sounds/music/gameover", 8.0f, 8.0f},
-                {"sounds/music/drums", 8.0f, 8.0f},
-                {"sounds/music/lead", 8.0f, 8.0f}};
+    } want[] = {{"sounds/jump", 0.1f, 0.5f},        {"sounds/hit", 0.1f, 0.5f},
+                {"sounds/coin", 0.1f, 0.5f},        {"sounds/music/menu", 8.0f, 8.0f},
+                {"sounds/music/run", 8.0f, 8.0f},   {"sounds/music/gameover", 8.0f, 8.0f},
+                {"sounds/music/drums", 8.0f, 8.0f}, {"sounds/music/lead", 8.0f, 8.0f}};
     for (const Want& w : want) {
         AudioClipPtr c = AudioClips::Load(w.path);
         ASSERT_TRUE(c) << w.path;
