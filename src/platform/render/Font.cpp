@@ -432,6 +432,13 @@ float Font::Place(std::string_view text, float px, std::vector<PlacedGlyph>& out
     return pen;
 }
 
+void Font::Bake(std::string_view text, float px) {
+    if (!m_Info || px <= 0.0f) return;
+    EnsureAtlas();
+    const int bucket = BucketFor(px);
+    for (size_t i = 0; i < text.size();) GetGlyph(DecodeUtf8(text, i), bucket);
+}
+
 float Font::Draw(std::string_view text, glm::vec2 baseline, float px, glm::vec4 color) {
     if (!m_Info || px <= 0.0f) return baseline.x;
     EnsureAtlas();

@@ -77,6 +77,8 @@ public:
     // AtlasGeneration() changes (the atlas grew, was rebaked or was cleared under us).
     float Place(std::string_view utf8, float px, std::vector<PlacedGlyph>& out);
     uint32_t AtlasGeneration() const { return m_AtlasGeneration; }
+    // Bakes the glyphs of one line at px now (a text that will be drawn later, mid-run).
+    void Bake(std::string_view utf8, float px);
     // Makes the atlas again when the image store was cleared under it (tests): a cleared
     // store bumps AtlasGeneration(). Glyph lookups assume it is there; Draw and Place check.
     void EnsureAtlas();
