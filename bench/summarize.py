@@ -12,11 +12,14 @@ import sys
 
 # name: (goal, "max" or "min" the goal bounds, unit)
 GOALS = {
-    "runner_frame_us_median": (100.0, "max", "us"),
-    "runner_frame_us_p99": (250.0, "max", "us"),
+    "runner_frame_us_median": (20.0, "max", "us"),
+    "runner_frame_us_p99": (80.0, "max", "us"),
     "runner_frame_ratio_60min_vs_1min": (1.10, "max", ""),
     "allocs_per_steady_frame": (0.0, "max", ""),
     "allocs_per_segment_spawn": (50.0, "max", ""),
+    "menu_frame_us_median": (8.0, "max", "us"),
+    "replay_verify_frames_per_cpu_s": (150000.0, "min", "/s"),
+    "replay_verify_process_cpu_s": (None, "max", "s"),
     "dash_frame_us_median": (20.0, "max", "us"),
     "dash_frame_us_p99": (None, "max", "us"),
     "profile_save_us": (None, "max", "us"),
@@ -47,6 +50,8 @@ def main():
     draw = load(os.path.join(runs_dir, "draw-*.json"))
     web = load(os.path.join(runs_dir, "web.json"))
     board = load(os.path.join(runs_dir, "board-*.json"))
+    menu = load(os.path.join(runs_dir, "menu-*.json"))
+    verify = load(os.path.join(runs_dir, "verify-*.json"))
     series = {}
 
     def add(name, values):
@@ -65,6 +70,11 @@ def main():
     add("rss_growth_mb_1h",
         [max(r.get("runner_rss_growth_mb", 0), d.get("dash_rss_growth_mb", 0))
          for r, d in zip(runner, dash)])
+    for key in sorted({k for m in menu for k in m} - {"mode"}):
+        if key.startswith("menu_frame") or key == "menu_allocs_per_steady_frame":
+            add(key, [m.get(key) for m in menu])
+    for key in sorted({k for v in verify for k in v} - {"mode"}):
+        add(key, [v.get(key) for v in verify])
     for key in sorted({k for d in draw for k in d} - {"mode"}):
         add(key, [d.get(key) for d in draw])
     for w in web:
@@ -108,7 +118,7 @@ def main():
         out["board_cores_for_1m_runs_a_day"] = mean / per_core
     out["goals"] = {k: g for k, (g, _, _) in GOALS.items() if g is not None}
     out["runs"] = {"runner": len(runner), "dash": len(dash), "draw": len(draw), "web": len(web),
-                   "board": len(board)}
+                   "board": len(board), "menu": len(menu), "verify": len(verify)}
     os.makedirs(os.path.dirname(results), exist_ok=True)
     with open(results, "w") as f:
         json.dump(out, f, indent=2, sort_keys=True)

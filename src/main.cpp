@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/app/App.h"
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppOptions.h"
 #include "profile/ProfileCommand.h"
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "profile") return qmx::RunProfileCommand(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "profile")
+        return qmx::RunProfileCommand(argc, argv, 2);
     if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(qmx::AppUsage(), stdout);
         return 0;

@@ -3,7 +3,8 @@
 // played for a stretch of game time at full speed. Prints one JSON object of figures for this
 // process; scripts/run-bench runs it several times on one core and takes the medians.
 //
-//   qmx_game_bench runner|dash|draw CONTENT_DIR [FRAMES]
+//   qmx_game_bench runner|dash|draw|menu CONTENT_DIR [FRAMES]
+//   qmx_game_bench verify CONTENT_DIR REPLAY_FILE
 //
 // runner: start-up to a pressable "Run!", then the lane runner through the loadout into runs
 // (deaths, results and new runs as the bot plays them). Frame times count the frames of a
@@ -16,7 +17,13 @@
 // draw: the lane runner in a window (a GL context is needed: run it under xvfb-run), counting
 // the renderer's draw calls and texture bytes uploaded per run frame (renderStats); the
 // window's frames are slow, so this mode times nothing.
+// menu: the main menu with nobody at it, frames past the first second.
+// verify: `--replay FILE --verify` headless, as the board checks a run: the CPU time of its
+// steps (from the first step to the outcome; the process's start and content load apart, and
+// measured beside it), in steps per CPU second.
 #include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -28,15 +35,15 @@
 
 #include "CountingNew.h"
 #include "platform/app/App.h"
-#include "platform/app/AppOptions.h"
+#include "platform/core/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Probes.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppOptions.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/render/Font.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Probes.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileWriter.h"
 #include "track/TrackManager.h"
@@ -70,6 +77,12 @@ double ResidentMb() {
 double HeapInUseMb() {
     struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 size_t g_LogLines = 0;
@@ -233,6 +246,51 @@ void TimeSaveAndLoad(qmx::Json& out) {
     out["profile_load_us"] = Percentile(load, 0.5);
 }
 
+// Checks a replay as the board does (headless, --verify) and times the CPU its steps take.
+int Verify(const std::string& contentDir, const std::string& replay) {
+    const double processStart = CpuSeconds();
+    std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("qmx-verify-bench-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::remove_all(dataDir);
+    qmx::AppOptions o;
+    o.headless = true;
+    o.verify = true;
+    o.replay = replay;
+    o.scene = "Qmx_Runner";
+    o.contentDir = contentDir;
+    o.dataDir = dataDir;
+    o.frames = -1;
+    qmx::Log::SetEchoToStderr(false);
+    if (!qmx::App::Start(o)) {
+        std::fprintf(stderr, "qmx_game_bench: the app did not start\n");
+        return 2;
+    }
+    const double stepsStart = CpuSeconds();
+    long frames = 0;
+    while (qmx::App::Step()) ++frames;
+    const double stepsCpu = CpuSeconds() - stepsStart;
+    int status = qmx::App::Stop();
+    const double processCpu = CpuSeconds() - processStart;
+    std::filesystem::remove_all(dataDir);
+    if (status != 0) {
+        std::fprintf(stderr, "qmx_game_bench: the replay did not verify (exit %d)\n", status);
+        return 1;
+    }
+    qmx::Json out = qmx::Json::object();
+    out["mode"] = "verify";
+    out["replay_verify_frames"] = frames;
+    out["replay_verify_steps_cpu_s"] = stepsCpu;
+    out["replay_verify_process_cpu_s"] = processCpu;
+    out["replay_verify_frames_per_cpu_s"] =
+        stepsCpu > 0 ? static_cast<double>(frames) / stepsCpu : 0.0;
+    // The whole check, the start-up and content load included.
+    out["replay_verify_process_frames_per_cpu_s"] =
+        processCpu > 0 ? static_cast<double>(frames) / processCpu : 0.0;
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +300,13 @@ int main(int argc, char** argv) {
     }
     Session s;
     s.mode = argv[1];
+    if (s.mode == "verify") {
+        if (argc < 4) {
+            std::fprintf(stderr, "usage: qmx_game_bench verify CONTENT_DIR REPLAY_FILE\n");
+            return 2;
+        }
+        return Verify(argv[2], argv[3]);
+    }
     int frames = argc > 3 ? std::atoi(argv[3]) : 60 * k_FramesPerMinute;
     std::string dataDir =
         (std::filesystem::temp_directory_path() / ("qmx-game-bench-" + std::to_string(getpid())))
@@ -250,7 +315,8 @@ int main(int argc, char** argv) {
     s.options.headless = s.mode != "draw";
     s.options.autoplay = true;
     s.options.frames = -1;
-    s.options.scene = s.mode == "dash" ? "Qmx_Game" : "Qmx_Runner";
+    s.options.scene = s.mode == "dash" ? "Qmx_Game" : s.mode == "menu" ? "Qmx_Main" : "Qmx_Runner";
+    s.options.autoplay = s.mode != "menu";  // the menu: nobody at it
     s.options.contentDir = argv[2];
     s.options.dataDir = dataDir;
     s.options.trackSeed = 12345;
@@ -328,7 +394,7 @@ int main(int argc, char** argv) {
                                                  counted.size(), k_FramesPerMinute)));
     }
     qmx::Json out = qmx::Json::object();
-    std::string p = s.mode == "runner" ? "runner" : "dash";
+    std::string p = s.mode == "runner" ? "runner" : s.mode == "menu" ? "menu" : "dash";
     out["mode"] = s.mode;
     out["frames"] = s.frames.size();
     out[p + "_frames_counted"] = counted.size();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/host/AppHooks.h"
 
 namespace qmx {
 

@@ -6,6 +6,7 @@
 
 #include "character/Consumable.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Presentation.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -210,6 +211,7 @@ void RunnerFeedback::MoveCamera(float dt, float speedRatio, bool moving) {
 }
 
 void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
+    if (!Presentation::enabled()) return;  // only simulated: nothing of this is seen
     const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
     if (w <= 0.0f || h <= 0.0f) return;
     const float shorter = std::min(w, h);
@@ -243,6 +245,15 @@ void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
     // "+1" over each pickup, rising and fading; it pops in a little larger.
     Camera* cam = Camera::Main();
     Font* font = Font::Get("bold");
+    const float labelPx = std::max(18.0f, shorter * 0.05f);
+    if (font && labelPx != m_LabelGlyphsPx) {
+        // Its glyphs at every size the pop passes through are baked now, not at the first
+        // pickup: sizes over the primed ones go into the atlas a glyph at a time, and a new
+        // glyph in the middle of a run is a texture upload on a steady frame.
+        m_LabelGlyphsPx = labelPx;
+        for (float grow = 1.0f; grow <= 1.4f + 1e-3f; grow += 0.02f)
+            font->Bake("+1", labelPx * grow);
+    }
     for (Label& l : m_Labels) {
         if (l.age < 0.0f) continue;
         l.age += dt;
@@ -256,8 +267,7 @@ void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
         glm::vec4 clip = cam->Projection(w / h) * cam->View() * glm::vec4(at, 1.0f);
         if (clip.w <= 0.0f) continue;
         glm::vec2 p((clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h);
-        float px =
-            std::max(18.0f, shorter * 0.05f) * (1.0f + 0.4f * std::max(0.0f, 1.0f - l.age / 0.1f));
+        float px = labelPx * (1.0f + 0.4f * std::max(0.0f, 1.0f - l.age / 0.1f));
         float alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
         glm::vec4 shadowCol = k_LabelShadow, col = k_LabelColor;
         shadowCol.a = col.a = alpha;

@@ -110,6 +110,7 @@ private:
     float m_BaseFov = 0.0f;
     glm::vec3 m_ShadowScale{0.0f};
     std::array<Label, 6> m_Labels{};
+    float m_LabelGlyphsPx = -1.0f;  // the label size whose glyphs are baked
     std::array<Line, 18> m_Lines{};
     uint32_t m_Rng = 0x9e3779b9u;  // its own: the run's generator is never drawn from here
 };

@@ -5,11 +5,11 @@
 
 #include "dash/DashInput.h"
 #include "dash/HitObstacles.h"
-#include "platform/app/AppHooks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"

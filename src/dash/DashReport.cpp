@@ -4,8 +4,8 @@
 #include "dash/HitObstacles.h"
 #include "dash/Level.h"
 #include "dash/Scores.h"
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/host/AppHooks.h"
 
 namespace qmx::dash {
 namespace {

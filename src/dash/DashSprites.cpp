@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
+#include "platform/host/AppHooks.h"
 #include "platform/render/Texture.h"
 
 namespace qmx::dash {

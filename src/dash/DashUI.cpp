@@ -1,7 +1,7 @@
 // The restart panel's buttons call the Level through content ("Level.RestartGame",
 // "Level.MainMenu" on the camera's entity).
 #include "dash/Level.h"
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx::dash {

@@ -2,8 +2,8 @@
 // summary (with what the loadout shows while it is on top) and the debug overlay.
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/AppHooks.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Probes.h"
+#include "platform/host/AppHooks.h"
 
 namespace qmx {
 namespace {

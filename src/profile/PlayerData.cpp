@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/Application.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Saturate.h"
-#include "platform/services/Application.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileWriter.h"
 #include "profile/SaveCodec.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppOptions.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppOptions.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileWrite.h"

@@ -1,9 +1,9 @@
 // Publishes the saved profile (save.bin in the data folder, read as `qmx profile show` reads
 // it) as the "profile" probe: the browser test checks it survives a reload. Empty when there
 // is no readable file yet.
-#include "platform/app/AppHooks.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Probes.h"
+#include "platform/host/AppHooks.h"
 #include "profile/ProfileCommand.h"
 
 namespace qmx {

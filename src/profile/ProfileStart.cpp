@@ -1,9 +1,9 @@
 // The profile's one loading path: read once when the game starts, after the data folder is
 // known and before the first scene. Screens reach it through PlayerData::Get. Quitting waits
 // for the saves still being written.
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppHooks.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerOptions.h"
 #include "profile/ProfileFiles.h"

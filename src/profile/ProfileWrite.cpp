@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/app/AppOptions.h"
+#include "platform/core/Application.h"
 #include "platform/core/PrintableText.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppOptions.h"
 #include "profile/PlayerData.h"
 
 namespace qmx {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 
 namespace qmx {
 

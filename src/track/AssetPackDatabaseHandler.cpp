@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "character/CharacterDatabase.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetPacks.h"
-#include "platform/services/Application.h"
 #include "track/ThemeDatabase.h"
 
 namespace qmx {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
 #include "profile/ProfileFiles.h"
 #include "run/ReplayCodec.h"
 #include "run/SeedCode.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "character/Consumable.h"
-#include "platform/app/AppHooks.h"
+#include "platform/host/AppHooks.h"
 #include "run/BuildId.h"
 #include "track/ReplayFiles.h"
 #include "track/TrackManager.h"

@@ -2,7 +2,7 @@
 #include "platform/core/Screen.h"
 #include "ui/SettingsMenu.h"
 
-#include "platform/app/Window.h"
+#include "platform/host/Window.h"
 
 namespace qmx {
 

@@ -1,9 +1,9 @@
 #include "ui/ExitApp.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentType.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/LevelLoading.h"
 

@@ -1,8 +1,8 @@
 #include "ui/GameSettings.h"
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/UIEvent.h"
 

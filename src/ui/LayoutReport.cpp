@@ -1,9 +1,9 @@
 // `ui` in the --report summary: the screen, its safe-area insets and every graphic the last
 // frame drew (path, rectangle, a text's glyph bounds), so that tests can check a real screen's
 // layout for overlaps and margins at any window size.
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UISystem.h"
 
 namespace qmx {

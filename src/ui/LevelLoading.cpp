@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {

@@ -1,8 +1,8 @@
 #include "ui/OpenURL.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 #ifndef __EMSCRIPTEN__

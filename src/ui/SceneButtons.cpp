@@ -1,8 +1,8 @@
 #include "ui/SceneButtons.h"
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {

@@ -1,9 +1,9 @@
 #include "ui/StartButton.h"
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/LevelLoading.h"
 

@@ -2,9 +2,9 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/AppHooks.h"
-#include "platform/data/ComponentType.h"
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 
 namespace qmx {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The include order of the source tree holds, and the check really catches a wrong way."""
+"""The include order of the source tree holds (the game's folders and the engine's), and the
+check really catches a wrong way."""
 import os
 import pathlib
 import subprocess
@@ -23,6 +24,9 @@ def tree(files):
     return d
 
 
+ENGINE = "# engine\n\nOrder: core <- host <- input <- ui\n"
+
+
 def main():
     real = run(ROOT / "src")
     assert real.returncode == 0, "the source tree:\n" + real.stdout
@@ -36,6 +40,16 @@ def main():
         ({"dash/A.cpp": '#include "flow/GameManager.h"\n'}, 1, "from dash to flow"),
         ({"flow/A.cpp": '#include "services/GameAnalytics.h"\n'}, 0, ""),
         ({"newfolder/A.cpp": "\n"}, 1, "no place in the include order"),
+        # Inside the engine: the order its README writes.
+        ({"platform/README.md": ENGINE, "platform/ui/A.cpp": '#include "platform/core/Time.h"\n'},
+         0, ""),
+        ({"platform/README.md": ENGINE, "platform/core/A.cpp": '#include "platform/ui/Text.h"\n'},
+         1, "from platform/core up to platform/ui"),
+        ({"platform/README.md": ENGINE,
+          "platform/host/A.cpp": '#if __has_include("platform/input/Input.h")\n#endif\n'},
+         1, "from platform/host up to platform/input"),
+        ({"platform/README.md": ENGINE, "platform/extra/A.cpp": "\n"}, 1,
+         "platform/extra: has no place in the engine's order"),
     ]
     for files, code, fragment in cases:
         r = run(tree(files))

@@ -8,10 +8,10 @@
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
 #include "flow/LoadoutState.h"
+#include "platform/core/Analytics.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Probes.h"
+#include "platform/core/Probes.h"
 #include "profile/TempDataDir.h"
 
 namespace qmx::test {

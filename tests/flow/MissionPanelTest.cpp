@@ -11,9 +11,9 @@
 #include "flow/AdsForMission.h"
 #include "flow/MissionEntry.h"
 #include "flow/MissionUI.h"
+#include "platform/core/Analytics.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Template.h"
-#include "platform/services/Analytics.h"
 
 namespace qmx::test {
 namespace {

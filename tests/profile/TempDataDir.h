@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/Random.h"
-#include "platform/services/Application.h"
 #include "profile/PlayerData.h"
 
 namespace qmx::test {

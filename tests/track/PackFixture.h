@@ -6,9 +6,9 @@
 
 #include "../platform/core/EngineFixture.h"
 #include "character/CharacterDatabase.h"
+#include "platform/core/Application.h"
 #include "platform/data/AssetPacks.h"
 #include "platform/data/Template.h"
-#include "platform/services/Application.h"
 #include "profile/PlayerData.h"
 #include "track/ConsumableDatabase.h"
 #include "track/ThemeDatabase.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "TrackFixture.h"
+#include "platform/core/Analytics.h"
 #include "platform/core/Random.h"
-#include "platform/services/Analytics.h"
 #include "track/Obstacle.h"
 
 namespace qmx::test {

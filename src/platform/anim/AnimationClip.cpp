@@ -4,10 +4,10 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 

@@ -4,8 +4,8 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/AppHooks.h"
 #include "platform/core/Time.h"
+#include "platform/host/AppHooks.h"
 
 namespace qmx {
 namespace {
@@ -49,7 +49,8 @@ void AnimationSystem::AfterUpdate() {
 
 namespace {
 const AppHooks::Registrar s_Registrar([] {
-    AppHooks::AddSystem([](Engine&, const AppOptions&) { return std::make_unique<AnimationSystem>(); });
+    AppHooks::AddSystem(
+        [](Engine&, const AppOptions&) { return std::make_unique<AnimationSystem>(); });
 });
 }  // namespace
 

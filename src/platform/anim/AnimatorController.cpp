@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 

@@ -5,16 +5,17 @@
 #include <fstream>
 #include <map>
 
+#include "platform/core/Analytics.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileRotation.h"
 #include "platform/core/FixedStepClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Presentation.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Template.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {
@@ -182,6 +183,8 @@ bool App::Start(const AppOptions& options) {
         o.headless = true;
     }
     Application::isHeadless = driver->IsHeadless();
+    // A headless check of a replay only simulates: nothing of it is shown.
+    Presentation::SetEnabled(!(o.verify && o.headless));
 
     for (auto& hook : hooks.start) hook(engine, o);
 
@@ -214,7 +217,7 @@ bool App::Step() {
         if (i > 0 &&
             (Application::IsQuitRequested() || (o.frames >= 0 && Time::frameCount >= o.frames)))
             break;
-        r.engine->Frame(FixedStepClock::k_Step);
+        r.engine->Frame(FixedStepClock::k_Step, Presentation::enabled());
     }
     r.driver->EndFrame();
     return true;
@@ -244,6 +247,7 @@ int App::Stop() {
     r->engine.reset();
     Analytics::Close();
     Log::SetFile("");
+    Presentation::SetEnabled(true);
     return exitCode;
 }
 

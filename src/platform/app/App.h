@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppHooks.h"
-#include "platform/app/AppOptions.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppHooks.h"
+#include "platform/host/AppOptions.h"
 
 namespace qmx {
 

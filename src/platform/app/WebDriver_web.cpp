@@ -8,14 +8,14 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
-#include "platform/app/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/host/Window.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderScaleGovernor.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "platform/app/App.h"
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/data/Json.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
+#include "platform/host/AppHooks.h"
 
 #if __has_include("platform/render/RenderBackend.h")
 #define QMX_WEB_HAS_RENDER 1

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "platform/app/App.h"
-#include "platform/app/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/host/Window.h"
 #include "platform/input/Input.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {

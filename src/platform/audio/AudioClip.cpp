@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "platform/audio/SoundRecipe.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {

@@ -2,13 +2,13 @@
 // headless) the null back end, which keeps the same timing without a sound card.
 #include <memory>
 
-#include "platform/app/AppHooks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenALBackend.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppHooks.h"
 
 namespace qmx {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 

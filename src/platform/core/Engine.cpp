@@ -69,11 +69,10 @@ void Engine::Frame(float unscaledDt, bool draw) {
     // A small tolerance keeps 1/30 s frames at exactly one step despite float rounding.
     while (m_FixedAccumulator >= Time::fixedDeltaTime - 1e-6f && steps < k_MaxFixedStepsPerFrame) {
         Time::deltaTime = Time::fixedDeltaTime;
-        size_t n = m_Components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = m_Components[i];
-            if (c && c->m_Started && c->m_EnableCalled && !c->m_NoFixedUpdate) c->FixedUpdate();
-        }
+        RunPhase(k_FixedList, [](Component* c) {
+            c->FixedUpdate();
+            return c->m_NoFixedUpdate;
+        });
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(Time::fixedDeltaTime);
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterFixedStep();
         m_FixedAccumulator -= Time::fixedDeltaTime;
@@ -84,21 +83,19 @@ void Engine::Frame(float unscaledDt, bool draw) {
     Time::deltaTime = frameDelta;
 
     m_Phase = Phase::Update;
-    size_t n = m_Components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnableCalled && !c->m_NoUpdate) c->Update();
-    }
+    RunPhase(k_UpdateList, [](Component* c) {
+        c->Update();
+        return c->m_NoUpdate;
+    });
     m_Phase = Phase::AfterUpdate;
     for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterUpdate();
     m_Phase = Phase::Routines;
     m_Routines.ResumeReady();
     m_Phase = Phase::Late;
-    n = m_Components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnableCalled && !c->m_NoLateUpdate) c->LateUpdate();
-    }
+    RunPhase(k_LateList, [](Component* c) {
+        c->LateUpdate();
+        return c->m_NoLateUpdate;
+    });
     m_Phase = Phase::Render;
     if (draw)
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
@@ -111,7 +108,55 @@ void Engine::Frame(float unscaledDt, bool draw) {
     m_Phase = Phase::Between;
 }
 
+template <class Call>
+void Engine::RunPhase(int list, Call call) {
+    // Entries may be cleared while the phase runs (a component destroyed under it); none are
+    // added: only a frame's start starts components.
+    std::vector<Component*>& l = m_PhaseLists[list];
+    const size_t n = l.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = l[i];
+        if (!c || !c->m_EnableCalled) continue;
+        if (call(c)) {
+            // The class has none of this method: off the list for good.
+            if (l[i] == c) l[i] = nullptr;
+            m_PhaseListHoles = true;
+        }
+    }
+}
+
+void Engine::RebuildPhaseLists() {
+    for (auto& l : m_PhaseLists) l.clear();
+    for (Component* c : m_Components) {
+        if (!c || !c->m_Started) continue;
+        if (!c->m_NoFixedUpdate) m_PhaseLists[k_FixedList].push_back(c);
+        if (!c->m_NoUpdate) m_PhaseLists[k_UpdateList].push_back(c);
+        if (!c->m_NoLateUpdate) m_PhaseLists[k_LateList].push_back(c);
+    }
+    m_PhaseListsStale = false;
+    m_PhaseListHoles = false;
+}
+
+void Engine::UnlistFromPhases(Component* c) {
+    if (!c || !c->m_Started || m_PhaseListsStale) return;
+    for (auto& l : m_PhaseLists)
+        for (Component*& e : l)
+            if (e == c) {
+                e = nullptr;
+                m_PhaseListHoles = true;
+                break;
+            }
+}
+
 void Engine::RunPendingStarts() {
+    if (m_StartsPending) {
+        m_StartsPending = false;
+        StartPending();
+    }
+    if (m_PhaseListsStale) RebuildPhaseLists();
+}
+
+void Engine::StartPending() {
     // Start may create components that must also start before their first Update.
     for (int pass = 0; pass < 8; ++pass) {
         bool any = false;
@@ -120,15 +165,21 @@ void Engine::RunPendingStarts() {
             Component* c = m_Components[i];
             if (c && !c->m_Started && c->m_EnableCalled) {
                 c->m_Started = true;
+                m_PhaseListsStale = true;
                 any = true;
                 c->Start();
             }
         }
-        if (!any) break;
+        if (!any) return;
     }
+    m_StartsPending = true;  // still starting after eight passes: go on next frame
 }
 
 void Engine::SweepComponents() {
+    if (m_PhaseListHoles) {
+        for (auto& l : m_PhaseLists) l.erase(std::remove(l.begin(), l.end(), nullptr), l.end());
+        m_PhaseListHoles = false;
+    }
     if (m_TypeListHoles) {
         for (TypeList& list : m_TypeLists) {
             if (!list.holes) continue;
@@ -190,6 +241,7 @@ void Engine::UnlistComponent(Component* c) {
 
 void Engine::ClearComponentSlot(size_t index) {
     UnlistComponent(m_Components[index]);
+    UnlistFromPhases(m_Components[index]);
     m_Components[index] = nullptr;
     m_ComponentsDirty = true;
 }
@@ -253,6 +305,7 @@ void Engine::UpdateComponentState(Component* c) {
     bool should = c->m_Enabled && e->m_ActiveInHierarchy && !c->m_DestroyCalled;
     if (should && !c->m_EnableCalled) {
         c->m_EnableCalled = true;
+        if (!c->m_Started) m_StartsPending = true;
         c->OnEnable();
     } else if (!should && c->m_EnableCalled) {
         c->m_EnableCalled = false;

@@ -186,6 +186,7 @@ private:
     };
 
     void RunPendingStarts();
+    void StartPending();
     void ProcessDestroys();
     void ProcessSceneOps();
     bool BuildScene(Scene& scene, const std::string& name);
@@ -202,6 +203,20 @@ private:
     Scene* m_ActiveScene = nullptr;
     std::vector<Component*> m_Components;
     bool m_ComponentsDirty = false;
+    // The started components that have an Update, a LateUpdate or a FixedUpdate (as far as
+    // known: the base versions say they are not overridden at their first call), each in
+    // creation order: the frame walks these, not every component. Made again after a frame
+    // started something; a component that leaves is cleared from them at once.
+    enum Phases { k_FixedList, k_UpdateList, k_LateList, k_ListCount };
+    std::vector<Component*> m_PhaseLists[k_ListCount];
+    bool m_PhaseListsStale = true;
+    bool m_PhaseListHoles = false;
+    void RebuildPhaseLists();
+    void UnlistFromPhases(Component* c);
+    template <class Call>
+    void RunPhase(int list, Call call);
+    // Some component may be enabled and not yet started: the next frame looks for them.
+    bool m_StartsPending = false;
     std::vector<Entity*> m_ActivateStack, m_ActivateOrder;  // ActivateTree's, kept
     mutable std::vector<TypeList> m_TypeLists;  // by KindCast column; most are not built
     bool m_TypeListHoles = false;

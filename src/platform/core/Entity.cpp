@@ -20,10 +20,12 @@ void Entity::SetActive(bool active) {
 }
 
 void Entity::MarkTransformDirty() {
-    if (m_WorldDirty) {
-        // Children may still be clean if they were read after we got dirty.
-    }
+    // A dirty entity's descendants are all dirty (reading one's matrix cleans its ancestors
+    // first): nothing more to mark. Each change to clean is a new placement to anything that
+    // keeps what it derived from the last one.
+    if (m_WorldDirty) return;
     m_WorldDirty = true;
+    ++m_TransformVersion;
     for (Entity* c : m_Children) c->MarkTransformDirty();
 }
 
@@ -57,7 +59,9 @@ const glm::mat4& Entity::LocalToWorld() const {
     return m_LocalToWorld;
 }
 
-glm::vec3 Entity::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Entity::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Entity::Rotation() const {
     return m_Parent ? m_Parent->Rotation() * m_LocalRotation : m_LocalRotation;
@@ -91,7 +95,9 @@ glm::vec3 Entity::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Entity::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 Entity::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
 
 Entity* Entity::Root() {
     Entity* e = this;
@@ -108,8 +114,8 @@ bool Entity::IsChildOf(const Entity* ancestor) const {
 void Entity::SetParent(Entity* parent, bool keepWorld) {
     if (parent == m_Parent) return;
     if (parent && parent->IsChildOf(this)) {
-        Log::Error("Cannot parent entity '" + name + "' under its own descendant '" +
-                   parent->name + "'");
+        Log::Error("Cannot parent entity '" + name + "' under its own descendant '" + parent->name +
+                   "'");
         return;
     }
     glm::vec3 worldPos = Position();
@@ -117,8 +123,8 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
     glm::vec3 worldScale = LossyScale();
 
     auto& siblings = m_Parent ? m_Parent->m_Children : (m_Scene ? m_Scene->m_Roots : m_Children);
-    if (m_Parent || m_Scene) siblings.erase(std::remove(siblings.begin(), siblings.end(), this),
-                                            siblings.end());
+    if (m_Parent || m_Scene)
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     if (parent && m_Scene && parent->m_Scene && parent->m_Scene != m_Scene) {
         // Entities live in their root's scene: move the subtree's ownership.
         Scene* from = m_Scene;
@@ -170,8 +176,8 @@ Entity* Entity::FindChild(const std::string& path) const {
     size_t start = 0;
     while (e && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Entity* next = nullptr;
         for (Entity* c : e->m_Children)
             if (c->name == part) {

@@ -48,6 +48,9 @@ public:
     void SetRotation(const glm::quat& r);
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
     const glm::mat4& LocalToWorld() const;
+    // Changes whenever the world placement may have changed since LocalToWorld was last read
+    // (what is derived from the matrix can be kept until then).
+    uint32_t TransformVersion() const { return m_TransformVersion; }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -118,6 +121,7 @@ private:
     glm::vec3 m_LocalScale{1.0f};
     mutable glm::mat4 m_LocalToWorld{1.0f};
     mutable bool m_WorldDirty = true;
+    uint32_t m_TransformVersion = 0;
     Entity* m_Parent = nullptr;
     std::vector<Entity*> m_Children;
     ComponentList m_Components;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 

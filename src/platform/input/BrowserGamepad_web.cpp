@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/app/App.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/InputSystem.h"
 
 namespace qmx {
@@ -55,7 +55,7 @@ public:
 };
 
 BrowserGamepad s_Pad;
-const App::Registrar s_Registrar([] { InputSystem::PlatformGamepads().push_back(&s_Pad); });
+const AppHooks::Registrar s_Registrar([] { InputSystem::PlatformGamepads().push_back(&s_Pad); });
 
 }  // namespace
 }  // namespace qmx

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/InputSystem.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {

@@ -4,9 +4,9 @@
 // coordinates from the top-left; the game sees framebuffer pixels from the bottom-left.
 #include <GLFW/glfw3.h>
 
-#include "platform/app/AppHooks.h"
-#include "platform/app/Window.h"
 #include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
+#include "platform/host/Window.h"
 #include "platform/input/InputSystem.h"
 
 namespace qmx {

@@ -2,8 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include "platform/app/App.h"
-#include "platform/app/Window.h"
+#include "platform/host/AppHooks.h"
+#include "platform/host/Window.h"
 #include "platform/input/InputSystem.h"
 
 namespace qmx {
@@ -52,7 +52,7 @@ GamepadState GlfwGamepad::Read() {
 
 namespace {
 GlfwGamepad s_Pad;
-const App::Registrar s_Registrar([] { InputSystem::PlatformGamepads().push_back(&s_Pad); });
+const AppHooks::Registrar s_Registrar([] { InputSystem::PlatformGamepads().push_back(&s_Pad); });
 }  // namespace
 
 }  // namespace qmx

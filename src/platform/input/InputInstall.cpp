@@ -2,13 +2,13 @@
 // --input, and the headless virtual screen of --window.
 #include <memory>
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptPlayer.h"
-#include "platform/services/Application.h"
 
 namespace qmx {
 namespace {

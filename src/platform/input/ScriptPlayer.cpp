@@ -1,13 +1,13 @@
 #include "platform/input/ScriptPlayer.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Time.h"
 #include "platform/data/Json.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
 
 #include <cstdio>
 

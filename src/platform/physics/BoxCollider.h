@@ -10,16 +10,18 @@ class BoxCollider : public Collider {
     glm::vec3 size{1.0f};
 
     Shape GetShape() const override { return Shape::Box; }
-    OrientedBox WorldShape() const override;
-    // Straight from the placement matrix: no rotation to take apart (the broadphase asks for
-    // every box every step).
-    Bounds WorldBounds() const override;
 
     static void DeclareSettings(Settings<BoxCollider>& s) {
         s.Field("center", &BoxCollider::center)
             .Field("size", &BoxCollider::size)
             .Field("isTrigger", &BoxCollider::isTrigger);
     }
+
+protected:
+    OrientedBox ShapeFrom(const glm::mat4& placement) const override;
+    // Straight from the placement matrix: no rotation to take apart.
+    Bounds BoundsFrom(const glm::mat4& placement) const override;
+    glm::vec3 Extent() const override { return size; }
 };
 
 }  // namespace qmx

@@ -31,8 +31,34 @@ int Collider::Layer() const {
     return GetEntity()->layer;
 }
 
-Bounds Collider::WorldBounds() const {
-    OrientedBox b = WorldShape();
+bool Collider::Current(uint32_t& version, glm::vec3& c, glm::vec3& e) const {
+    const uint32_t now = GetEntity()->TransformVersion();
+    const glm::vec3 extent = Extent();
+    if (version == now && c == center && e == extent) return true;
+    version = now;
+    c = center;
+    e = extent;
+    return false;
+}
+
+const OrientedBox& Collider::WorldShape() const {
+    if (!Current(m_ShapeVersion, m_ShapeCenter, m_ShapeExtent) || !m_HasShape) {
+        m_Shape = ShapeFrom(GetEntity()->LocalToWorld());
+        m_HasShape = true;
+    }
+    return m_Shape;
+}
+
+const Bounds& Collider::WorldBounds() const {
+    if (!Current(m_BoundsVersion, m_BoundsCenter, m_BoundsExtent) || !m_HasBounds) {
+        m_Bounds = BoundsFrom(GetEntity()->LocalToWorld());
+        m_HasBounds = true;
+    }
+    return m_Bounds;
+}
+
+Bounds Collider::BoundsFrom(const glm::mat4& placement) const {
+    OrientedBox b = ShapeFrom(placement);
     if (GetShape() == Shape::Sphere) {
         glm::vec3 r(b.halfExtents.x);
         return {b.center - r, b.center + r};
@@ -52,8 +78,7 @@ void Decompose(const glm::mat4& m, glm::vec3& scale, glm::quat& rotation) {
 }
 }  // namespace
 
-OrientedBox BoxCollider::WorldShape() const {
-    const glm::mat4& m = GetEntity()->LocalToWorld();
+OrientedBox BoxCollider::ShapeFrom(const glm::mat4& m) const {
     OrientedBox b;
     glm::vec3 scale;
     Decompose(m, scale, b.rotation);
@@ -62,10 +87,9 @@ OrientedBox BoxCollider::WorldShape() const {
     return b;
 }
 
-Bounds BoxCollider::WorldBounds() const {
+Bounds BoxCollider::BoundsFrom(const glm::mat4& m) const {
     // The world box of a placed box: each placed axis (scale included) contributes its
     // absolute components times the half size along it.
-    const glm::mat4& m = GetEntity()->LocalToWorld();
     glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
     glm::vec3 half = glm::abs(size) * 0.5f;
     glm::vec3 ext(0.0f);
@@ -73,8 +97,7 @@ Bounds BoxCollider::WorldBounds() const {
     return {c - ext, c + ext};
 }
 
-OrientedBox SphereCollider::WorldShape() const {
-    const glm::mat4& m = GetEntity()->LocalToWorld();
+OrientedBox SphereCollider::ShapeFrom(const glm::mat4& m) const {
     OrientedBox b;
     glm::vec3 scale;
     Decompose(m, scale, b.rotation);

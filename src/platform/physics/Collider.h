@@ -35,9 +35,9 @@ public:
     virtual Shape GetShape() const = 0;
     // World shape from the entity's current placement (box: oriented box; sphere: centre and
     // radius in `box.center` and `box.halfExtents.x`).
-    virtual OrientedBox WorldShape() const = 0;
+    const OrientedBox& WorldShape() const;
     // The axis-aligned box around WorldShape.
-    virtual Bounds WorldBounds() const;
+    const Bounds& WorldBounds() const;
     int Layer() const;
 
     // Index in the world's list while registered, else -1 (the world's business).
@@ -46,6 +46,23 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // The shape and its bounds for a placement matrix; Extent() is what else they depend on
+    // (a box's size, a sphere's radius).
+    virtual OrientedBox ShapeFrom(const glm::mat4& placement) const = 0;
+    virtual Bounds BoundsFrom(const glm::mat4& placement) const;
+    virtual glm::vec3 Extent() const = 0;
+
+private:
+    // Both are kept until the entity's placement, `center` or the extent change (the world
+    // asks for every collider's bounds every step, and queries for many of them); the shape,
+    // which takes the rotation apart, only when asked.
+    bool Current(uint32_t& version, glm::vec3& c, glm::vec3& e) const;
+    mutable OrientedBox m_Shape;
+    mutable Bounds m_Bounds;
+    mutable uint32_t m_ShapeVersion = 0, m_BoundsVersion = 0;
+    mutable glm::vec3 m_ShapeCenter{0.0f}, m_ShapeExtent{0.0f};
+    mutable glm::vec3 m_BoundsCenter{0.0f}, m_BoundsExtent{0.0f};
+    mutable bool m_HasShape = false, m_HasBounds = false;
 };
 
 }  // namespace qmx

@@ -55,7 +55,7 @@ uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) {
 }
 
 bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
-    OrientedBox sa = a.WorldShape(), sb = b.WorldShape();
+    const OrientedBox &sa = a.WorldShape(), &sb = b.WorldShape();
     bool aBox = a.GetShape() == Collider::Shape::Box, bBox = b.GetShape() == Collider::Shape::Box;
     if (aBox && bBox) return shapes::BoxBox(sa, sb);
     if (aBox) return shapes::BoxSphere(sa, sb.center, sb.halfExtents.x);

@@ -10,9 +10,12 @@ class SphereCollider : public Collider {
     float radius = 0.5f;
 
     Shape GetShape() const override { return Shape::Sphere; }
-    OrientedBox WorldShape() const override;
 
     static void DeclareSettings(Settings<SphereCollider>& s);
+
+protected:
+    OrientedBox ShapeFrom(const glm::mat4& placement) const override;
+    glm::vec3 Extent() const override { return glm::vec3(radius); }
 };
 
 }  // namespace qmx

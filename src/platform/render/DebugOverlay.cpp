@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/PixelFont.h"
-#include "platform/services/Probes.h"
 
 namespace qmx {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/Application.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/TrueTypeCheck.h"
-#include "platform/services/Application.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -73,7 +73,9 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
 
 Font::Font()
     : m_TableIndex(k_TableChars, -1),
-      m_TableGlyphs(static_cast<size_t>(k_BucketCount) * k_TableChars) {
+      m_TableGlyphs(static_cast<size_t>(k_BucketCount) * k_TableChars),
+      m_TableAdvance(k_TableChars, k_Unknown),
+      m_TableKerning(static_cast<size_t>(k_TableChars) * k_TableChars, k_Unknown) {
     m_Coverage.reserve(128 * 128);
 }
 
@@ -82,6 +84,7 @@ void Font::ClearGlyphs() {
     for (Glyph& g : m_TableGlyphs) g.baked = false;
     m_Baked = 0;
     m_PrimedBuckets = 0;
+    ++m_AtlasGeneration;
 }
 
 Font::~Font() = default;
@@ -102,6 +105,7 @@ Font* Font::Get(const std::string& name) {
     if (!font->LoadFile(content) && !font->LoadFile(std::string(k_SystemFontDir) + file))
         Log::Error(std::string("No font file ") + file + " in the content or the system fonts");
     font->m_Name = name;
+    font->m_AtlasName = "font/" + name;
     Font* raw = font.get();
     fonts[name] = std::move(font);
     if (!raw->IsLoaded()) return name != "regular" ? Get("regular") : nullptr;
@@ -135,6 +139,7 @@ bool Font::LoadMemory(std::vector<uint8_t> ttf, const std::string& name) {
     info->font.data = m_Data.data();  // the vector's buffer survived the move
     m_Info = std::move(info);
     m_Name = name;
+    m_AtlasName = "font/" + name;
     stbtt_GetFontVMetrics(&m_Info->font, &m_Ascent, &m_Descent, &m_LineGap);
     // unitsPerEm from the head table (offset 18).
     const uint8_t* head =
@@ -143,6 +148,8 @@ bool Font::LoadMemory(std::vector<uint8_t> ttf, const std::string& name) {
     if (m_UnitsPerEm <= 0) m_UnitsPerEm = 2048;
     m_GlyphIndex.clear();
     std::fill(m_TableIndex.begin(), m_TableIndex.end(), -1);
+    std::fill(m_TableAdvance.begin(), m_TableAdvance.end(), k_Unknown);
+    std::fill(m_TableKerning.begin(), m_TableKerning.end(), k_Unknown);
     ClearGlyphs();
     return true;
 }
@@ -173,17 +180,32 @@ int Font::GlyphIndex(uint32_t cp) const {
     return g;
 }
 
-float Font::Advance(uint32_t cp, float px) const {
-    if (!m_Info) return 0.0f;
+int Font::UnitsAdvance(uint32_t cp) const {
+    if (cp < k_TableChars && m_TableAdvance[cp] != k_Unknown) return m_TableAdvance[cp];
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&m_Info->font, GlyphIndex(cp), &adv, &lsb);
-    return adv * Scale(px);
+    if (cp < k_TableChars && adv > k_Unknown && adv <= INT16_MAX)
+        m_TableAdvance[cp] = static_cast<int16_t>(adv);
+    return adv;
+}
+
+int Font::UnitsKerning(uint32_t left, uint32_t right) const {
+    const bool table = left < k_TableChars && right < k_TableChars;
+    int16_t* slot = table ? &m_TableKerning[left * k_TableChars + right] : nullptr;
+    if (slot && *slot != k_Unknown) return *slot;
+    int kern = stbtt_GetGlyphKernAdvance(&m_Info->font, GlyphIndex(left), GlyphIndex(right));
+    if (slot && kern > k_Unknown && kern <= INT16_MAX) *slot = static_cast<int16_t>(kern);
+    return kern;
+}
+
+float Font::Advance(uint32_t cp, float px) const {
+    if (!m_Info) return 0.0f;
+    return UnitsAdvance(cp) * Scale(px);
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, float px) const {
     if (!m_Info) return 0.0f;
-    return stbtt_GetGlyphKernAdvance(&m_Info->font, GlyphIndex(left), GlyphIndex(right)) *
-           Scale(px);
+    return UnitsKerning(left, right) * Scale(px);
 }
 
 float Font::MeasureWidth(std::string_view text, float px) const {
@@ -284,18 +306,15 @@ void Font::ResetAtlas(int size) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) pixels[(static_cast<size_t>(y) * size + x) * 4 + 3] = 255;
     m_ShelfX = 3;
-    m_Texture = Textures::Create("font/" + m_Name, size, size, std::move(pixels));
+    m_Texture = Textures::Create(m_AtlasName, size, size, std::move(pixels));
     // Glyphs are baked near the size they are drawn at: no mipmaps to remake per glyph.
     Textures::Get(m_Texture)->mipmaps = false;
 }
 
-bool Font::EnsureAtlas() {
+void Font::EnsureAtlas() {
     Image* img = m_Texture ? Textures::Get(m_Texture) : nullptr;
-    if (!img || img->name != "font/" + m_Name || img->width != m_AtlasSize) {
+    if (!img || img->width != m_AtlasSize || img->name != m_AtlasName)
         ResetAtlas(k_FirstAtlasSize);  // the image store was cleared under us (tests)
-        return true;
-    }
-    return true;
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -313,7 +332,6 @@ bool Font::Pack(int w, int h, int& x, int& y) {
 }
 
 const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
-    EnsureAtlas();
     uint64_t key = (static_cast<uint64_t>(cp) << 8) | static_cast<uint64_t>(bucket);
     Glyph* slot = nullptr;
     if (cp < k_TableChars)
@@ -364,8 +382,9 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
                 m_ShelfX = 0;
                 m_ShelfH = 0;
                 m_AtlasSize = size;
-                m_Texture = Textures::Create("font/" + m_Name, size, size, std::move(pixels));
+                m_Texture = Textures::Create(m_AtlasName, size, size, std::move(pixels));
                 Textures::Get(m_Texture)->mipmaps = false;
+                ++m_AtlasGeneration;
             } else {
                 Log::Info("Font atlas of " + m_Name + " is full: rebaking");
                 ResetAtlas(m_AtlasSize);
@@ -393,8 +412,36 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int bucket) {
     return &m_Glyphs.emplace(key, g).first->second;
 }
 
+float Font::Place(std::string_view text, float px, std::vector<PlacedGlyph>& out) {
+    if (!m_Info || px <= 0.0f) return 0.0f;
+    EnsureAtlas();
+    int bucket = BucketFor(px);
+    float k = px / static_cast<float>(bucket);
+    float pen = 0.0f;
+    uint32_t prev = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = DecodeUtf8(text, i);
+        if (cp == '\n') break;
+        if (prev) pen += Kerning(prev, cp, px);
+        const Glyph* g = GetGlyph(cp, bucket);
+        if (g && !g->empty)
+            out.push_back({{pen + g->x0 * k, g->y0 * k}, {pen + g->x1 * k, g->y1 * k}, g->uv});
+        pen += Advance(cp, px);
+        prev = cp;
+    }
+    return pen;
+}
+
+void Font::Bake(std::string_view text, float px) {
+    if (!m_Info || px <= 0.0f) return;
+    EnsureAtlas();
+    const int bucket = BucketFor(px);
+    for (size_t i = 0; i < text.size();) GetGlyph(DecodeUtf8(text, i), bucket);
+}
+
 float Font::Draw(std::string_view text, glm::vec2 baseline, float px, glm::vec4 color) {
     if (!m_Info || px <= 0.0f) return baseline.x;
+    EnsureAtlas();
     int bucket = BucketFor(px);
     float k = px / static_cast<float>(bucket);
     float pen = baseline.x;

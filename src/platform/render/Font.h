@@ -67,6 +67,22 @@ public:
     // baseline, in overlay pixels. Returns the pen's x after the last glyph.
     float Draw(std::string_view utf8, glm::vec2 baseline, float px, glm::vec4 color);
 
+    // One visible glyph of a laid-out line, relative to the pen's start on the baseline.
+    struct PlacedGlyph {
+        glm::vec2 min, max;
+        glm::vec4 uv;
+    };
+    // Appends the glyphs of one line (baked now if new) to `out`, as Draw would place them
+    // with its pen at 0; returns the pen's x after the last glyph. The uvs hold until
+    // AtlasGeneration() changes (the atlas grew, was rebaked or was cleared under us).
+    float Place(std::string_view utf8, float px, std::vector<PlacedGlyph>& out);
+    uint32_t AtlasGeneration() const { return m_AtlasGeneration; }
+    // Bakes the glyphs of one line at px now (a text that will be drawn later, mid-run).
+    void Bake(std::string_view utf8, float px);
+    // Makes the atlas again when the image store was cleared under it (tests): a cleared
+    // store bumps AtlasGeneration(). Glyph lookups assume it is there; Draw and Place check.
+    void EnsureAtlas();
+
     // The atlas image (0 until the first glyph is baked).
     TextureId Atlas() const { return m_Texture; }
     int AtlasSize() const { return m_AtlasSize; }
@@ -81,7 +97,7 @@ private:
         bool baked = false;
     };
     const Glyph* GetGlyph(uint32_t codepoint, int bucket);
-    bool EnsureAtlas();
+
     bool Pack(int w, int h, int& x, int& y);
     void ResetAtlas(int size);
     int GlyphIndex(uint32_t codepoint) const;
@@ -95,6 +111,15 @@ private:
     mutable std::vector<int> m_TableIndex;  // glyph index by character, -1: not looked up
     std::vector<Glyph> m_TableGlyphs;       // by size bucket, then character
     mutable std::unordered_map<uint32_t, int> m_GlyphIndex;
+    // Advances and kerning of Latin-1 characters in font units, asked of the font once each
+    // (k_Unknown until then); a size only scales them. Other characters ask the font.
+    static constexpr int16_t k_Unknown = INT16_MIN;
+    mutable std::vector<int16_t> m_TableAdvance;  // by character
+    mutable std::vector<int16_t> m_TableKerning;  // by left * k_TableChars + right
+    int UnitsAdvance(uint32_t codepoint) const;
+    int UnitsKerning(uint32_t left, uint32_t right) const;
+    std::string m_AtlasName;  // "font/" + name, the atlas image's name
+    uint32_t m_AtlasGeneration = 0;
     std::unordered_map<uint64_t, Glyph> m_Glyphs;
     size_t m_Baked = 0;
     // Sizes up to this bake the printable ASCII (k_PrimedFirst..k_PrimedLast) at their first use.

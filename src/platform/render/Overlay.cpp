@@ -1,5 +1,7 @@
 #include "platform/render/Overlay.h"
 
+#include "platform/core/Presentation.h"
+
 namespace qmx {
 namespace {
 // Room for a busy screen's quads (a glyph each) up front: a frame whose text is longer than
@@ -15,6 +17,7 @@ void Overlay::Clear() {
 }
 
 void Overlay::Add(const OverlayQuad& quad) {
+    if (!Presentation::enabled()) return;  // nothing will draw it
     if (g_Quads.capacity() < k_QuadRoom) g_Quads.reserve(k_QuadRoom);
     OverlayQuad q = quad;
     if (!g_Clips.empty()) q.clip = g_Clips.back();

@@ -1,14 +1,14 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/app/AppHooks.h"
-#include "platform/app/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/host/AppHooks.h"
+#include "platform/host/Window.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/Overlay.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

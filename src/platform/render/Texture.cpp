@@ -5,9 +5,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/Application.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
-#include "platform/services/Application.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Overlay.h"
+
 namespace qmx {
 namespace {
 int Column(TextAnchor a) {
@@ -36,6 +38,7 @@ void Text::Layout(const UIRect& rect, float scale) {
         m_Bounds.max = m_Bounds.min + m_Extent;
         return;
     }
+    m_RunValid = false;
     m_Key = {text,        size,    scale,    fontSize,           minSize,          maxSize,
              lineSpacing, bestFit, ellipsis, horizontalOverflow, verticalOverflow, font,
              sizeScale};
@@ -119,6 +122,29 @@ float Text::PreferredWidth(float scale) {
     return f ? f->MeasureWidth(text, fontSize * scale) : 0.0f;
 }
 
+void Text::PlaceGlyphs(Font& f) {
+    // Placing may bake glyphs that grow the atlas, which moves the uvs of those placed
+    // before: place again until a pass leaves the atlas as it found it.
+    for (int pass = 0; pass < 3; ++pass) {
+        uint32_t generation = f.AtlasGeneration();
+        m_Run.clear();
+        m_RunBegin.clear();
+        const std::string& shown = ShownText();
+        // Room to spare: a counter that gains a digit places again without asking the heap.
+        if (m_Run.capacity() < shown.size()) m_Run.reserve(shown.size() + 16);
+        if (m_RunBegin.capacity() <= m_Lines.size()) m_RunBegin.reserve(m_Lines.size() + 4);
+        for (const TextLine& l : m_Lines) {
+            m_RunBegin.push_back(static_cast<uint32_t>(m_Run.size()));
+            f.Place(std::string_view(shown.data() + l.begin, l.end - l.begin), m_Px, m_Run);
+        }
+        m_RunBegin.push_back(static_cast<uint32_t>(m_Run.size()));
+        m_RunGeneration = f.AtlasGeneration();
+        if (m_RunGeneration == generation) break;
+    }
+    m_RunFont = &f;
+    m_RunValid = true;
+}
+
 void Text::Draw(const UIDrawContext& ctx) {
     Layout(ctx.rect, ctx.scale);
     Font* f = Font::Get(font);
@@ -144,19 +170,34 @@ void Text::Draw(const UIDrawContext& ctx) {
                                  {diagonal, -diagonal},
                                  {-diagonal, -diagonal}};
     const bool outlined = outline.a > 0.0f && ring > 0.0f;
+    f->EnsureAtlas();
+    if (!m_RunValid || m_RunFont != f || m_RunGeneration != f->AtlasGeneration()) PlaceGlyphs(*f);
+    const TextureId atlas = f->Atlas();
+    auto emit = [&](size_t line, glm::vec2 pen, glm::vec4 color) {
+        const float y = std::round(pen.y);
+        OverlayQuad q;
+        q.color = color;
+        q.texture = atlas;
+        q.clip = {0, 0, -1, -1};
+        for (uint32_t g = m_RunBegin[line]; g < m_RunBegin[line + 1]; ++g) {
+            const Font::PlacedGlyph& p = m_Run[g];
+            q.min = {pen.x + p.min.x, y + p.min.y};
+            q.max = {pen.x + p.max.x, y + p.max.y};
+            q.uv = p.uv;
+            Overlay::Add(q);
+        }
+    };
     for (size_t i = 0; i < m_Lines.size(); ++i) {
         const TextLine& l = m_Lines[i];
-        const std::string& shown = ShownText();
-        std::string_view s(shown.data() + l.begin, l.end - l.begin);
         int col = Column(alignment);
         float x = col == 0   ? r.min.x
                   : col == 1 ? r.min.x + (r.Size().x - l.width) * 0.5f
                              : r.max.x - l.width;
         float y = top + ascent + step * static_cast<float>(i);
-        if (shadow.a > 0.0f) f->Draw(s, {x + shadowPx.x, y + shadowPx.y}, m_Px, shadow);
+        if (shadow.a > 0.0f) emit(i, {x + shadowPx.x, y + shadowPx.y}, shadow);
         if (outlined)
-            for (const glm::vec2& d : around) f->Draw(s, {x + d.x, y + d.y}, m_Px, outline);
-        f->Draw(s, {x, y}, m_Px, c);
+            for (const glm::vec2& d : around) emit(i, {x + d.x, y + d.y}, outline);
+        emit(i, {x, y}, c);
     }
 }
 

@@ -7,7 +7,8 @@
 // best fit) with "…" at a character boundary: one rule for names shown in any box. An outline
 // (`outlineWidth` canvas units round every glyph) keeps light text readable over a sky of any
 // brightness, clouds and haze included. Layout is cached until the text, the size or the
-// rectangle change.
+// rectangle change, and the placed glyphs with it (until the font's atlas moves them), so an
+// unchanged text costs a copy of its quads a frame.
 #include <string>
 #include <vector>
 
@@ -124,6 +125,14 @@ private:
     UIRect m_Bounds;
     glm::vec2 m_Origin{0.0f};  // top-left of the laid-out block, relative to the rect's min
     glm::vec2 m_Extent{0.0f};
+    // The glyphs of every kept line, each relative to its line's pen start on the baseline;
+    // line i's are [m_RunBegin[i], m_RunBegin[i + 1]). Built at the first draw after a layout.
+    void PlaceGlyphs(Font& f);
+    std::vector<Font::PlacedGlyph> m_Run;
+    std::vector<uint32_t> m_RunBegin;
+    const Font* m_RunFont = nullptr;
+    uint32_t m_RunGeneration = 0;
+    bool m_RunValid = false;
 };
 
 }  // namespace qmx

@@ -5,13 +5,13 @@
 // the top-left.
 #include "platform/ui/UIInput.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Screen.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptTargets.h"
-#include "platform/services/Probes.h"
 #include "platform/ui/UISystem.h"
 
 namespace qmx {

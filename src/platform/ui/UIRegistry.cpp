@@ -2,11 +2,11 @@
 // place in the app (created at start, removed at stop).
 #include <memory>
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Screen.h"
 #include "platform/data/ComponentType.h"
+#include "platform/host/AppHooks.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"

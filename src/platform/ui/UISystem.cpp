@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Presentation.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Overlay.h"
@@ -607,7 +608,8 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::AfterUpdate() {
-    Layout();
+    // Only simulated (a replay check): no screen to lay out for, no pointer on it.
+    if (Presentation::enabled()) Layout();
     if (inputPump) inputPump(*this);
     for (size_t i = 0; i < m_Events.size(); ++i) Route(m_Events[i]);
     m_Events.clear();

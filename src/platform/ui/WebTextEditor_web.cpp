@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Screen.h"
+#include "platform/host/AppHooks.h"
 #include "platform/input/InputSystem.h"
-#include "platform/services/Application.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"

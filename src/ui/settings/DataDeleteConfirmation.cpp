@@ -1,8 +1,8 @@
 #include "ui/settings/DataDeleteConfirmation.h"
 
 #include "flow/LoadoutState.h"
-#include "platform/app/AppHooks.h"
 #include "platform/core/Entity.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 #include "profile/PlayerData.h"
 

@@ -1,8 +1,8 @@
 #include "ui/settings/LicenceDisplayer.h"
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
-#include "platform/services/Application.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/UIEvent.h"
 #include "profile/PlayerData.h"
 

@@ -2,8 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/AppHooks.h"
 #include "platform/core/Entity.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIEvent.h"
 #include "profile/PlayerData.h"

@@ -2,11 +2,11 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
+#include "platform/host/AppHooks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Window.h"
 #include "platform/core/Screen.h"
+#include "platform/host/Window.h"
 
 namespace qmx::test {
 namespace {

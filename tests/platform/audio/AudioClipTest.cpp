@@ -6,9 +6,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundRecipe.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/data/Template.h"
-#include "platform/services/Application.h"
 
 namespace qmx::test {
 namespace {

@@ -43,6 +43,39 @@ TEST_F(LifecycleTest, CallbacksFollowTheFrameOrder) {
               (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
 }
 
+// The frame walks lists of the components that have each method: they must keep creation
+// order whatever order the components started in, take in what is enabled later (started
+// first) and let go of what is destroyed.
+TEST_F(LifecycleTest, UpdatesKeepCreationOrderAsComponentsStartLaterAndLeave) {
+    Entity* e = engine->CreateEntity("E");
+    auto* a = e->AddComponent<Recorder>();
+    auto* b = e->AddComponent<Recorder>();
+    auto* c = e->AddComponent<Recorder>();
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
+    b->SetEnabled(false);
+    e->AddComponent<Component>();  // no methods of its own: never called
+    Frames(2);
+    g_Calls.clear();
+    b->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"b.OnEnable", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                        "c.FixedUpdate", "a.Update", "b.Update", "c.Update",
+                                        "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    Entity* late = engine->CreateEntity("Late");
+    auto* d = late->AddComponent<Recorder>();
+    d->tag = "d";
+    engine->Destroy(b);
+    a->SetEnabled(false);
+    Frames(1);
+    g_Calls.clear();
+    Frames(1);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"c.FixedUpdate", "d.FixedUpdate", "c.Update",
+                                                 "d.Update", "c.LateUpdate", "d.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, AwakeWaitsForActivationAndDisableStopsUpdates) {
     Entity* parent = engine->CreateEntity("P");
     parent->SetActive(false);

@@ -1,8 +1,10 @@
 // The input script: its grammar (a table of good and bad lines) and its timing.
 #include <gtest/gtest.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -10,8 +12,6 @@
 #include "platform/input/ScriptPlayer.h"
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/services/Application.h"
-#include "platform/services/Probes.h"
 
 namespace qmx::test {
 namespace {

@@ -198,5 +198,50 @@ TEST_F(PhysicsTest, ObjectsPlacedThisFrameAreFoundAndDestroyedOnesLeave) {
     EXPECT_TRUE(PhysicsWorld::Get().Colliders().empty());
 }
 
+// Colliders keep their world shape and bounds between queries: every change that moves a
+// shape (its parent's placement, its own centre and size) must be seen by the next query.
+TEST_F(PhysicsTest, KeptShapesFollowEveryChangeThatMovesThem) {
+    Entity* parent = scene->CreateEntity("Parent");
+    Entity* child = Box("Child", {0, 0, 0}, false, 9);
+    child->SetParent(parent);
+    auto* box = child->GetComponent<BoxCollider>();
+    Collider* buf[4];
+    auto at = [&](glm::vec3 p) { return Physics::OverlapSphere(p, 0.1f, buf, 4, Layers::Mask(9)); };
+    auto ray = [&](glm::vec3 from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, {1, 0, 0}, 100.0f, hit, Layers::Mask(9)) ? hit.distance
+                                                                               : -1.0f;
+    };
+    EXPECT_EQ(at({0, 0, 0}), 1);
+    EXPECT_NEAR(ray({-10, 0, 0}), 9.5f, 1e-4f);
+    parent->SetPosition({10, 0, 0});
+    EXPECT_EQ(at({0, 0, 0}), 0);
+    EXPECT_EQ(at({10, 0, 0}), 1);
+    EXPECT_NEAR(ray({0, 0, 0}), 9.5f, 1e-4f);
+    box->size = {5, 1, 1};
+    EXPECT_EQ(at({12, 0, 0}), 1);
+    EXPECT_NEAR(ray({0, 0, 0}), 7.5f, 1e-4f);
+    box->center = {0, 10, 0};
+    EXPECT_EQ(at({10, 0, 0}), 0);
+    EXPECT_EQ(at({10, 10, 0}), 1);
+    // A quarter turn about z takes the offset (0, 10, 0) to (-10, 0, 0); the box's long side
+    // now runs along y.
+    parent->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    EXPECT_EQ(at({10, 10, 0}), 0);
+    EXPECT_EQ(at({0, 2, 0}), 1);
+    EXPECT_NEAR(ray({-10, 0, 0}), 9.5f, 1e-4f);
+    parent->SetLocalScale(glm::vec3(0.5f));
+    EXPECT_EQ(at({0, 0, 0}), 0);
+    EXPECT_EQ(at({5, 1, 0}), 1);
+    // Between steps as well: the world's pairs see the moved box.
+    Entity* trigger = Box("Trigger", {5, -1, 0}, true, 9);
+    auto* log = trigger->AddComponent<ContactLog>();
+    Frames(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter Child"}));
+    parent->SetPosition({40, 0, 0});
+    Frames(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter Child", "exit Child"}));
+}
+
 }  // namespace
 }  // namespace qmx::test

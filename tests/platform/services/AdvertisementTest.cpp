@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../ui/UIFixture.h"
-#include "platform/services/AdvertCard.h"
 #include "platform/services/Advertisement.h"
+#include "platform/ui/AdvertCard.h"
 
 namespace qmx::test {
 namespace {

@@ -134,6 +134,13 @@ TEST_F(FontTest, AHudSizeBakesPrintableAsciiAtItsFirstUseSoNewDigitsUploadNothin
     // Characters beyond ASCII still bake when first met.
     font->Draw("\xC3\xA9", {0, 100}, 24, {1, 1, 1, 1});
     EXPECT_EQ(font->BakedGlyphCount(), before + 2);
+    // A large text baked ahead (a label that shows mid-run) draws later without a new glyph.
+    font->Bake("+1", 60);
+    EXPECT_EQ(font->BakedGlyphCount(), before + 4);
+    const uint32_t version = Textures::Get(font->Atlas())->version;
+    font->Draw("+1", {0, 100}, 60, {1, 1, 1, 1});
+    EXPECT_EQ(font->BakedGlyphCount(), before + 4);
+    EXPECT_EQ(Textures::Get(font->Atlas())->version, version);
 }
 
 TEST_F(FontTest, AtlasGrowsAndKeepsGlyphsWhereTheirUvsSay) {

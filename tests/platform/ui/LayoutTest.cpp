@@ -284,6 +284,65 @@ TEST_F(UITest, ATextTooWideEndsInAnEllipsisAtACharacterBoundary) {
     EXPECT_EQ(t->ShownText(), t->text) << "without the rule the text is left as it is";
 }
 
+// A text keeps its placed glyphs between frames: what it draws must stay what the font would
+// draw for the text shown now, after the text changes and after the atlas moves its glyphs.
+TEST_F(UITest, ATextDrawsWhatTheFontPlacesAcrossTextAndAtlasChanges) {
+    Entity* canvas = MakeCanvas();
+    Entity* e = scene->CreateEntity("Score", canvas);
+    Place(e, 100, 100, 600, 80);
+    auto* t = e->AddComponent<Text>();
+    t->fontSize = 30;
+    t->alignment = TextAnchor::UpperLeft;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    Textures::Clear();
+    Font::ClearAll();  // a new atlas of the first size
+    Font* f = Font::Get();
+    auto drawn = [&] {
+        Overlay::Clear();
+        ui.Layout();
+        ui.Draw();
+        return Overlay::Quads();
+    };
+    auto expected = [&] {
+        Overlay::Clear();
+        float lh = f->LineHeight(30), ascent = f->Ascent(30);
+        float y = 100 + (lh - (ascent - f->Descent(30))) * 0.5f + ascent;
+        f->Draw(t->text, {100, y}, 30, t->color);
+        return Overlay::Quads();
+    };
+    auto same = [](const std::vector<OverlayQuad>& got, const std::vector<OverlayQuad>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(got[i].min.x, want[i].min.x, 1e-3f);
+            EXPECT_NEAR(got[i].max.y, want[i].max.y, 1e-3f);
+            EXPECT_EQ(got[i].uv, want[i].uv);
+            EXPECT_EQ(got[i].texture, want[i].texture);
+        }
+    };
+    t->text = "Score 1234 AVA";
+    std::vector<OverlayQuad> first = drawn();
+    same(first, expected());
+    same(drawn(), first);  // unchanged: the kept glyphs again
+    t->text = "Score 12345 WAVE";
+    std::vector<OverlayQuad> changed = drawn();
+    same(changed, expected());
+    // Large glyphs grow the atlas: every glyph baked before moves to new uvs.
+    std::string many;
+    for (char c = 'A'; c <= 'Z'; ++c) many += c;
+    for (char c = 'a'; c <= 'z'; ++c) many += c;
+    many += "0123456789!?#%&@";
+    for (float px : {128.0f, 96.0f, 80.0f}) f->Draw(many, {0, 300}, px, {1, 1, 1, 1});
+    ASSERT_EQ(f->AtlasSize(), 2048);
+    same(drawn(), expected());
+    // The image store cleared under the font (tests do it): a new atlas, new uvs.
+    Textures::Clear();
+    std::vector<OverlayQuad> after = drawn();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].texture, f->Atlas());
+    same(after, expected());
+}
+
 // Name fields: a box of 160 x 50 at the top left with its text filling it (no InputField yet).
 class NameFieldTest : public UITest {
 protected:

@@ -1,6 +1,6 @@
 // Portable half of the window: the handle, the hooks and the requests. The GLFW calls live in
 // WindowDriver_desktop.cpp.
-#include "platform/app/Window.h"
+#include "platform/host/Window.h"
 
 #include "platform/core/Screen.h"
 

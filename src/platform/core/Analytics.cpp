@@ -1,4 +1,4 @@
-#include "platform/services/Analytics.h"
+#include "platform/core/Analytics.h"
 
 #include <cmath>
 #include <cstdio>

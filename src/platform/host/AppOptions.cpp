@@ -1,4 +1,4 @@
-#include "platform/app/AppOptions.h"
+#include "platform/host/AppOptions.h"
 
 #include <cstdlib>
 #include <filesystem>

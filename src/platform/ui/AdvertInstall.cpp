@@ -3,12 +3,12 @@
 // headless run finishes it at once. The loads advance on real time, each frame.
 #include <memory>
 
-#include "platform/app/AppHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/services/AdvertCard.h"
+#include "platform/host/AppHooks.h"
 #include "platform/services/Advertisement.h"
-#include "platform/services/Application.h"
+#include "platform/ui/AdvertCard.h"
 
 namespace qmx {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/AppOptions.h"
 #include "platform/data/Json.h"
+#include "platform/host/AppOptions.h"
 
 namespace qmx {
 

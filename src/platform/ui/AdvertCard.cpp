@@ -1,4 +1,4 @@
-#include "platform/services/AdvertCard.h"
+#include "platform/ui/AdvertCard.h"
 
 #include <cmath>
 

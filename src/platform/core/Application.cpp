@@ -1,4 +1,4 @@
-#include "platform/services/Application.h"
+#include "platform/core/Application.h"
 
 #include <cctype>
 
@@ -31,8 +31,12 @@ void Application::Quit(int exitCode) {
     if (!g_Quit) g_ExitCode = exitCode;
     g_Quit = true;
 }
-bool Application::IsQuitRequested() { return g_Quit; }
-int Application::ExitCode() { return g_ExitCode; }
+bool Application::IsQuitRequested() {
+    return g_Quit;
+}
+int Application::ExitCode() {
+    return g_ExitCode;
+}
 void Application::ResetQuit() {
     g_Quit = false;
     g_ExitCode = 0;
