@@ -120,11 +120,14 @@ float Text::PreferredWidth(float scale) {
 }
 
 void Text::Draw(const UIDrawContext& ctx) {
-    Layout(ctx.rect, ctx.scale);
+    UIRect r = ctx.rect;
+    const float inset = std::min(padding * ctx.scale, r.Size().x * 0.5f);
+    r.min.x += inset;
+    r.max.x -= inset;
+    Layout(r, ctx.scale);
     Font* f = Font::Get(font);
     glm::vec4 c = DrawColor(ctx);
     if (!f || m_Lines.empty() || c.a <= 0.0f) return;
-    const UIRect& r = ctx.rect;
     float lineH = f->LineHeight(m_Px);
     float step = lineH * lineSpacing;
     float ascent = f->Ascent(m_Px);

@@ -6,7 +6,9 @@
 // over busy backgrounds. `ellipsis` ends a line that is still too wide for its box (after
 // best fit) with "…" at a character boundary: one rule for names shown in any box. An outline
 // (`outlineWidth` canvas units round every glyph) keeps light text readable over a sky of any
-// brightness, clouds and haze included. Layout is cached until the text, the size or the
+// brightness, clouds and haze included. `padding` (canvas units) keeps the glyphs that far from
+// the rectangle's left and right sides: a label never touches its button's edge, however best
+// fit grows it. Layout is cached until the text, the size or the
 // rectangle change.
 #include <string>
 #include <vector>
@@ -67,6 +69,7 @@ class Text : public Graphic {
     glm::vec2 shadowOffset{2.0f, 2.0f};
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
     float outlineWidth = 0.0f;
+    float padding = 0.0f;
 
     Text() { raycastTarget = false; }
 
@@ -86,7 +89,8 @@ class Text : public Graphic {
             .Field("shadowColor", &Text::shadowColor)
             .Field("shadowOffset", &Text::shadowOffset)
             .Field("outlineColor", &Text::outlineColor)
-            .Field("outlineWidth", &Text::outlineWidth);
+            .Field("outlineWidth", &Text::outlineWidth)
+            .Field("padding", &Text::padding);
     }
 
     void Draw(const UIDrawContext& ctx) override;
