@@ -616,6 +616,11 @@ def game_over():
     second["active"] = False
     second["components"][2]["color"] = "#5a3a06"
     second["components"][2]["shadowColor"] = "#00000000"
+    # It says what it costs: pressing it plays an advert.
+    second["components"][2].update(fontSize=28, alignment="UpperCenter")
+    second["children"] = [{"name": "Note", "components": [
+        rect((0, 1), (1, 1), (0.5, 1), (0, 26), (0, -4)),
+        text("plays a short advert", 18, color="#5a3a06", font="regular", shadow="#00000000")]}]
     row = []
     for i, (name, label, colour, shadow) in enumerate([
             ("Loadout", "Loadout", BLUE, BLUE_SHADOW),

@@ -2,6 +2,7 @@
 
 #include "flow/MissionUI.h"
 #include "missions/MissionBase.h"
+#include "platform/core/Digits.h"
 
 namespace qmx {
 
@@ -9,8 +10,8 @@ QMX_REGISTER_COMPONENT(MissionEntry)
 
 std::string MissionEntry::ProgressText(const MissionBase& mission) {
     // Whole numbers, the fraction dropped: 12.7 of 20 reads "12 / 20".
-    return std::to_string(static_cast<int64_t>(mission.progress)) + " / " +
-           std::to_string(static_cast<int64_t>(mission.max));
+    return GroupedDigits(static_cast<int64_t>(mission.progress)) + " / " +
+           GroupedDigits(static_cast<int64_t>(mission.max));
 }
 
 void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {

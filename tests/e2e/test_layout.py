@@ -84,7 +84,7 @@ SCREENS = [
                    {"type": 2, "progress": 100.0, "max": 100.0, "reward": 4},
                    {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}, None,
      "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
-     ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
+     ["Run 2,000m in a single run", "Jump over 100 barriers", "Claim", "1,234 / 2,000"]),
     # The name field shows a name that fits whole, "…" only on one that does not; while the
     # name is typed the counter takes its room beside the text, and the name, shrunk if need be,
     # still shows whole.

@@ -83,7 +83,7 @@ TEST_F(MissionPanelTest, RowsShowEachMissionAndTheFreeSlotOffersAnAdvert) {
     auto* done = rows[0]->GetComponent<MissionEntry>();
     auto* open = rows[1]->GetComponent<MissionEntry>();
     ASSERT_TRUE(done && open);
-    EXPECT_EQ(done->descText->text, "Pickup 1000 fruits");
+    EXPECT_EQ(done->descText->text, "Pick up 1,000 fruit");
     EXPECT_EQ(done->rewardText->text, "2");
     EXPECT_TRUE(done->claimButton->GetEntity()->ActiveSelf());
     EXPECT_FALSE(done->progressText->GetEntity()->ActiveSelf());
