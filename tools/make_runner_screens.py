@@ -340,7 +340,15 @@ def hud():
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
     # Three hearts under the pause button: white for each life left, dark and faint for each
-    # one lost.
+    # one lost. A dark heart a little larger behind each rings it, so a white heart still reads
+    # over a white cloud.
+    # (The rings are a layer of their own: the run finds its hearts as the children of "Lives".)
+    rings = {"name": "LifeRings", "components": [
+        rect((1, 0), (1, 0), (1, 0), (190, 50), (-24, 114))], "children": [
+        {"name": "Ring%d" % i, "components": [
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 58), (i * 68 - 5, 0)),
+            {"type": "Image", "sprite": "shape:heart", "color": HUD_OUTLINE,
+             "raycastTarget": False}]} for i in range(3)]}
     hearts = {"name": "Lives", "components": [rect((1, 0), (1, 0), (1, 0), (190, 50), (-24, 114))],
               "children": [{"name": "Heart%d" % i, "components": [
                   rect((0, 0.5), (0, 0.5), (0, 0.5), (54, 48), (i * 68, 0)),
@@ -397,9 +405,10 @@ def hud():
         # nothing to full size; in the sky above the hero, which it covered when lower.
         upright({"name": "Countdown", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
-            outlined(text("", 160, shadow="#1d3f70"), 6)]}, (0.5, 0.5), (0.5, 0.5), (240, 200),
+            outlined(text("", 160, shadow="#1d3f70"), 10)]}, (0.5, 0.5), (0.5, 0.5), (240, 200),
             (0, -150)),
         coach,
+        rings,
         hearts,
         zone,
         use,

@@ -41,7 +41,8 @@ def _inside(inner, outer, slack=SLACK):
 def problems(ui, where="", layered=()):
     """A list of readable problems (empty: the layout is sound). `layered`: names of controls
     drawn as layers of one (a slider's track, fill and handle): their parts may overlap each
-    other, the control as a whole is checked as any other."""
+    other, the control as a whole is checked as any other; and of layers drawn under their
+    neighbours on purpose (the rings behind the hearts), which are not compared with them."""
     w, h = ui["screen"]
     top, right, bottom, left = ui["insets"]
     out = []
@@ -144,6 +145,8 @@ def problems(ui, where="", layered=()):
             for b in names[i + 1:]:
                 if a in modal or b in modal:
                     continue
+                if {a.rsplit("/", 1)[-1], b.rsplit("/", 1)[-1]} & set(layered):
+                    continue  # a layer drawn under its neighbour on purpose
                 hit = next(((x, y) for x in children[a] for y in children[b]
                             if _overlap(_room(x), _room(y))), None)
                 if hit:

@@ -24,8 +24,9 @@ LONG = [("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + 
     ("Runner %d" % i, 6000 - 500 * i) for i in range(8)]
 RUN = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
 STORE = "@1 wait-state Loadout\n+5 press Store\n"
-# Controls drawn as layers of one: the settings' sliders (track, fill, handle).
-LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider", "VolumeSlider")
+# Controls drawn as layers of one: the settings' sliders (track, fill, handle), the run's hearts
+# (each on its dark ring).
+LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider", "VolumeSlider", "LifeRings")
 STORE_PROFILE = {"coins": 1234, "premium": 3}
 RICH = {"coins": 2147483647, "premium": 12345}
 TERMS_ACCEPTED = {"licenceAccepted": True}
