@@ -44,6 +44,10 @@ SCREENS = [
      ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]),
     ("loadout", ["--scene", "Qmx_Runner"], {}, None, "@1 wait-state Loadout\n+20 quit\n",
      ["Run!", "Best runs"]),
+    # A run on a rule goes back to the loadout, which says what it came to.
+    ("loadout after a rule's run", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None,
+     "@1 wait-state Loadout\n+5 press Single life\n+5 press Run!\n+0 wait-state Game\n"
+     "+0 wait-state Loadout 3000\n+10 quit\n", ["Last run: * m, score *. Not credited."]),
     ("full board", ["--scene", "Qmx_Runner"],
      {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
      "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n",
