@@ -9,7 +9,7 @@ from make_runner_screens import (BLUE, BLUE_SHADOW, CARD_W, GREEN, GREEN_SHADOW,
                                  ORANGE_SHADOW, OUT, button, dim, rect, text)
 
 INK = "#2f4858"
-PREMIUM = "#b36bff"
+PREMIUM = "#38d9f5"  # the gem, as the run's display and the store draw it
 ROW_W, ROW_H = CARD_W - 40, 128  # the panel is a card of the screens' width
 
 
@@ -48,8 +48,8 @@ def entry():
              "children": [
                  {"name": "Token", "components": [
                      rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34)),
-                     {"type": "Image", "sprite": "shape:disc", "color": PREMIUM,
-                      "shadowColor": "#00000055", "shadowOffset": [0, 2]}]},
+                     {"type": "Image", "sprite": "shape:gem", "color": PREMIUM,
+                      "shadowColor": "#2f4858cc", "shadowOffset": [0, 2]}]},
                  label("Value", "", 32, (0, 0.5), (0, 0.5), (56, 52), (40, 0), id_="reward")]},
             claim]}
 

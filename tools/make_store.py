@@ -19,7 +19,9 @@ def text(value, size, **kw):
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content")
 INK, CREAM, CARD = "#2f4858", "#fff8ec", "#ffffff"
-FRUIT, PREMIUM = "#ff5a4e", "#b36bff"
+# The currencies as the run's display draws them: the fruit's red disc, the gem's cyan gem (one
+# icon and one name for the premium currency everywhere).
+FRUIT, PREMIUM = "#ff5a4e", "#38d9f5"
 RED, RED_SHADOW = "#d9534f", "#7a2422"
 
 
@@ -48,6 +50,10 @@ def label(name, value, size, components_rect, color=INK, align="MiddleLeft", fon
 
 
 def coin(color, size=26):
+    # On a cream card the pale gem needs its dark edge to read.
+    if color == PREMIUM:
+        return image(color, sprite="shape:gem", raycastTarget=False, shadowColor="#2f4858cc",
+                     shadowOffset=[0, 2])
     return image(color, sprite="shape:disc", raycastTarget=False)
 
 
@@ -165,6 +171,7 @@ def store_scene():
     free["id"] = "freefruit"
     free["components"][0]["pivot"] = [1, 0]
     free["components"][3]["onClick"] = call("shop", "ShopUI.ShowRewardedAd")
+    free["components"][2].update(bestFit=True, minSize=18, maxSize=24, horizontalOverflow="Overflow")
     # On a phone "Free fruit" goes up beside the title, so that each balance has half the line
     # for ten digits and their commas.
     free["components"].insert(1, {"type": "PortraitRect", "anchorMin": [1, 0],
@@ -269,7 +276,7 @@ def setting_popup():
          "children": [
              label("Question", "Delete all progress?", 34,
                    rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 24)), align="MiddleCenter"),
-             label("Detail", "Fruit, premium, power-ups, characters, themes and missions are reset. "
+             label("Detail", "Fruit, gems, power-ups, characters, themes and missions are reset. "
                    "High scores, your name and volumes stay.", 22,
                    rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 140), (0, 84)), align="MiddleCenter",
                    font="regular", horizontalOverflow="Wrap"),
