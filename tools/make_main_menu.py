@@ -166,8 +166,12 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
+# In the bottom right corner of a wide screen, clear of the settings window over the middle;
+# centred under the buttons on a phone.
 weblink = {"name": "WebLink", "components": [
-    rect((0.5, 1), size=(280, 50), pos=(0, -22), pivot=(0.5, 1)),
+    rect((1, 1), size=(280, 50), pos=(-24, -22), pivot=(1, 1)),
+    {"type": "PortraitRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+     "sizeDelta": [280, 50], "anchoredPosition": [0, -22]},
     image("#fff8e8e0", cornerRadius=16, shadowColor="#00000033", shadowOffset=[0, 4]),
     text("More from Wexlor", 22, "#2b4c7e", font="bold", padding=12, bestFit=True, minSize=18,
          maxSize=22, horizontalOverflow="Overflow"),
@@ -304,9 +308,10 @@ controls_window = {"name": "ControlsWindow", "components": [
 
 ACCESS = ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]
 
+# As tall as the settings window it opens over: none of that window's buttons shows beside it.
 access_window = {"name": "AccessibilityWindow", "components": [
-    rect((0.5, 0.5), size=(480, 560)),
-    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 560]},
+    rect((0.5, 0.5), size=(480, 640)),
+    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 640]},
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
     {"type": "AccessibilityPage", "toggles": "accessrows"}], "children": [
     {"name": "AccessibilityTitle", "components": [rect((0.5, 0), size=(420, 64), pos=(0, 20), pivot=(0.5, 0)),

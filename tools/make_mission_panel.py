@@ -70,7 +70,9 @@ def add_slot():
 
 
 def popup():
-    height = 3 * ROW_H + 2 * 14 + 220
+    # Tall and wide enough to hide the loadout's rules and bottom row, on a desktop and a phone:
+    # no control of the screen beneath shows at its edges.
+    height = max(3 * ROW_H + 2 * 14 + 220, 676)
     # The panel's own entity shades the screen behind it: a dialog over the loadout or the
     # results, which takes every press outside its card.
     shade = dim()["components"]
@@ -79,7 +81,7 @@ def popup():
          "addMissionButtonTemplate": "AddMissionSlot", "closeButton": "close"}],
         "children": [
             {"name": "Panel", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W, height)),
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W + 20, height)),
                 {"type": "Image", "color": "#fff8ec", "cornerRadius": 32,
                  "shadowColor": "#00000066", "shadowOffset": [0, 10]}],
              "children": [

@@ -271,21 +271,23 @@ def setting_popup():
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 350)),
+            # The settings card's size: none of its buttons shows round the question.
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 548)),
             image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
          "children": [
              label("Question", "Delete all progress?", 34,
-                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 24)), align="MiddleCenter"),
+                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 40)), align="MiddleCenter"),
              label("Detail", "Fruit, gems, power-ups, characters, themes and missions are reset. "
                    "High scores, your name and volumes stay.", 22,
-                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 140), (0, 84)), align="MiddleCenter",
+                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 300), (0, 110)), align="MiddleCenter",
                    font="regular", horizontalOverflow="Wrap"),
-             b("Yes", "Yes", 256, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
+             b("Yes", "Yes", 460, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
                x=-110, w=190),
-             b("No", "No", 256, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
+             b("No", "No", 460, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
                x=110, w=190)]}]}
     card = {"name": "Card", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 560)),
+        # Clear of the loadout's bottom row on a desktop.
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 548)),
         image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
         "children": [
             label("Title", "Settings", 44, rect((0.5, 0), (0.5, 0), (0.5, 0), (440, 64), (0, 18)),
@@ -327,7 +329,8 @@ def licence_notice():
         "children": [
             {"name": "Dim", "components": [stretch(), image("#0b1a2ad0")]},
             {"name": "Card", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 420)),
+                # Tall enough to hide the menu's buttons, "Quit" included.
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 476)),
                 image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
              "children": [
                  label("Title", "Terms of play", 40,

@@ -16,7 +16,8 @@ Rules, for what a player sees:
 - On a phone (the short side under 600 CSS px) no text is drawn under 14 CSS px.
 - Two controls never overlap, whatever groups they belong to.
 - A card over a lower screen hides that screen's controls or dims them: none shows at more than
-  half its strength beside the card.
+  half its strength beside the card, and none peeks out from under the card's edge (dimmed or
+  not, half a button beside a card reads as part of it).
 Backdrops (graphics laid out against the whole screen or covering nearly all of it: the sky,
 the scenery, a dimming panel) are left out, and an entity that is one is a modal layer: what it
 holds is checked, but it is not compared with its siblings."""
@@ -194,8 +195,9 @@ def _beneath(shown, backdrops, where):
             # The layer itself, or its siblings drawn after it (the card beside its dimming).
             return p == layer["path"] or p.startswith(layer["path"] + "/") or \
                 (root != layer["path"] and p.startswith(root + "/") and first[p] > at)
+        # (A card may cover nearly the whole screen, as the store's does.)
         cards = [d for d in shown[at + 1:] if not d["text"] and inside(d["path"]) and
-                 d not in backdrops and d["alpha"] > 0.9]
+                 not d.get("backdrop") and d["alpha"] > 0.9]
         if not cards:
             continue
         for d in shown[:at]:
@@ -206,8 +208,14 @@ def _beneath(shown, backdrops, where):
             for o in shown[order[id(d)] + 1:]:
                 if o in backdrops and not _related(o["path"], d["path"]):
                     left *= 1.0 - o["alpha"]
-            if any(_inside(d["bounds"], c["bounds"]) for c in cards):
-                continue  # hidden under the card
+            if any(_inside(d["bounds"], o["bounds"]) for o in shown[order[id(d)] + 1:]
+                   if not o["text"] and o["alpha"] > 0.9 and not _related(o["path"], d["path"])):
+                continue  # hidden under a card (or anything opaque)
+            under = next((c for c in cards if _overlap(c["bounds"], d["bounds"])), None)
+            if under is not None:
+                out.append(f"{where}{d['path']} {_fmt(d['bounds'])} of the screen beneath peeks "
+                           f"out from under {under['path']} {_fmt(under['bounds'])}")
+                continue
             if left > 1.0 - DIM + 1e-6:
                 out.append(f"{where}{d['path']} {_fmt(d['bounds'])} of the screen beneath shows "
                            f"at {left:.0%} beside {cards[0]['path']}")

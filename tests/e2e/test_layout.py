@@ -182,6 +182,8 @@ def drawn_fixtures():
         ("a control under an undimmed card", [
             menu_button, dict(dim, alpha=0.2), popup], "Menu/Quit"),
         ("a control dimmed beside a card", [menu_button, dim, popup], None),
+        ("a control peeking out from under a card, dimmed or not", [
+            dict(menu_button, bounds=[100, 570, 290, 630]), dim, popup], "peeks out"),
         ("a control hidden under the card", [
             dict(menu_button, bounds=[100, 400, 290, 460]), dict(dim, alpha=0.2), popup], None),
     ]
