@@ -11,6 +11,7 @@ from make_runner_screens import (BLUE, BLUE_SHADOW, CARD_W, GREEN, GREEN_SHADOW,
 INK = "#2f4858"
 PREMIUM = "#38d9f5"  # the gem, as the run's display and the store draw it
 ROW_W, ROW_H = CARD_W - 40, 128  # the panel is a card of the screens' width
+BAR_W = ROW_W - 20 - 112 - 10  # from the row's left to the reward, with a gap
 
 
 def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLeft",
@@ -38,12 +39,21 @@ def entry():
         {"type": "Image", "color": "#f3ead9", "cornerRadius": 18, "shadowColor": "#00000033",
          "shadowOffset": [0, 4]},
         {"type": "MissionEntry", "descText": "desc", "rewardText": "reward", "claimButton": "claim",
-         "progressText": "progress", "background": "row", "notCompletedColor": "#f3ead9",
+         "progressText": "progress", "progressFill": "progressfill", "background": "row", "notCompletedColor": "#f3ead9",
          "completedColor": "#43b047"}],
         "children": [
             desc,
-            label("Progress", "", 26, (0, 1), (0, 1), (220, 40), (20, -14), font="regular",
+            label("Progress", "", 26, (0, 1), (0, 1), (BAR_W, 34), (20, -28), font="regular",
                   id_="progress"),
+            # The bar under the count: as far filled as the mission has gone.
+            {"name": "Bar", "components": [
+                rect((0, 1), (0, 1), (0, 1), (BAR_W, 12), (20, -12)),
+                {"type": "Image", "color": "#d8ccb4", "cornerRadius": 6, "raycastTarget": False}],
+             "children": [{"name": "Fill", "id": "progressfill", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                  "offsetMin": [0, 0], "offsetMax": [0, 0]},
+                 {"type": "Image", "color": "#43b047", "cornerRadius": 6,
+                  "raycastTarget": False}]}]},
             {"name": "Reward", "components": [rect((1, 0), (1, 0), (1, 0), (96, 52), (-16, 14))],
              "children": [
                  {"name": "Token", "components": [
