@@ -57,6 +57,9 @@ class Text : public Graphic {
     // Every text's size is multiplied by this (the player's "Bigger text"), as far as each still
     // fits its box; best-fit texts may grow up to maxSize times it.
     static inline float sizeScale = 1.0f;
+    // No text is drawn smaller than this many window pixels (the UI sets it on a phone, where
+    // smaller text cannot be read); a text that then no longer fits its box shows it.
+    static inline float minPixelSize = 0.0f;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
@@ -119,6 +122,7 @@ private:
         VerticalWrapMode v{};
         std::string font;
         float sizeScale = 1.0f;
+        float minPixelSize = 0.0f;
     };
     Key m_Key;
     void Shorten(Font& f, float px, float width);

@@ -78,6 +78,11 @@ void UISystem::TypeText(std::string_view utf8) {
 // ---------------------------------------------------------------- layout
 
 void UISystem::Layout() {
+    // A phone (its shorter side under 600 CSS pixels) draws no text under 14 CSS pixels.
+    const float dpi = Screen::dpiScale > 0.0f ? Screen::dpiScale : 1.0f;
+    Text::minPixelSize = static_cast<float>(std::min(Screen::width, Screen::height)) / dpi < 600.0f
+                             ? 14.0f * dpi
+                             : 0.0f;
     m_Items.clear();
     m_Controls.clear();
     m_Dropdowns.clear();
