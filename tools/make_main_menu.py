@@ -48,7 +48,7 @@ def button(name, label, y, color, shadow, calls, extra=(), width=400, height=78,
     e = {"name": name, "components": [
         rect((0.5, 0), size=(width, height), pos=(0, y), pivot=(0.5, 0)),
         image(color, cornerRadius=24, shadowColor=shadow, shadowOffset=[0, 7]),
-        text(label, size, font="bold", shadowColor="#00000055", shadowOffset=[0, 2]),
+        text(label, size, font="bold", shadowColor="#00000055", shadowOffset=[0, 2], padding=12),
         dict({"type": "Button", "onClick": calls,
               "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8"}}, **settings),
     ] + list(extra)}
@@ -60,7 +60,7 @@ def dialog_button(name, label, x, color, shadow, calls):
     return {"name": name, "components": [
         rect((0.5, 1), size=(180, 70), pos=(x, -34), pivot=(0.5, 1)),
         image(color, cornerRadius=22, shadowColor=shadow, shadowOffset=[0, 6]),
-        text(label, 32, font="bold"),
+        text(label, 32, font="bold", padding=12),
         {"type": "Button", "onClick": calls, "colors": {"pressedColor": "#b8b8b8"}},
     ]}
 
@@ -74,7 +74,8 @@ def small_button(name, label, pos, color, shadow, calls, width=200, height=62, s
     return {"name": name, "components": [
         rect((0.5, 0), size=(width, height), pos=pos, pivot=(0.5, 0)),
         image(color, cornerRadius=20, shadowColor=shadow, shadowOffset=[0, 5]),
-        text(label, size, font="bold", bestFit=True, minSize=14, maxSize=size),
+        text(label, size, font="bold", bestFit=True, minSize=18, maxSize=size, padding=12,
+             horizontalOverflow="Overflow"),
         dict({"type": "Button", "onClick": calls, "colors": {"pressedColor": "#b8b8b8"}},
              **settings)]}
 
@@ -83,7 +84,7 @@ def close_button(panel):
     return {"name": "Close", "components": [
         rect((0.5, 1), size=(220, 70), pos=(0, -30), pivot=(0.5, 1)),
         image("#3d8fd6", cornerRadius=22, shadowColor="#1d4f7a", shadowOffset=[0, 6]),
-        text("Close", 32, font="bold"),
+        text("Close", 32, font="bold", padding=12),
         {"type": "Button", "onClick": [call(panel, "Entity.SetActive", "false")], "cancel": True,
          "colors": {"pressedColor": "#b8b8b8"}}], "id": panel + "close"}
 
@@ -165,10 +166,15 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
+# In the bottom right corner of a wide screen, clear of the settings window over the middle;
+# centred under the buttons on a phone.
 weblink = {"name": "WebLink", "components": [
-    rect((0.5, 1), size=(280, 50), pos=(0, -22), pivot=(0.5, 1)),
+    rect((1, 1), size=(280, 50), pos=(-24, -22), pivot=(1, 1)),
+    {"type": "PortraitRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+     "sizeDelta": [280, 50], "anchoredPosition": [0, -22]},
     image("#fff8e8e0", cornerRadius=16, shadowColor="#00000033", shadowOffset=[0, 4]),
-    text("More from Wexlor", 22, "#2b4c7e", font="bold"),
+    text("More from Wexlor", 22, "#2b4c7e", font="bold", padding=12, bestFit=True, minSize=18,
+         maxSize=22, horizontalOverflow="Overflow"),
     {"type": "Button", "onClick": [call("weblink", "Wexlor.ButtonOpenURL.OpenUrl")]},
     {"type": "Wexlor.ButtonOpenURL"}], "id": "weblink"}
 
@@ -302,9 +308,10 @@ controls_window = {"name": "ControlsWindow", "components": [
 
 ACCESS = ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]
 
+# As tall as the settings window it opens over: none of that window's buttons shows beside it.
 access_window = {"name": "AccessibilityWindow", "components": [
-    rect((0.5, 0.5), size=(480, 560)),
-    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 560]},
+    rect((0.5, 0.5), size=(480, 640)),
+    {"type": "PortraitRect", "sizeDelta": [PHONE_WIDTH, 640]},
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10]),
     {"type": "AccessibilityPage", "toggles": "accessrows"}], "children": [
     {"name": "AccessibilityTitle", "components": [rect((0.5, 0), size=(420, 64), pos=(0, 20), pivot=(0.5, 0)),

@@ -9,8 +9,9 @@ from make_runner_screens import (BLUE, BLUE_SHADOW, CARD_W, GREEN, GREEN_SHADOW,
                                  ORANGE_SHADOW, OUT, button, dim, rect, text)
 
 INK = "#2f4858"
-PREMIUM = "#b36bff"
+PREMIUM = "#38d9f5"  # the gem, as the run's display and the store draw it
 ROW_W, ROW_H = CARD_W - 40, 128  # the panel is a card of the screens' width
+BAR_W = ROW_W - 20 - 112 - 10  # from the row's left to the reward, with a gap
 
 
 def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLeft",
@@ -38,18 +39,27 @@ def entry():
         {"type": "Image", "color": "#f3ead9", "cornerRadius": 18, "shadowColor": "#00000033",
          "shadowOffset": [0, 4]},
         {"type": "MissionEntry", "descText": "desc", "rewardText": "reward", "claimButton": "claim",
-         "progressText": "progress", "background": "row", "notCompletedColor": "#f3ead9",
+         "progressText": "progress", "progressFill": "progressfill", "background": "row", "notCompletedColor": "#f3ead9",
          "completedColor": "#43b047"}],
         "children": [
             desc,
-            label("Progress", "", 26, (0, 1), (0, 1), (220, 40), (20, -14), font="regular",
+            label("Progress", "", 26, (0, 1), (0, 1), (BAR_W, 34), (20, -28), font="regular",
                   id_="progress"),
+            # The bar under the count: as far filled as the mission has gone.
+            {"name": "Bar", "components": [
+                rect((0, 1), (0, 1), (0, 1), (BAR_W, 12), (20, -12)),
+                {"type": "Image", "color": "#d8ccb4", "cornerRadius": 6, "raycastTarget": False}],
+             "children": [{"name": "Fill", "id": "progressfill", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                  "offsetMin": [0, 0], "offsetMax": [0, 0]},
+                 {"type": "Image", "color": "#43b047", "cornerRadius": 6,
+                  "raycastTarget": False}]}]},
             {"name": "Reward", "components": [rect((1, 0), (1, 0), (1, 0), (96, 52), (-16, 14))],
              "children": [
                  {"name": "Token", "components": [
                      rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34)),
-                     {"type": "Image", "sprite": "shape:disc", "color": PREMIUM,
-                      "shadowColor": "#00000055", "shadowOffset": [0, 2]}]},
+                     {"type": "Image", "sprite": "shape:gem", "color": PREMIUM,
+                      "shadowColor": "#2f4858cc", "shadowOffset": [0, 2]}]},
                  label("Value", "", 32, (0, 0.5), (0, 0.5), (56, 52), (40, 0), id_="reward")]},
             claim]}
 
@@ -70,7 +80,9 @@ def add_slot():
 
 
 def popup():
-    height = 3 * ROW_H + 2 * 14 + 220
+    # Tall and wide enough to hide the loadout's rules and bottom row, on a desktop and a phone:
+    # no control of the screen beneath shows at its edges.
+    height = max(3 * ROW_H + 2 * 14 + 220, 676)
     # The panel's own entity shades the screen behind it: a dialog over the loadout or the
     # results, which takes every press outside its card.
     shade = dim()["components"]
@@ -79,7 +91,7 @@ def popup():
          "addMissionButtonTemplate": "AddMissionSlot", "closeButton": "close"}],
         "children": [
             {"name": "Panel", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W, height)),
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W + 20, height)),
                 {"type": "Image", "color": "#fff8ec", "cornerRadius": 32,
                  "shadowColor": "#00000066", "shadowOffset": [0, 10]}],
              "children": [

@@ -44,7 +44,7 @@ def button(name, label, size, pos, color=GREEN, shadow=BLUE_SHADOW, font_size=40
         rect(anchor, anchor, (0.5, 0.5), size, pos),
         {"type": "Image", "color": color, "cornerRadius": 24, "shadowColor": shadow,
          "shadowOffset": [0, 7]},
-        text(label, font_size, shadow="#00000055"),
+        dict(text(label, font_size, shadow="#00000055"), padding=12),
         dict({"type": "Button", "colors": {"highlightedColor": "#f2f2f2", "pressedColor": "#b8b8b8",
                                            "disabledColor": "#9a9a9acc"}}, **settings)]}
 
@@ -104,8 +104,31 @@ def arrows(prefix, size, inset=0):
         arrow(prefix + "Next", ">", size, (1, 0.5), (-inset, 0))]}
 
 
+PILL_W, PILL_H = 466, 62  # a selector's line on a phone: the screen's width inside its margins
+
+
+def phone_place(node, anchor, pivot, size, pos):
+    """Where a selector's part goes on a phone, where the selector is one line (a pill)."""
+    node["components"].insert(1, {"type": "PortraitRect", "anchorMin": list(anchor),
+                                  "anchorMax": list(anchor), "pivot": list(pivot),
+                                  "sizeDelta": list(size), "anchoredPosition": list(pos)})
+    return node
+
+
+def pill_parts(children, name_w):
+    """A selector's caption, icon and name in a row between its arrows (on a phone)."""
+    for c in children:
+        if c["name"] == "Caption":
+            phone_place(c, (0, 0.5), (0, 0.5), (104, 40), (64, 0))
+        elif c["name"] == "Icon":
+            phone_place(c, (0, 0.5), (0, 0.5), (44, 44), (172, 0))
+        elif c["name"] == "Name":
+            phone_place(c, (0, 0.5), (0, 0.5), (name_w, 48), (222, 0))
+
+
 def card(name, caption, size, extra):
-    """A choice with a picture: caption, icon, name, the arrows at the icon's sides."""
+    """A choice with a picture: caption, icon, name, the arrows at the icon's sides; one line
+    on a phone."""
     children = [
         {"name": "Caption", "components": [rect((0, 0), (1, 0), (0.5, 0), (0, 30), (0, 8)),
                                            text(caption, 22, color="#5c6f7c", font="regular",
@@ -115,19 +138,24 @@ def card(name, caption, size, extra):
             {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
         {"name": "Name", "components": [rect((0, 1), (1, 1), (0.5, 1), (-24, 40), (0, -8)),
                                         dict(text("", 28, color="#2f4858", shadow="#00000000"),
-                                             bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+                                             bestFit=True, minSize=18, maxSize=28, horizontalOverflow="Overflow")]},
     ] + extra
+    pill_parts(children, 176)
     return {"name": name, "components": [
         rect((0, 0.5), (0, 0.5), (0, 0.5), size),
         {"type": "Image", "color": "#fff8ecee", "cornerRadius": 26, "shadowColor": "#00000055",
          "shadowOffset": [0, 6]}], "children": children}
 
 
-# Their widths on a phone, in two rows (the code's field beside "Enter code" on the second).
-RULES = [[("Normal", 88), ("Seed of the week", 160), ("Single life", 108)],
-         [("500 m", 76), ("Enter code", 110)]]
+# Their widths on a phone, in two rows (the code's field beside "Enter code" on the second):
+# each label at 18 units (14 CSS px) with its padding.
+RULES = [[("Normal", 100), ("Seed of the week", 204), ("Single life", 130)],
+         [("500 m", 92), ("Enter code", 140)]]
 CODE_W = 124  # the code's field on a phone
 RULE_GAP = 6
+RULE_H, RULE_STEP = 48, 54  # a chip's height and its row's step on a phone
+RULES_PAD = 8  # round the rules' card
+ABOUT_H = 50  # two lines of the rule's description
 CODE_LETTERS = 6
 
 
@@ -138,7 +166,7 @@ def rule_button(label):
     b["components"][1]["cornerRadius"] = 16
     b["components"][2]["color"] = "#2f4858"
     b["components"][2]["shadowColor"] = "#00000000"
-    b["components"][2].update(font="bold", bestFit=True, minSize=14, maxSize=22,
+    b["components"][2].update(font="bold", bestFit=True, minSize=18, maxSize=22,
                               horizontalOverflow="Overflow")
     return b
 
@@ -159,9 +187,9 @@ def code_field():
 
 
 def rules():
-    """The run rules: one button each (the chosen one stands out), the line saying what it
-    does, and the code's field under it while "Enter code" is chosen. Down the right side of a
-    wide screen, in two rows on a phone."""
+    """The run rules as one card: a button each (the chosen one stands out), the line saying
+    what it does, and the code's field while "Enter code" is chosen. Down the right side of a
+    wide screen; on a phone two rows of buttons over the line, between the hero and "Run!"."""
     children = []
     labels = [label for row in RULES for label, _ in row]
     for i, label in enumerate(labels):
@@ -173,25 +201,30 @@ def rules():
         x = -(sum(widths) + RULE_GAP * (len(widths) - 1)) / 2
         for label, width in row:
             upright(next(c for c in children if c["name"] == label), (0.5, 0), (0, 0),
-                    (width, 48), (x, r * 56))
+                    (width, RULE_H), (x, RULES_PAD + r * RULE_STEP))
             x += width + RULE_GAP
     below = 10 + len(labels) * 58
     about = {"name": "About", "components": [
         rect((0, 0), (1, 0), (0.5, 0), (-20, 64), (0, below)),
-        dict(text("", 22, font="regular", shadow="#1d3f70"), horizontalOverflow="Wrap")]}
-    upright(about, (0.5, 1), (0.5, 1), (500, 30), (0, 0))
-    about["components"][2]["fontSize"] = 20
+        dict(text("", 20, color="#2f4858", font="regular", shadow="#00000000"),
+             horizontalOverflow="Wrap")]}
+    upright(about, (0.5, 0), (0.5, 0), (PILL_W - 2 * RULES_PAD - 8, ABOUT_H),
+            (0, RULES_PAD + len(RULES) * RULE_STEP))
     code = code_field()
     code["components"][0]["anchoredPosition"] = [0, below + 70]
     last = RULES[-1]
     x = -(sum(w for _, w in last) + CODE_W + RULE_GAP * len(last)) / 2 + \
         sum(w for _, w in last) + RULE_GAP * len(last)
-    upright(code, (0.5, 0), (0, 0), (CODE_W, 48), (x, (len(RULES) - 1) * 56))
+    upright(code, (0.5, 0), (0, 0), (CODE_W, RULE_H), (x, RULES_PAD + (len(RULES) - 1) * RULE_STEP))
     height = below + 70 + 50 + 10
-    node = {"name": "Rules", "components": [rect((1, 0.5), (1, 0.5), (1, 0.5), (290, height),
-                                                 (-30, 0))],
-            "children": children + [about, code]}
-    return upright(node, (0.5, 1), (0.5, 1), (480, 56 * len(RULES) + 36), (0, -198))
+    node = {"name": "Rules", "components": [
+        rect((1, 0.5), (1, 0.5), (1, 0.5), (290, height), (-30, 0)),
+        {"type": "Image", "color": "#fff8ecdd", "cornerRadius": 26, "shadowColor": "#00000044",
+         "shadowOffset": [0, 4], "raycastTarget": False}],
+        "children": children + [about, code]}
+    phone_h = RULES_PAD + len(RULES) * RULE_STEP + ABOUT_H + RULES_PAD
+    # Its bottom a few units over "Run!" (whose top is 196 over the screen's bottom).
+    return upright(node, (0.5, 1), (0.5, 1), (PILL_W, phone_h), (0, -204))
 
 
 def loadout():
@@ -208,33 +241,48 @@ def loadout():
                  horizontalOverflow="Overflow")]},
         arrows("Character", 80)]}
     upright(character, (0.5, 0), (0.5, 0), (480, 80), (0, 14))
+    # The accessory's line says what it chooses: "None" alone told a new player nothing.
     accessory = {"name": "Accessory", "components": [
-        rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 64), (0, 110)),
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (500, 64), (0, 110)),
         {"type": "Image", "color": "#fff8ecdd", "cornerRadius": 32,
          "shadowColor": "#00000044", "shadowOffset": [0, 4]}], "children": [
+        {"name": "Caption", "components": [
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (108, 40), (66, 0)),
+            text("Accessory", 20, color="#5c6f7c", font="regular", shadow="#00000000")]},
         {"name": "Icon", "components": [
-            rect((0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (84, 0)),
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 44), (180, 0)),
             {"type": "Image", "sprite": "", "preserveAspect": True, "raycastTarget": False}]},
         {"name": "Name", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "offsetMin": [142, 0], "offsetMax": [-72, 0]},
+             "offsetMin": [232, 0], "offsetMax": [-66, 0]},
             dict(text("None", 28, color="#2f4858", align="MiddleLeft", shadow="#00000000"),
-                 bestFit=True, minSize=16, maxSize=28, horizontalOverflow="Overflow")]},
+                 bestFit=True, minSize=18, maxSize=28, horizontalOverflow="Overflow")]},
         arrows("Accessory", 56, inset=4)]}
-    upright(accessory, (0.5, 0), (0.5, 0), (420, 62), (0, 100))
+    upright(accessory, (0.5, 0), (0.5, 0), (PILL_W, PILL_H), (0, 100))
     theme = card("Theme", "Theme", (236, 172), [arrows("Theme", 56, inset=8)])
     for child in theme["children"][-1]["children"]:
         child["components"][0]["anchoredPosition"][1] = -6
-    upright(theme, (0.5, 1), (1, 1), (220, 172), (-8, -358))
+    for child in theme["children"][-1]["children"]:
+        phone_place(child, child["components"][0]["anchorMin"], child["components"][0]["pivot"],
+                    (56, 56), (child["components"][0]["anchoredPosition"][0], 0))
+    # On a phone the three selectors stack under the name, leaving the hero in clear space.
+    upright(theme, (0.5, 0), (0.5, 0), (PILL_W, PILL_H), (0, 100 + PILL_H + 8))
     theme["components"][0]["anchoredPosition"] = [30, -96]
     count = {"name": "Count", "components": [
         rect((0.5, 0), (0.5, 0), (0, 0), (60, 34), (40, 36)),
         text("", 26, color="#f08a24", align="MiddleLeft", shadow="#00000000")]}
+    phone_place(count, (1, 0.5), (1, 0.5), (50, 34), (-66, 0))
     powerup = card("Powerup", "Power-up", (236, 172), [
         count, arrow("PowerupPrev", "<", 56, (0, 0.5), (8, -6)),
         arrow("PowerupNext", ">", 56, (1, 0.5), (-8, -6))])
-    powerup["children"][1]["components"][1]["color"] = "#2f4858"  # icons are one colour
-    upright(powerup, (0.5, 1), (0, 1), (220, 172), (8, -358))
+    powerup["children"][1]["components"][2]["color"] = "#2f4858"  # icons are one colour
+    for child in powerup["children"]:
+        if child["name"] in ("PowerupPrev", "PowerupNext"):
+            r = child["components"][0]
+            phone_place(child, r["anchorMin"], r["pivot"], (56, 56), (r["anchoredPosition"][0], 0))
+        elif child["name"] == "Name":  # the count takes the line's right end
+            child["components"][1]["sizeDelta"] = [124, 48]
+    upright(powerup, (0.5, 0), (0.5, 0), (PILL_W, PILL_H), (0, 100 + 2 * (PILL_H + 8)))
     powerup["components"][0]["anchoredPosition"] = [30, 92]
     run_panel = {"name": "Panel", "components": [
         rect((0.5, 1), (0.5, 1), (0.5, 1), (340, 96), (0, -100))],
@@ -242,8 +290,8 @@ def loadout():
                             shadow=GREEN_SHADOW, font_size=46, autoFocus=True)]}
     row = []
     # Together within a phone's width and its margins.
-    widths = [("Store", "Store", 96), ("Missions", "Missions", 116),
-              ("Leaderboard", "Best runs", 118), ("Settings", "Settings", 112)]
+    widths = [("Store", "Store", 84), ("Missions", "Missions", 116),
+              ("Leaderboard", "Best runs", 124), ("Settings", "Settings", 114)]
     x = -(sum(w for _, _, w in widths) + 6 * (len(widths) - 1)) / 2
     colours = {"Store": (ORANGE, ORANGE_SHADOW), "Leaderboard": (ORANGE, ORANGE_SHADOW)}
     for name, label, width in widths:
@@ -251,7 +299,7 @@ def loadout():
         b = button(name, label, (width, 62), (x + width / 2, -22), color=colour, shadow=shadow,
                    font_size=24, anchor=(0.5, 1))
         b["components"][0]["pivot"] = [0.5, 1]
-        b["components"][2].update(bestFit=True, minSize=16, maxSize=24, horizontalOverflow="Overflow")
+        b["components"][2].update(bestFit=True, minSize=18, maxSize=24, horizontalOverflow="Overflow")
         row.append(b)
         x += width + 6
     # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
@@ -292,7 +340,15 @@ def hud():
     pause["components"][2]["color"] = "#2f4858"
     pause["components"][2]["shadowColor"] = "#00000000"
     # Three hearts under the pause button: white for each life left, dark and faint for each
-    # one lost.
+    # one lost. A dark heart a little larger behind each rings it, so a white heart still reads
+    # over a white cloud.
+    # (The rings are a layer of their own: the run finds its hearts as the children of "Lives".)
+    rings = {"name": "LifeRings", "components": [
+        rect((1, 0), (1, 0), (1, 0), (190, 50), (-24, 114))], "children": [
+        {"name": "Ring%d" % i, "components": [
+            rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 58), (i * 68 - 5, 0)),
+            {"type": "Image", "sprite": "shape:heart", "color": HUD_OUTLINE,
+             "raycastTarget": False}]} for i in range(3)]}
     hearts = {"name": "Lives", "components": [rect((1, 0), (1, 0), (1, 0), (190, 50), (-24, 114))],
               "children": [{"name": "Heart%d" % i, "components": [
                   rect((0, 0.5), (0, 0.5), (0, 0.5), (54, 48), (i * 68, 0)),
@@ -349,9 +405,10 @@ def hud():
         # nothing to full size; in the sky above the hero, which it covered when lower.
         upright({"name": "Countdown", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (240, 200), (0, -150)),
-            outlined(text("", 160, shadow="#1d3f70"), 6)]}, (0.5, 0.5), (0.5, 0.5), (240, 200),
+            outlined(text("", 160, shadow="#1d3f70"), 10)]}, (0.5, 0.5), (0.5, 0.5), (240, 200),
             (0, -150)),
         coach,
+        rings,
         hearts,
         zone,
         use,
@@ -568,6 +625,11 @@ def game_over():
     second["active"] = False
     second["components"][2]["color"] = "#5a3a06"
     second["components"][2]["shadowColor"] = "#00000000"
+    # It says what it costs: pressing it plays an advert.
+    second["components"][2].update(fontSize=28, alignment="UpperCenter")
+    second["children"] = [{"name": "Note", "components": [
+        rect((0, 1), (1, 1), (0.5, 1), (0, 26), (0, -4)),
+        text("plays a short advert", 18, color="#5a3a06", font="regular", shadow="#00000000")]}]
     row = []
     for i, (name, label, colour, shadow) in enumerate([
             ("Loadout", "Loadout", BLUE, BLUE_SHADOW),

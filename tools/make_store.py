@@ -19,7 +19,9 @@ def text(value, size, **kw):
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content")
 INK, CREAM, CARD = "#2f4858", "#fff8ec", "#ffffff"
-FRUIT, PREMIUM = "#ff5a4e", "#b36bff"
+# The currencies as the run's display draws them: the fruit's red disc, the gem's cyan gem (one
+# icon and one name for the premium currency everywhere).
+FRUIT, PREMIUM = "#ff5a4e", "#38d9f5"
 RED, RED_SHADOW = "#d9534f", "#7a2422"
 
 
@@ -48,6 +50,10 @@ def label(name, value, size, components_rect, color=INK, align="MiddleLeft", fon
 
 
 def coin(color, size=26):
+    # On a cream card the pale gem needs its dark edge to read.
+    if color == PREMIUM:
+        return image(color, sprite="shape:gem", raycastTarget=False, shadowColor="#2f4858cc",
+                     shadowOffset=[0, 2])
     return image(color, sprite="shape:disc", raycastTarget=False)
 
 
@@ -67,7 +73,8 @@ def price(name, text_id, color, y):
                 {"name": "Amount", "id": text_id, "components": [
                     edges((0, 0), (1, 1), (30, 0), (0, 0)),
                     text("0", 26, color="#000000", font="bold", align="MiddleLeft",
-                         shadow="#00000000")]}]}
+                         shadow="#00000000", horizontalOverflow="Overflow", bestFit=True,
+                         minSize=18, maxSize=26)]}]}
 
 
 def shop_row():
@@ -78,6 +85,7 @@ def shop_row():
 
     # The label is the button's first child (the row changes it to "Owned").
     label_text = buy["components"].pop(2)
+    label_text.update(bestFit=True, minSize=18, maxSize=28, horizontalOverflow="Overflow")
     buy["children"] = [{"name": "Label", "components": [stretch(), label_text]}]
     return {"name": "ShopRow", "components": [
         rect((0, 0), (1, 0), (0.5, 0), (0, 96)),
@@ -163,28 +171,36 @@ def store_scene():
     free["id"] = "freefruit"
     free["components"][0]["pivot"] = [1, 0]
     free["components"][3]["onClick"] = call("shop", "ShopUI.ShowRewardedAd")
-    # On a phone the balances and "Free fruit" narrow to share their line.
+    free["components"][2].update(bestFit=True, minSize=18, maxSize=24, horizontalOverflow="Overflow")
+    # On a phone "Free fruit" goes up beside the title, so that each balance has half the line
+    # for ten digits and their commas.
     free["components"].insert(1, {"type": "PortraitRect", "anchorMin": [1, 0],
-                                  "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [150, 56],
-                                  "anchoredPosition": [-14, 84]})
-    balance = lambda name, id_, color, x: {"name": name, "components": [
-        rect((0, 0), (0, 0), (0, 0), (150, 56), (x, 84)),
-        {"type": "PortraitRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-         "sizeDelta": [136, 56], "anchoredPosition": [20 + (x - 20) * 146 // 160, 84]}],
+                                  "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [140, 56],
+                                  "anchoredPosition": [-172, 14]})
+    balance = lambda name, id_, color, i: {"name": name, "components": [
+        rect((0, 0), (0, 0), (0, 0), (300, 56), (20 + 310 * i, 84)),
+        portrait_edges((i / 2.0, 0), ((i + 1) / 2.0, 0), (20 if i == 0 else 6, 84),
+                       (-6 if i == 0 else -20, 140))],
         "children": [
         {"name": "Coin", "components": [rect((0, 0.5), (0, 0.5), (0, 0.5), (34, 34), (0, 0)),
                                         coin(color)]},
         {"name": "Amount", "id": id_, "components": [
             edges((0, 0), (1, 1), (42, 0), (0, 0)),
-            text("0", 32, color=INK, font="bold", align="MiddleLeft", shadow="#00000000")]}]}
+            text("0", 32, color=INK, font="bold", align="MiddleLeft", shadow="#00000000",
+                 horizontalOverflow="Overflow", bestFit=True, minSize=18, maxSize=32)]}]}
+    title = label("Title", "Store", 46, rect((0, 0), (0, 0), (0, 0), (200, 64), (20, 12)),
+                  bestFit=True, minSize=28, maxSize=46, horizontalOverflow="Overflow")
+    title["components"].insert(1, {"type": "PortraitRect", "anchorMin": [0, 0],
+                                   "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [140, 64],
+                                   "anchoredPosition": [20, 12]})
     panel = {"name": "Panel", "components": [
         edges((0, 0), (1, 1), (12, 12), (-12, -12)),
         image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
         "children": [
-            label("Title", "Store", 46, rect((0, 0), (0, 0), (0, 0), (200, 64), (20, 12))),
+            title,
             close,
-            balance("Fruit", "coins", FRUIT, 20),
-            balance("Premium", "premiumcount", PREMIUM, 180),
+            balance("Fruit", "coins", FRUIT, 0),
+            balance("Premium", "premiumcount", PREMIUM, 1),
             free,
             tab("Items", "ShopUI.OpenItemList", 0, "itemsTab"),
             tab("Characters", "ShopUI.OpenCharacterList", 1, "charactersTab"),
@@ -247,28 +263,31 @@ def setting_popup():
         return btn
     def page_button(caption, page, x):
         # Opens one of the option pages the main menu's settings open too.
-        btn = b(caption, caption, 398, BLUE, BLUE_SHADOW, page, "Entity.SetActive", x=x, w=214)
+        btn = b(caption, caption, 324, BLUE, BLUE_SHADOW, page, "Entity.SetActive", x=x, w=214)
         btn["components"][3]["onClick"][0]["argument"] = "true"
-        btn["components"][2].update({"bestFit": True, "minSize": 16, "maxSize": 28})
+        btn["components"][2].update({"bestFit": True, "minSize": 18, "maxSize": 28,
+                                     "horizontalOverflow": "Overflow"})
         return btn
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 350)),
+            # The settings card's size: none of its buttons shows round the question.
+            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 548)),
             image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
          "children": [
              label("Question", "Delete all progress?", 34,
-                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 24)), align="MiddleCenter"),
-             label("Detail", "Fruit, premium, power-ups, characters, themes and missions are reset. "
+                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 60), (0, 40)), align="MiddleCenter"),
+             label("Detail", "Fruit, gems, power-ups, characters, themes and missions are reset. "
                    "High scores, your name and volumes stay.", 22,
-                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 140), (0, 84)), align="MiddleCenter",
+                   rect((0.5, 0), (0.5, 0), (0.5, 0), (420, 300), (0, 110)), align="MiddleCenter",
                    font="regular", horizontalOverflow="Wrap"),
-             b("Yes", "Yes", 256, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
+             b("Yes", "Yes", 460, RED, RED_SHADOW, "confirm", "DataDeleteConfirmation.Confirm",
                x=-110, w=190),
-             b("No", "No", 256, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
+             b("No", "No", 460, BLUE, BLUE_SHADOW, "confirm", "DataDeleteConfirmation.Deny",
                x=110, w=190)]}]}
     card = {"name": "Card", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 560)),
+        # Clear of the loadout's bottom row on a desktop.
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 548)),
         image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
         "children": [
             label("Title", "Settings", 44, rect((0.5, 0), (0.5, 0), (0.5, 0), (440, 64), (0, 18)),
@@ -276,9 +295,10 @@ def setting_popup():
             slider("MasterSlider", "Master", 100),
             slider("MusicSlider", "Music", 170),
             slider("SFXSlider", "Effects", 240),
-            b("Delete data", "Delete data", 324, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
+            # The option pages first; wiping progress is never the first thing under a thumb.
             page_button("Controls", "controls", -113),
             page_button("Accessibility", "access", 113),
+            b("Delete data", "Delete data", 398, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
             b("Close", "Close", 472, ORANGE, ORANGE_SHADOW, "popup", "SettingPopup.Close")]}
     return {"name": "SettingPopup", "id": "popup", "active": False, "components": [
         stretch(), image("#0b1a2ab0"),
@@ -309,7 +329,8 @@ def licence_notice():
         "children": [
             {"name": "Dim", "components": [stretch(), image("#0b1a2ad0")]},
             {"name": "Card", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 420)),
+                # Tall enough to hide the menu's buttons, "Quit" included.
+                rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (460, 476)),
                 image(CREAM, cornerRadius=28, shadowColor="#00000066", shadowOffset=[0, 8])],
              "children": [
                  label("Title", "Terms of play", 40,

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Side-by-side screenshots of two builds, one sheet per screen size: the screens a player meets
 (main menu, loadout, the run's countdown, a hit, a pickup, a jump over a low barrier, a slide
-under a high one, the pause card, game over with a new best, the full board, jump-and-duck by
+under a high one, the pause card, game over with a new best, the full board, the store with a
+full purse and its characters, the settings card, the missions, a run in Frost, jump-and-duck by
 day and by night), each drawn by an older build ("before") and by this one ("after") in a real
 window under Xvfb, at 1280x720 and 390x844.
 
@@ -43,6 +44,12 @@ BOARD = {"ftueLevel": 2, "highscores": [{"name": n, "score": s} for n, s in [
     ("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + [
     ("Runner %d" % i, 6000 - 500 * i) for i in range(8)]]}
 SEED = ["--track-seed", "7"]
+RICH = {"ftueLevel": 2, "coins": 12345, "premium": 2147483647}
+MISSIONS = {"ftueLevel": 2, "missions": [
+    {"type": 1, "progress": 1234.0, "max": 2000.0, "reward": 4},
+    {"type": 2, "progress": 100.0, "max": 100.0, "reward": 4},
+    {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}
+FROST = {"ftueLevel": 2, "themes": ["Day", "Dusk", "Frost"], "usedTheme": 2}
 RUNNER = ["--scene", "Qmx_Runner"] + SEED
 
 
@@ -153,6 +160,15 @@ def screens(b):
          RUN + "+0 wait-state GameOver 120\n+20 quit\n"),
         ("full board", ["--scene", "Qmx_Runner"], BOARD,
          "@1 wait-state Loadout\n+5 press Best runs\n+15 quit\n"),
+        ("store, full purse", ["--scene", "Qmx_Runner"], RICH,
+         "@1 wait-state Loadout\n+5 press Store\n+15 quit\n"),
+        ("store characters", ["--scene", "Qmx_Runner"], RICH,
+         "@1 wait-state Loadout\n+5 press Store\n+5 press Characters\n+15 quit\n"),
+        ("settings", ["--scene", "Qmx_Runner"], PLAYED,
+         "@1 wait-state Loadout\n+5 press Settings\n+15 quit\n"),
+        ("missions", ["--scene", "Qmx_Runner", "--ads", "unavailable"], MISSIONS,
+         "@1 wait-state Loadout\n+5 press Missions\n+15 quit\n"),
+        ("run in Frost", ["--scene", "Qmx_Runner"] + SEED, FROST, RUN + "+38 quit\n"),
         ("jump-and-duck, day", ["--scene", "Qmx_Game"] + SEED, None, "@5 key space\n+40 quit\n"),
         # The bot keeps the hero alive past the first day (60 s) into the night.
         ("jump-and-duck, night", ["--scene", "Qmx_Game", "--autoplay", "--frames", "2000"] + SEED,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 
 #include "character/Consumable.h"
@@ -22,7 +23,11 @@ namespace {
 constexpr float k_Pi = 3.14159265358979f;
 constexpr float k_SquashTime = 0.12f;
 constexpr float k_LabelLife = 0.7f;
-constexpr float k_LabelRise = 0.9f;        // units a "+1" climbs over its life
+constexpr float k_LabelRise = 0.6f;  // units a "+1" climbs over its life
+// A pickup this soon after the last one adds to its label ("+2") instead of stacking another
+// over the hero; the label stands off to the hero's side, where it hides nothing ahead.
+constexpr float k_LabelMerge = 0.35f;
+constexpr float k_LabelSide = 0.9f;        // units to the hero's right
 constexpr float k_GentleFlashTime = 0.6f;  // "Reduce motion": the edge fades in and out
 constexpr float k_JumpHeightForShadow = 1.2f;
 const glm::vec4 k_FlashColor{0.92f, 0.12f, 0.06f, 1.0f};
@@ -39,6 +44,13 @@ float RunnerFeedback::Rand01() {
     m_Rng ^= m_Rng >> 17;
     m_Rng ^= m_Rng << 5;
     return static_cast<float>(m_Rng >> 8) / 16777215.0f;
+}
+
+int RunnerFeedback::newestLabelCount() const {
+    const Label* newest = nullptr;
+    for (const Label& l : m_Labels)
+        if (l.age >= 0.0f && (!newest || l.age < newest->age)) newest = &l;
+    return newest ? newest->count : 0;
 }
 
 int RunnerFeedback::floatingLabelCount() const {
@@ -120,14 +132,25 @@ void RunnerFeedback::React(const RunState& run, Entity& node, float dt) {
     if (run.fruit > m_Fruit || run.premium > m_Premium) {
         EmitAt(sparkle.Get(), centre, 10);
         EmitAt(pop.Get(), centre, 1);
-        auto free = std::find_if(m_Labels.begin(), m_Labels.end(),
-                                 [](const Label& l) { return l.age < 0.0f; });
-        if (free == m_Labels.end())  // all in use: the oldest makes way
-            free = std::max_element(m_Labels.begin(), m_Labels.end(),
-                                    [](const Label& a, const Label& b) { return a.age < b.age; });
-        // Kept beside the runner, so the label rises with the hero instead of falling behind.
-        *free =
-            Label{GetEntity()->InverseTransformPoint(centre + glm::vec3(0.0f, 0.5f, 0.0f)), 0.0f};
+        const int got = (run.fruit - m_Fruit) + (run.premium - m_Premium);
+        Label* newest = nullptr;
+        for (Label& l : m_Labels)
+            if (l.age >= 0.0f && (!newest || l.age < newest->age)) newest = &l;
+        if (newest && newest->age < k_LabelMerge) {
+            newest->count += std::max(1, got);
+            newest->age = 0.0f;  // it pops again with its new count
+        } else {
+            auto free = std::find_if(m_Labels.begin(), m_Labels.end(),
+                                     [](const Label& l) { return l.age < 0.0f; });
+            if (free == m_Labels.end())  // all in use: the oldest makes way
+                free =
+                    std::max_element(m_Labels.begin(), m_Labels.end(),
+                                     [](const Label& a, const Label& b) { return a.age < b.age; });
+            // Kept beside the runner, so the label rises with the hero instead of falling behind.
+            *free = Label{
+                GetEntity()->InverseTransformPoint(centre + glm::vec3(k_LabelSide, 0.4f, 0.0f)),
+                0.0f, std::max(1, got)};
+        }
     }
     if (run.jumping != m_Jumping) {
         m_Squash = k_SquashTime;  // taking off and landing both squash
@@ -245,14 +268,14 @@ void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
     // "+1" over each pickup, rising and fading; it pops in a little larger.
     Camera* cam = Camera::Main();
     Font* font = Font::Get("bold");
-    const float labelPx = std::max(18.0f, shorter * 0.05f);
+    const float labelPx = std::max(16.0f, shorter * 0.035f);
     if (font && labelPx != m_LabelGlyphsPx) {
         // Its glyphs at every size the pop passes through are baked now, not at the first
         // pickup: sizes over the primed ones go into the atlas a glyph at a time, and a new
         // glyph in the middle of a run is a texture upload on a steady frame.
         m_LabelGlyphsPx = labelPx;
-        for (float grow = 1.0f; grow <= 1.4f + 1e-3f; grow += 0.02f)
-            font->Bake("+1", labelPx * grow);
+        for (float grow = 1.0f; grow <= 1.25f + 1e-3f; grow += 0.02f)
+            font->Bake("+0123456789", labelPx * grow);
     }
     for (Label& l : m_Labels) {
         if (l.age < 0.0f) continue;
@@ -267,13 +290,15 @@ void RunnerFeedback::DrawOverlay(float dt, float speedRatio, bool moving) {
         glm::vec4 clip = cam->Projection(w / h) * cam->View() * glm::vec4(at, 1.0f);
         if (clip.w <= 0.0f) continue;
         glm::vec2 p((clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h);
-        float px = labelPx * (1.0f + 0.4f * std::max(0.0f, 1.0f - l.age / 0.1f));
+        float px = labelPx * (1.0f + 0.25f * std::max(0.0f, 1.0f - l.age / 0.1f));
         float alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
         glm::vec4 shadowCol = k_LabelShadow, col = k_LabelColor;
         shadowCol.a = col.a = alpha;
-        float half = font->MeasureWidth("+1", px) * 0.5f;
-        font->Draw("+1", p + glm::vec2(-half + 2.0f, 2.0f), px, shadowCol);
-        font->Draw("+1", p + glm::vec2(-half, 0.0f), px, col);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "+%d", std::min(l.count, 9999));
+        float half = font->MeasureWidth(shown, px) * 0.5f;
+        font->Draw(shown, p + glm::vec2(-half + 2.0f, 2.0f), px, shadowCol);
+        font->Draw(shown, p + glm::vec2(-half, 0.0f), px, col);
     }
 
     // Wind lines streaming out from the middle near the top speed.

@@ -49,6 +49,7 @@ class RunnerFeedback : public Component {
     float flashAlpha() const { return m_FlashAlpha; }
     int speedLineCount() const { return m_LinesDrawn; }
     int floatingLabelCount() const;
+    int newestLabelCount() const;  // the pickups the newest label stands for ("+3": 3)
 
     static void DeclareSettings(Settings<RunnerFeedback>& s) {
         s.Field("controller", &RunnerFeedback::controller)
@@ -77,6 +78,7 @@ private:
     struct Label {
         glm::vec3 at{0.0f};  // in the runner's space
         float age = -1.0f;   // < 0: free
+        int count = 1;       // pickups it stands for ("+3")
     };
     struct Line {
         glm::vec2 from{0.0f};  // 0..1 of the screen

@@ -149,6 +149,9 @@ void Scores::OnDisable() {
     if (m_Stopped) return;
     m_Stopped = true;
     m_FinalDistance = CurrentDistance();
+    // The game-over card shows the new best at once, not only after Restart.
+    highestScore = std::max(highestScore, m_FinalDistance);
+    if (highScore) highScore->SetValue(static_cast<int>(highestScore));
 }
 
 void Scores::OnDestroy() {

@@ -13,6 +13,7 @@
 #include "flow/PowerupIcon.h"
 #include "flow/ReplayPlayer.h"
 #include "flow/RuleChoices.h"
+#include "flow/RuleRunSummary.h"
 #include "platform/audio/AudioListener.h"
 #include "run/ReplayCodec.h"
 #include "track/ReplayFiles.h"
@@ -248,11 +249,14 @@ Routine GameState::WaitForGameOver() {
     // A rule that returns false has already taken the run elsewhere.
     std::shared_ptr<Modifier> rules = currentModifier;
     const float distance = record().distance;
+    // Said on the loadout a rule's run returns to (set first: the rule may switch at once).
+    RuleRunSummary::pending = RuleRunSummary::Line(static_cast<int64_t>(distance), record().score);
     if (!rules->OnRunEnd(*this)) {
         Log::Info("The run's rules ended it at " + std::to_string(static_cast<int>(distance)) +
                   " m; nothing is credited");
         co_return;
     }
+    RuleRunSummary::pending.clear();
     if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
 }
 

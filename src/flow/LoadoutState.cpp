@@ -16,6 +16,7 @@
 #include "flow/MissionUI.h"
 #include "flow/MusicPlayer.h"
 #include "flow/RuleChoices.h"
+#include "flow/RuleRunSummary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -162,6 +163,10 @@ void LoadoutState::Enter(AState*) {
     }
     CloseLeaderboard();
     ShowRule();
+    if (!RuleRunSummary::pending.empty()) {
+        SetText(ruleAbout, RuleRunSummary::pending);
+        RuleRunSummary::pending.clear();
+    }
 
     if (Button* run = RunButton()) run->interactable = false;
     SetText(Ref<Text>(screen.FindText(k_RunPath)), "Loading...");

@@ -1,7 +1,10 @@
 #include "flow/MissionEntry.h"
 
+#include <algorithm>
+
 #include "flow/MissionUI.h"
 #include "missions/MissionBase.h"
+#include "platform/core/Digits.h"
 
 namespace qmx {
 
@@ -9,8 +12,19 @@ QMX_REGISTER_COMPONENT(MissionEntry)
 
 std::string MissionEntry::ProgressText(const MissionBase& mission) {
     // Whole numbers, the fraction dropped: 12.7 of 20 reads "12 / 20".
-    return std::to_string(static_cast<int64_t>(mission.progress)) + " / " +
-           std::to_string(static_cast<int64_t>(mission.max));
+    return GroupedDigits(static_cast<int64_t>(mission.progress)) + " / " +
+           GroupedDigits(static_cast<int64_t>(mission.max));
+}
+
+void MissionEntry::ShowBar(const MissionBase* mission) {
+    RectTransform* fill = progressFill.Get();
+    Entity* bar = fill ? fill->GetEntity()->Parent() : nullptr;
+    if (!bar) return;
+    bar->SetActive(mission != nullptr);
+    if (!mission) return;
+    // A target read from a damaged file may be 0 or not a number: an empty bar then.
+    const float f = mission->max > 0.0f ? mission->progress / mission->max : 0.0f;
+    fill->anchorMax.x = f == f ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
 }
 
 void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
@@ -30,6 +44,7 @@ void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
             });
         }
         if (progress) progress->GetEntity()->SetActive(false);
+        ShowBar(nullptr);
         if (back) back->color = completedColor;
         for (Text* t : {progress, descText.Get(), rewardText.Get()})
             if (t) t->color = white;
@@ -40,6 +55,7 @@ void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
             progress->color = black;
             progress->text = ProgressText(*mission);
         }
+        ShowBar(mission);
         if (back) back->color = notCompletedColor;
         if (Text* t = descText.Get()) t->color = completedColor;
     }

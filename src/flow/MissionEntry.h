@@ -1,12 +1,13 @@
 #pragma once
 // One row of the mission panel: the mission's description and reward; a complete mission shows
 // "Claim" on the completed colour, an incomplete one its progress ("12 / 20", whole numbers,
-// for every kind) on the other colour.
+// for every kind) and a bar filled as far, on the other colour.
 #include <glm/glm.hpp>
 
 #include "platform/data/ComponentType.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace qmx {
@@ -21,6 +22,7 @@ public:
     Ref<Text> rewardText;
     Ref<Button> claimButton;
     Ref<Text> progressText;
+    Ref<RectTransform> progressFill;  // its right edge's anchor is the fraction done
     Ref<UIImage> background;
     glm::vec4 notCompletedColor{1.0f};
     glm::vec4 completedColor{0.26f, 0.69f, 0.28f, 1.0f};
@@ -30,6 +32,7 @@ public:
             .Field("rewardText", &MissionEntry::rewardText)
             .Field("claimButton", &MissionEntry::claimButton)
             .Field("progressText", &MissionEntry::progressText)
+            .Field("progressFill", &MissionEntry::progressFill)
             .Field("background", &MissionEntry::background)
             .Field("notCompletedColor", &MissionEntry::notCompletedColor)
             .Field("completedColor", &MissionEntry::completedColor);
@@ -39,6 +42,9 @@ public:
     void FillWithMission(MissionBase* mission, MissionUI* owner);
     // The progress text of an incomplete mission: "12 / 20".
     static std::string ProgressText(const MissionBase& mission);
+
+private:
+    void ShowBar(const MissionBase* mission);  // nullptr: hidden (a complete mission)
 };
 
 }  // namespace qmx

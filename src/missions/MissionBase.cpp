@@ -8,6 +8,7 @@
 #include "missions/PickupMission.h"
 #include "missions/SingleRunMission.h"
 #include "missions/SlidingMission.h"
+#include "platform/core/Digits.h"
 #include "platform/core/Random.h"
 
 namespace qmx {
@@ -41,7 +42,7 @@ std::string MissionBase::TargetText() const {
     if (!(max == max)) return "0";
     double whole = std::trunc(static_cast<double>(max));
     whole = std::clamp(whole, -2147483648.0, 2147483647.0);
-    return std::to_string(static_cast<long long>(whole));
+    return GroupedDigits(static_cast<int64_t>(whole));
 }
 
 }  // namespace qmx

@@ -11,7 +11,7 @@ public:
     bool HaveProgressBar() const override { return true; }
     void Created() override { ChooseTarget(k_Targets); }
     MissionType GetMissionType() const override { return MissionType::PICKUP; }
-    std::string GetMissionDesc() const override { return "Pickup " + TargetText() + " fruits"; }
+    std::string GetMissionDesc() const override { return "Pick up " + TargetText() + " fruit"; }
     void RunStart(const RunState& run) override;
     void Update(const RunState& run) override;
 

@@ -4,8 +4,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Routine.h"
 #include "platform/data/ComponentType.h"
 #include "platform/data/Template.h"
+#include "platform/render/Renderer.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -23,7 +25,21 @@ void SimpleBarricade::DeclareSettings(Settings<SimpleBarricade>& s) {
     DeclareObstacle(s);
 }
 
+namespace {
+// The hit shows for as long as the camera shakes; then the obstacle the hero ran through is no
+// longer drawn, so it never comes between the camera and the hero as the run goes on.
+constexpr float k_HitShownFor = 0.15f;
+
+Routine HideAfterHit(Entity* e) {
+    co_await WaitForSeconds(k_HitShownFor);
+    std::vector<Renderer*> parts;
+    e->GetComponentsInChildren(parts, true);
+    for (Renderer* r : parts) r->visible = false;
+}
+}  // namespace
+
 void Obstacle::Impacted() {
+    StartRoutine(HideAfterHit(GetEntity()));
     if (Animation* anim = GetEntity()->GetComponentInChildren<Animation>()) anim->Play();
     AudioSource* audio = GetEntity()->GetComponent<AudioSource>();
     if (audio && impactedSound) {

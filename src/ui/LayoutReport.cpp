@@ -24,15 +24,20 @@ const AppHooks::Registrar s_Registrar([] {
             list.push_back({{"path", d.path},
                             {"text", d.text},
                             {"shown", d.shown},
+                            {"lines", d.lines},
                             {"rect", Box(d.rect)},
                             {"bounds", Box(d.bounds)},
                             {"alpha", d.alpha},
                             {"scale", d.scale},
                             {"backdrop", d.backdrop},
-                            {"blocks", d.blocks}});
+                            {"blocks", d.blocks},
+                            {"clipped", d.clipped},
+                            {"control", d.control},
+                            {"px", d.px}});
         const Screen::Insets& in = Screen::safeInsets;
         report["ui"] = {{"screen", {Screen::width, Screen::height}},
                         {"insets", {in.top, in.right, in.bottom, in.left}},
+                        {"dpi", Screen::dpiScale},
                         {"drawn", std::move(list)}};
     });
 });

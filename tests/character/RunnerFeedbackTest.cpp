@@ -123,12 +123,23 @@ TEST_F(FeedbackTest, APickupShowsAPlusOneAndSparklesAndBothGo) {
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_EQ(feedback->floatingLabelCount(), 0);
     EXPECT_EQ(sparkle->particleCount(), 0);
-    // A premium pickup answers the same way; many at once share the few labels.
+    // A premium pickup answers the same way; a quick run of them counts up on one label
+    // instead of stacking ten over the hero.
     for (int i = 0; i < 10; ++i) {
         controller->SetPremium(controller->premium() + 1);
         Step();
     }
-    EXPECT_EQ(feedback->floatingLabelCount(), 6);
+    EXPECT_EQ(feedback->floatingLabelCount(), 1);
+    EXPECT_EQ(feedback->newestLabelCount(), 10);
+    // Pickups far apart each get a label of their own.
+    for (int i = 0; i < 30; ++i) Step();
+    controller->SetCoins(controller->coins() + 1);
+    Step();
+    for (int i = 0; i < 12; ++i) Step();
+    controller->SetCoins(controller->coins() + 2);
+    Step();
+    EXPECT_EQ(feedback->floatingLabelCount(), 2);
+    EXPECT_EQ(feedback->newestLabelCount(), 2);
 }
 
 TEST_F(FeedbackTest, WindLinesAndAWiderViewOnlyNearTheTopSpeed) {

@@ -68,8 +68,11 @@ TEST_F(ScoreTest, ScoreShowsDistanceAndBestIsTheDistanceAtTheHit) {
     // The hit stops the display; the Level keeps counting behind the restart panel.
     level->distanceRan = 250.7f;
     s->SetEnabled(false);
+    // The game-over card shows the new best at the hit, before any Restart.
+    EXPECT_EQ(s->highScore->Value(), 250);
     Frames(60);
     EXPECT_GT(level->distanceRan, 255.0f);
+    EXPECT_EQ(s->highScore->Value(), 250) << "the best is the distance at the hit";
     engine->Destroy(s->GetEntity());
     Frames(1);
     EXPECT_EQ(Scores::highestScore, 250.7f);

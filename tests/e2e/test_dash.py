@@ -66,8 +66,10 @@ def main():
         # The Level keeps counting behind the panel: 150 frames at about speed 10.
         if not 12.0 <= dash["distance"] <= 13.5:
             failures.append(f"distance after 150 frames: {dash}")
-        if dash["best"] != 0:
-            failures.append(f"no best before a first run ends: {dash}")
+        # The game-over card shows the best at once: the distance at the hit, short of the
+        # distance the Level counted on behind the panel.
+        if not 0 < dash["best"] < dash["distance"] - 1.0:
+            failures.append(f"the best should be the distance at the hit once the run ends: {dash}")
 
     idle_hit = first_hit_frame(qmx)
     if idle_hit is None or not 30 <= idle_hit <= 120:

@@ -46,8 +46,9 @@ def check(qmx, tmp, size):
         problems.append(f"{size}: no hero near the left edge ({len(hero)} dark pixels)")
     elif max(y for _, y in hero) < line - 1 - h // 40:
         problems.append(f"{size}: the hero's feet are not on the ground line at y {line}")
-    elif h > w and line - min(y for _, y in hero) < 0.15 * w:
-        # Fitted to a 16-unit field the hero was 12% of a phone's width tall: too small to read.
+    elif h > w and line - min(y for _, y in hero) < 0.19 * w:
+        # Fitted to a 16-unit field the hero was 12% of a phone's width tall, to a 12-unit one
+        # 17%: too small to read held upright.
         problems.append(f"{size}: the hero is {line - min(y for _, y in hero)} px tall")
     # The score: dark digits between the field's top edge (a phone's frame bar) and the hero.
     top = max([y for y in across if y < line - h // 6], default=-1) + 2

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The run's counters and its countdown digit read over any sky, on a desktop (1280x720) and a
-phone held upright (390x844): during the start countdown of a real run in a window under Xvfb,
-each light text of the run's display (where the report's `ui` puts its glyphs) against the
+"""The run's counters, its countdown digit and its hearts read over any sky, on a desktop
+(1280x720) and a phone held upright (390x844), in each theme (Day, Dusk, Frost): during the
+start countdown of a real run in a window under Xvfb, each light text and heart of the run's display (where the report's `ui` puts its glyphs) against the
 pixels right round its glyphs, as a luminance contrast ratio (the WCAG formula). Light text on a
 sky leans on what is round the glyphs: over a white cloud or pale haze it has nothing but its
 own outline. First the measure is shown on a fixture: white digits with a dark ring pass over a
@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -18,7 +19,10 @@ import shots
 from contrast import luminance, ratio
 
 SIZES = ("1280x720", "390x844")
-START = "@3 press? Accept\n+2 press Start\n+0 wait-state Loadout\n+5 press Run!\n+0 wait-state Game\n"
+START = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
+THEMES = ("Day", "Dusk", "Frost")
+HEARTS = ("Lives/Heart0", "Lives/Heart1", "Lives/Heart2")
+WHITE = (255, 255, 255)  # a heart for a life left
 # The countdown's first digit at full size, the counters at zero beside it.
 SHOT_AT = 38
 TEXTS = ("Score", "Distance", "Coins/Value", "Premium/Value", "Multiplier/Value",
@@ -101,30 +105,55 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         script = os.path.join(tmp, "run.txt")
         open(script, "w").write(START + "+%d quit\n" % SHOT_AT)
-        for size in SIZES:
-            shot = os.path.join(tmp, "run-%s.png" % size)
-            report = os.path.join(tmp, "report-%s.json" % size)
-            rows, _ = shots.shoot(qmx, shot, ["--window", size, "--track-seed", "7", "--input",
-                                              script, "--data-dir", os.path.join(tmp, size),
-                                              "--report", report])
-            drawn = {d["path"]: d for d in json.load(open(report))["ui"]["drawn"]
+        for (theme_index, theme), size in [(t, s) for t in enumerate(THEMES) for s in SIZES]:
+            where = "%s %s" % (theme, size)
+            data = os.path.join(tmp, "%s-%s" % (theme, size))
+            os.makedirs(data)
+            profile = os.path.join(data, "p.json")
+            json.dump({"ftueLevel": 2, "licenceAccepted": True, "themes": list(THEMES),
+                       "usedTheme": theme_index}, open(profile, "w"))
+            subprocess.run([qmx, "profile", "write", profile, "--data-dir", data], check=True,
+                           capture_output=True, timeout=60)
+            shot = os.path.join(tmp, "run-%s-%s.png" % (theme, size))
+            report = os.path.join(tmp, "report-%s-%s.json" % (theme, size))
+            rows, _ = shots.shoot(qmx, shot, ["--scene", "Qmx_Runner", "--window", size,
+                                              "--track-seed", "7", "--input", script,
+                                              "--data-dir", data, "--report", report])
+            rep = json.load(open(report))
+            used = rep.get("profile", {}).get("usedTheme", theme_index)
+            if used != theme_index:
+                problems.append("%s: the run used theme %r" % (where, used))
+            all_drawn = rep["ui"]["drawn"]
+            drawn = {d["path"]: d for d in all_drawn
                      if d["text"] and d["alpha"] > 0.5 and d["shown"].strip()}
+            for heart in HEARTS:
+                d = next((d for d in all_drawn if d["path"] == "GameHud/" + heart), None)
+                if d is None:
+                    problems.append("%s: %s is not drawn" % (where, heart))
+                    continue
+                n, r = measure(rows, d["bounds"], WHITE)
+                print("%s: %-28s %5d heart pixels, contrast %.1f:1 with its surround"
+                      % (where, heart, n, r))
+                if n < 10:
+                    problems.append("%s: no pixels of %s in the picture" % (where, heart))
+                elif r < MIN_RATIO:
+                    problems.append("%s: %s has %.1f:1 against its surround" % (where, heart, r))
             # Nothing has moved yet, but the run starts at x 1 (it read "x 0" in the countdown).
             shown = drawn.get("GameHud/Multiplier/Value", {}).get("shown")
             if shown != "x 1":
-                problems.append("%s: the countdown's multiplier reads %r" % (size, shown))
+                problems.append("%s: the countdown's multiplier reads %r" % (where, shown))
             for name in TEXTS:
                 path = "GameHud/" + name
                 if path not in drawn:
-                    problems.append("%s: %s is not drawn" % (size, path))
+                    problems.append("%s: %s is not drawn" % (where, path))
                     continue
                 n, r = measure(rows, drawn[path]["bounds"], colour[path])
                 print("%s: %-28s %5d glyph pixels, contrast %.1f:1 with its surround"
-                      % (size, path, n, r))
+                      % (where, path, n, r))
                 if n < 10:
-                    problems.append("%s: no glyphs of %s in the picture" % (size, path))
+                    problems.append("%s: no glyphs of %s in the picture" % (where, path))
                 elif r < MIN_RATIO:
-                    problems.append("%s: %s has %.1f:1 against its surround" % (size, path, r))
+                    problems.append("%s: %s has %.1f:1 against its surround" % (where, path, r))
     for p in problems:
         print("FAIL:", p)
     return 1 if problems else 0

@@ -24,9 +24,11 @@ LONG = [("Bob the very long named runner", 9120), ("WWWWWWWWWWWWWWWW", 7000)] + 
     ("Runner %d" % i, 6000 - 500 * i) for i in range(8)]
 RUN = "@1 wait-state Loadout\n+1 press Run!\n+0 wait-state Game\n"
 STORE = "@1 wait-state Loadout\n+5 press Store\n"
-# Controls drawn as layers of one: the settings' sliders (track, fill, handle).
-LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider", "VolumeSlider")
+# Controls drawn as layers of one: the settings' sliders (track, fill, handle), the run's hearts
+# (each on its dark ring).
+LAYERED = ("MasterSlider", "MusicSlider", "SFXSlider", "VolumeSlider", "LifeRings")
 STORE_PROFILE = {"coins": 1234, "premium": 3}
+RICH = {"coins": 2147483647, "premium": 12345}
 TERMS_ACCEPTED = {"licenceAccepted": True}
 BIGGER = {"version": 1, "accessibility": {"biggerText": True}}
 # name, command line, profile (None: a new one), settings.json, script, what must show
@@ -42,6 +44,10 @@ SCREENS = [
      ["Reduce motion", "Hazard outlines", "Bigger text", "Hold to slide", "Assist"]),
     ("loadout", ["--scene", "Qmx_Runner"], {}, None, "@1 wait-state Loadout\n+20 quit\n",
      ["Run!", "Best runs"]),
+    # A run on a rule goes back to the loadout, which says what it came to.
+    ("loadout after a rule's run", ["--scene", "Qmx_Runner", "--track-seed", "7"], {}, None,
+     "@1 wait-state Loadout\n+5 press Single life\n+5 press Run!\n+0 wait-state Game\n"
+     "+0 wait-state Loadout 3000\n+10 quit\n", ["Last run: * m, score *. Not credited."]),
     ("full board", ["--scene", "Qmx_Runner"],
      {"highscores": [{"name": n, "score": s} for n, s in LONG]}, None,
      "@1 wait-state Loadout\n+5 press Best runs\n+10 quit\n",
@@ -61,11 +67,14 @@ SCREENS = [
     # The store's four tabs (the accessories' list is longer than a phone's screen), the
     # loadout's settings popup and its confirmation.
     ("store items", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
-     STORE + "+10 quit\n", ["Items", "Free fruit", "Close", "1234", "Magnet", "Life", "in stock"]),
+     STORE + "+10 quit\n", ["Items", "Free fruit", "Close", "1,234", "Magnet", "Life", "in stock"]),
+    # The largest balance a save holds, whole, with its commas.
+    ("store, full purse", ["--scene", "Qmx_Runner"], RICH, None, STORE + "+10 quit\n",
+     ["2,147,483,647", "12,345"]),
     ("store characters", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
-     STORE + "+5 press Characters\n+10 quit\n", ["Redmond", "Trixie", "2500", "Stego", "4000", "20", "Owned", "Buy"]),
+     STORE + "+5 press Characters\n+10 quit\n", ["Redmond", "Trixie", "2,500", "Stego", "4,000", "20", "Owned", "Buy"]),
     ("store themes", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
-     STORE + "+60 press Themes\n+10 quit\n", ["Day", "Dusk", "2000", "Frost", "3000", "10", "Owned"]),
+     STORE + "+60 press Themes\n+10 quit\n", ["Day", "Dusk", "2,000", "Frost", "3,000", "10", "Owned"]),
     ("store accessories", ["--scene", "Qmx_Runner"], STORE_PROFILE, None,
      STORE + "+5 press Accessories\n+10 quit\n", ["Redmond", "Party Hat"]),
     ("settings", ["--scene", "Qmx_Runner"], {}, None,
@@ -80,7 +89,7 @@ SCREENS = [
                    {"type": 2, "progress": 100.0, "max": 100.0, "reward": 4},
                    {"type": 4, "progress": 2.0, "max": 10.0, "reward": 4}]}, None,
      "@1 wait-state Loadout\n+5 press Missions\n+10 quit\n",
-     ["Run 2000m in a single run", "Jump over 100 barriers", "Claim", "1234 / 2000"]),
+     ["Run 2,000m in a single run", "Jump over 100 barriers", "Claim", "1,234 / 2,000"]),
     # The name field shows a name that fits whole, "…" only on one that does not; while the
     # name is typed the counter takes its room beside the text, and the name, shrunk if need be,
     # still shows whole.
@@ -131,6 +140,68 @@ def fixture():
     assert layout_check.problems(ui) == [], layout_check.problems(ui)
 
 
+def drawn_fixtures():
+    """What is drawn, on a phone: each case is a screen and the one problem it must show (None:
+    a sound screen)."""
+    def g(path, box, rect=None, **kw):
+        d = {"path": path, "text": False, "rect": rect or box, "bounds": box, "alpha": 1.0,
+             "scale": 0.78, "backdrop": False, "blocks": True, "control": False}
+        d.update(kw)
+        return d
+
+    def label(path, box, rect, shown, lines, px=18.0):
+        return g(path, box, rect, text=True, shown=shown, lines=lines, px=px)
+    card = g("Store/Row", [20, 200, 370, 300])
+    button = g("Store/Row/Buy", [270, 220, 360, 280], control=True)
+    dim = g("Popup/Dim", [0, 0, 390, 844], backdrop=True, alpha=0.7)
+    popup = g("Popup/Card", [40, 300, 350, 600])
+    menu_button = g("Menu/Quit", [100, 700, 290, 760], control=True)
+    cases = [
+        ("sound", [card, button, label("Store/Row/Buy/Label", [285, 238, 345, 262],
+                                       [270, 220, 360, 280], "Owned", ["Owned"])], None),
+        ("a word cut in two", [card, button, label("Store/Row/Buy/Label", [285, 226, 345, 274],
+                                                   [270, 220, 360, 280], "Accessibility",
+                                                   ["Accessibilit", "y"])],
+         "draws 'Accessibilit / y' of 'Accessibility'"),
+        ("dropped digits", [card, label("Store/Row/Amount", [40, 230, 90, 254], [40, 230, 90, 280],
+                                        "12345", ["1234"])], "draws '1234' of '12345'"),
+        ("a line dropped", [card, label("Store/Row/About", [30, 210, 300, 234],
+                                        [30, 210, 300, 236], "Play the week's seed. Not credited.",
+                                        ["Play the week's seed. Not"])], "draws"),
+        ("cut on purpose", [card, label("Store/Row/Name", [30, 210, 120, 234], [30, 210, 130, 236],
+                                        "Bob the very long\u2026", ["Bob the very long\u2026"])],
+         None),
+        ("glyphs touching the button", [card, button, label(
+            "Store/Row/Buy/Label", [271, 238, 359, 262], [270, 220, 360, 280], "Owned",
+            ["Owned"])], "closer than"),
+        ("small text", [card, label("Store/Row/Count", [30, 260, 120, 276], [30, 256, 130, 280],
+                                    "in stock", ["in stock"], px=10.0)], "CSS px, under 14"),
+        ("controls of two groups overlapping", [
+            card, button, g("Store/Row/Tabs/Items", [300, 260, 360, 290], control=True)],
+         "control Store/Row/Buy"),
+        ("a control under an undimmed card", [
+            menu_button, dict(dim, alpha=0.2), popup], "Menu/Quit"),
+        ("a control dimmed beside a card", [menu_button, dim, popup], None),
+        ("a control peeking out from under a card, dimmed or not", [
+            dict(menu_button, bounds=[100, 570, 290, 630]), dim, popup], "peeks out"),
+        ("a control hidden under the card", [
+            dict(menu_button, bounds=[100, 400, 290, 460]), dict(dim, alpha=0.2), popup], None),
+    ]
+    for name, drawn, expect in cases:
+        ui = {"screen": [390, 844], "insets": [0, 0, 0, 0], "dpi": 1.0, "drawn": drawn}
+        found = layout_check.problems(ui)
+        if expect is None:
+            assert found == [], (name, found)
+        else:
+            assert any(expect in f for f in found), (name, found)
+    # On a desktop the same small text is no fault (the rule is a phone's).
+    desk = {"screen": [1280, 720], "insets": [0, 0, 0, 0], "dpi": 1.0,
+            "drawn": [g("Store/Row", [20, 200, 370, 300], scale=1.0),
+                      label("Store/Row/Count", [30, 260, 120, 276], [30, 256, 130, 280],
+                            "in stock", ["in stock"], px=12.0)]}
+    assert layout_check.problems(desk) == [], layout_check.problems(desk)
+
+
 def run(tmp, name, size, args, profile, settings, script):
     d = os.path.join(tmp, "%s-%s" % (name.replace(" ", "_").replace("'", ""), size))
     os.makedirs(d)
@@ -153,6 +224,7 @@ def run(tmp, name, size, args, profile, settings, script):
 
 def main():
     fixture()
+    drawn_fixtures()
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         runs = [(name, size, args, profile, settings, script, expect)

@@ -83,13 +83,19 @@ TEST_F(MissionPanelTest, RowsShowEachMissionAndTheFreeSlotOffersAnAdvert) {
     auto* done = rows[0]->GetComponent<MissionEntry>();
     auto* open = rows[1]->GetComponent<MissionEntry>();
     ASSERT_TRUE(done && open);
-    EXPECT_EQ(done->descText->text, "Pickup 1000 fruits");
+    EXPECT_EQ(done->descText->text, "Pick up 1,000 fruit");
     EXPECT_EQ(done->rewardText->text, "2");
     EXPECT_TRUE(done->claimButton->GetEntity()->ActiveSelf());
     EXPECT_FALSE(done->progressText->GetEntity()->ActiveSelf());
     EXPECT_EQ(done->background->color, done->completedColor);
     EXPECT_FALSE(open->claimButton->GetEntity()->ActiveSelf());
     EXPECT_EQ(open->progressText->text, "12 / 20") << "whole numbers, the fraction dropped";
+    // The bar fills as far as the mission has gone; a complete one has none.
+    ASSERT_TRUE(open->progressFill && done->progressFill);
+    const MissionBase& m = *PlayerData::Get().missions[1];
+    EXPECT_FLOAT_EQ(open->progressFill->anchorMax.x, m.progress / m.max);
+    EXPECT_TRUE(open->progressFill->GetEntity()->Parent()->ActiveSelf());
+    EXPECT_FALSE(done->progressFill->GetEntity()->Parent()->ActiveSelf());
     EXPECT_EQ(open->background->color, open->notCompletedColor);
     ASSERT_NE(rows[2]->GetComponent<AdsForMission>(), nullptr);
     EXPECT_TRUE(AddButton()->GetEntity()->ActiveSelf()) << "an advert is ready";

@@ -19,7 +19,7 @@ struct Kind {
 };
 const Kind k_Kinds[] = {
     {0, {500, 1000, 1500, 2000}, "Run 500m in a single run", false},
-    {1, {1000, 2000, 3000, 4000}, "Pickup 1000 fruits", true},
+    {1, {1000, 2000, 3000, 4000}, "Pick up 1,000 fruit", true},
     {2, {20, 50, 75, 100}, "Jump over 20 barriers", true},
     {3, {20, 30, 75, 150}, "Slide for 20m", true},
     {4, {3, 5, 8, 10}, "Reach a x3 multiplier", false},
@@ -64,7 +64,7 @@ TEST(Missions, DescriptionsShowTheTargetAsAWholeNumber) {
     EXPECT_EQ(m->GetMissionDesc(), "Slide for 75m");
     // Targets from a damaged file stay printable.
     m->max = 1e20f;
-    EXPECT_EQ(m->GetMissionDesc(), "Slide for 2147483647m");
+    EXPECT_EQ(m->GetMissionDesc(), "Slide for 2,147,483,647m");
     m->max = std::nanf("");
     EXPECT_EQ(m->GetMissionDesc(), "Slide for 0m");
 }

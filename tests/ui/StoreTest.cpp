@@ -447,7 +447,7 @@ TEST_F(StoreTest, APurchaseThatCannotBeSavedLeavesTheProfileAsTheFileHasIt) {
         EXPECT_TRUE(
             log.Contains(LogLevel::Warning, "\"" + std::string(c.row) + "\" was not bought"));
         EXPECT_TRUE(SpentEvents().empty()) << "nothing was spent";
-        EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "5000");
+        EXPECT_EQ(engine->Find("Fruit")->FindChild("Amount")->GetComponent<Text>()->text, "5,000");
         EXPECT_EQ(engine->Find("Premium")->FindChild("Amount")->GetComponent<Text>()->text, "10");
         ShopItemListItem* after = Row(shop->OpenList(), c.row);
         ASSERT_NE(after, nullptr);

@@ -33,15 +33,16 @@ void Text::Layout(const UIRect& rect, float scale) {
         m_Key.fontSize == fontSize && m_Key.bestFit == bestFit && m_Key.minSize == minSize &&
         m_Key.maxSize == maxSize && m_Key.lineSpacing == lineSpacing &&
         m_Key.h == horizontalOverflow && m_Key.v == verticalOverflow && m_Key.font == font &&
-        m_Key.sizeScale == sizeScale && m_Key.ellipsis == ellipsis) {
+        m_Key.sizeScale == sizeScale && m_Key.ellipsis == ellipsis &&
+        m_Key.minPixelSize == minPixelSize) {
         m_Bounds.min = rect.min + m_Origin;
         m_Bounds.max = m_Bounds.min + m_Extent;
         return;
     }
     m_RunValid = false;
-    m_Key = {text,        size,    scale,    fontSize,           minSize,          maxSize,
-             lineSpacing, bestFit, ellipsis, horizontalOverflow, verticalOverflow, font,
-             sizeScale};
+    m_Key = {text,        size,        scale,    fontSize,           minSize,          maxSize,
+             lineSpacing, bestFit,     ellipsis, horizontalOverflow, verticalOverflow, font,
+             sizeScale,   minPixelSize};
     m_Shown.clear();
     m_Lines.clear();
     m_Bounds = {rect.min, rect.min};
@@ -49,18 +50,24 @@ void Text::Layout(const UIRect& rect, float scale) {
     Font* f = Font::Get(font);
     if (!f) return;
 
+    // The floor is for text laid out small, not for one scaled down on its way in or out.
     float px = fontSize * scale;
+    if (px >= 0.5f * minPixelSize) px = std::max(px, minPixelSize);
     if (!bestFit && sizeScale > 1.0f) {
         // Bigger text: as much of the extra size as still fits its box, never less than asked.
         float want = px * sizeScale;
-        while (want > px && !Fits(*f, want, rect)) want = std::max(px, want - scale);
+        while (want > px && !Fits(*f, want, rect))
+            want = std::max(px, want - std::max(scale, 0.5f));
         px = want;
     }
     if (bestFit) {
         // Largest whole canvas-unit size that fits, by bisection.
-        int lo = static_cast<int>(std::floor(std::max(1.0f, minSize)));
-        int hi =
-            static_cast<int>(std::floor(std::max(minSize, maxSize * std::max(1.0f, sizeScale))));
+        const float floor = scale > 0.0f && fontSize * scale >= 0.5f * minPixelSize
+                                ? std::ceil(minPixelSize / scale)
+                                : 0.0f;
+        int lo = static_cast<int>(std::floor(std::max({1.0f, minSize, floor})));
+        int hi = static_cast<int>(
+            std::floor(std::max({minSize, floor, maxSize * std::max(1.0f, sizeScale)})));
         int best = lo;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
@@ -146,11 +153,14 @@ void Text::PlaceGlyphs(Font& f) {
 }
 
 void Text::Draw(const UIDrawContext& ctx) {
-    Layout(ctx.rect, ctx.scale);
+    UIRect r = ctx.rect;
+    const float inset = std::min(padding * ctx.scale, r.Size().x * 0.5f);
+    r.min.x += inset;
+    r.max.x -= inset;
+    Layout(r, ctx.scale);
     Font* f = Font::Get(font);
     glm::vec4 c = DrawColor(ctx);
     if (!f || m_Lines.empty() || c.a <= 0.0f) return;
-    const UIRect& r = ctx.rect;
     float lineH = f->LineHeight(m_Px);
     float step = lineH * lineSpacing;
     float ascent = f->Ascent(m_Px);

@@ -6,9 +6,11 @@
 // over busy backgrounds. `ellipsis` ends a line that is still too wide for its box (after
 // best fit) with "…" at a character boundary: one rule for names shown in any box. An outline
 // (`outlineWidth` canvas units round every glyph) keeps light text readable over a sky of any
-// brightness, clouds and haze included. Layout is cached until the text, the size or the
-// rectangle change, and the placed glyphs with it (until the font's atlas moves them), so an
-// unchanged text costs a copy of its quads a frame.
+// brightness, clouds and haze included. `padding` (canvas units) keeps the glyphs that far from
+// the rectangle's left and right sides: a label never touches its button's edge, however best
+// fit grows it. Layout is cached until the text, the size or the rectangle change, and the
+// placed glyphs with it (until the font's atlas moves them), so an unchanged text costs a copy
+// of its quads a frame.
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ class Text : public Graphic {
     // Every text's size is multiplied by this (the player's "Bigger text"), as far as each still
     // fits its box; best-fit texts may grow up to maxSize times it.
     static inline float sizeScale = 1.0f;
+    // No text is drawn smaller than this many window pixels (the UI sets it on a phone, where
+    // smaller text cannot be read); a text that then no longer fits its box shows it.
+    static inline float minPixelSize = 0.0f;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
@@ -68,6 +73,7 @@ class Text : public Graphic {
     glm::vec2 shadowOffset{2.0f, 2.0f};
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
     float outlineWidth = 0.0f;
+    float padding = 0.0f;
 
     Text() { raycastTarget = false; }
 
@@ -87,7 +93,8 @@ class Text : public Graphic {
             .Field("shadowColor", &Text::shadowColor)
             .Field("shadowOffset", &Text::shadowOffset)
             .Field("outlineColor", &Text::outlineColor)
-            .Field("outlineWidth", &Text::outlineWidth);
+            .Field("outlineWidth", &Text::outlineWidth)
+            .Field("padding", &Text::padding);
     }
 
     void Draw(const UIDrawContext& ctx) override;
@@ -116,6 +123,7 @@ private:
         VerticalWrapMode v{};
         std::string font;
         float sizeScale = 1.0f;
+        float minPixelSize = 0.0f;
     };
     Key m_Key;
     void Shorten(Font& f, float px, float width);

@@ -79,6 +79,11 @@ void UISystem::TypeText(std::string_view utf8) {
 // ---------------------------------------------------------------- layout
 
 void UISystem::Layout() {
+    // A phone (its shorter side under 600 CSS pixels) draws no text under 14 CSS pixels.
+    const float dpi = Screen::dpiScale > 0.0f ? Screen::dpiScale : 1.0f;
+    Text::minPixelSize = static_cast<float>(std::min(Screen::width, Screen::height)) / dpi < 600.0f
+                             ? 14.0f * dpi
+                             : 0.0f;
     m_Items.clear();
     m_Controls.clear();
     m_Dropdowns.clear();
@@ -423,16 +428,23 @@ void UISystem::DescribeDrawn(std::vector<Drawn>& drawn) const {
             d.rect.min = glm::max(i.rect.min, lo);
             d.rect.max = glm::min(i.rect.max, hi);
             d.bounds = d.rect;
+            d.clipped = d.rect.min != i.rect.min || d.rect.max != i.rect.max;
         }
         d.alpha = i.alpha * i.graphic->color.a;
         d.scale = i.scale;
         d.blocks = i.graphic->raycastTarget;
+        if (auto* c = i.graphic->GetEntity()->GetComponent<Selectable>())
+            d.control = c->IsActiveAndEnabled() && c->IsInteractable();
         if (auto* r = i.graphic->GetEntity()->GetComponent<RectTransform>())
             d.backdrop = r->ignoreSafeArea;
         if (auto* t = dynamic_cast<Text*>(i.graphic)) {
             if (t->text.empty()) continue;
             d.text = true;
             d.shown = t->ShownText();
+            d.px = t->PixelSize();
+            // A line dropped below the box, or a word broken across two, shows here.
+            for (const TextLine& l : t->Lines())
+                d.lines.push_back(d.shown.substr(l.begin, l.end - l.begin));
             UIRect b = t->TextBounds();
             if (HasClip(i.clip)) {
                 b.min = glm::max(b.min, glm::vec2(i.clip.x, i.clip.y));

@@ -123,13 +123,17 @@ public:
     struct Drawn {
         std::string path;
         bool text = false;
-        std::string shown;  // a text's characters as drawn
+        std::string shown;               // a text's characters as laid out (cut to "…")
+        std::vector<std::string> lines;  // the lines drawn: what is left after wrapping
         UIRect rect;
         UIRect bounds;  // a text's glyphs; an image's rectangle
         float alpha = 1.0f;
         float scale = 1.0f;     // the canvas's
         bool backdrop = false;  // laid out against the whole screen (scenery, dimming)
         bool blocks = false;    // takes the pointer (a dialog's blocker, not scenery)
+        bool clipped = false;   // partly hidden by a mask (a row half scrolled out)
+        bool control = false;   // the graphic of a control the player can use now
+        float px = 0.0f;        // a text's size in window pixels, as drawn
     };
     void DescribeDrawn(std::vector<Drawn>& drawn) const;
     // Replaces the focused input field's text; false when none is focused.

@@ -1,5 +1,6 @@
 #include "ui/store/ShopItemListItem.h"
 
+#include "platform/core/Digits.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -37,19 +38,19 @@ void ShopItemListItem::Fill(const std::string& iconSprite, const std::string& na
         i->GetEntity()->SetActive(!iconSprite.empty());  // no picture: no empty square
     }
     if (Text* t = nameText.Get()) t->text = name;
-    if (Text* t = pricetext.Get()) t->text = std::to_string(price);
+    if (Text* t = pricetext.Get()) t->text = GroupedDigits(price);
     SetButtonSprite(buyButtonSprite);
     if (Text* t = premiumText.Get()) {
         Entity* group = t->GetEntity()->Parent();
         if (group) group->SetActive(premiumPrice > 0);
-        if (premiumPrice > 0) t->text = std::to_string(premiumPrice);
+        if (premiumPrice > 0) t->text = GroupedDigits(premiumPrice);
     }
 }
 
 void ShopItemListItem::ShowCount(int32_t owned) {
     if (Text* t = countText.Get()) {
         t->GetEntity()->SetActive(true);
-        t->text = std::to_string(owned);
+        t->text = GroupedDigits(owned);
     }
 }
 

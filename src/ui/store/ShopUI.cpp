@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
+#include "platform/core/Digits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -69,8 +70,8 @@ void ShopUI::Start() {
 
 void ShopUI::Update() {
     const PlayerData& p = PlayerData::Get();
-    if (Text* t = coinCounter.Get()) t->text = std::to_string(p.coins);
-    if (Text* t = premiumCounter.Get()) t->text = std::to_string(p.premium);
+    if (Text* t = coinCounter.Get()) t->text = GroupedDigits(p.coins);
+    if (Text* t = premiumCounter.Get()) t->text = GroupedDigits(p.premium);
     if (Entity* e = freeFruitButton.Get())
         if (Button* b = e->GetComponent<Button>()) b->interactable = RewardedAdvertReady();
 }

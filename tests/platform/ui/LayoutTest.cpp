@@ -191,6 +191,51 @@ TEST_F(UITest, TextBestFitShrinksToTheRectangleAndAlignmentPlacesIt) {
     EXPECT_EQ(t->Lines().size(), 3u);
 }
 
+TEST_F(UITest, OnAPhoneNoTextIsDrawnUnder14CssPixels) {
+    Entity* canvas = MakeCanvas();
+    // A desktop lays text out as asked; a phone (shorter side under 600 CSS px) at 14 CSS px
+    // at least, but not a text scaled far down on its way in.
+    auto label = [&](const char* name, float size, bool fit) {
+        Entity* e = scene->CreateEntity(name, canvas);
+        Place(e, 20, 20, 300, 60);
+        auto* t = e->AddComponent<Text>();
+        t->text = "Best runs";
+        t->fontSize = size;
+        t->bestFit = fit;
+        t->minSize = 8;
+        t->maxSize = size;
+        t->horizontalOverflow = HorizontalWrapMode::Overflow;
+        return t;
+    };
+    Text* small = label("Small", 10, false);
+    Text* fitted = label("Fitted", 12, true);
+    Text* popping = label("Popping", 4, false);  // a text scaled down on its way in
+    // The last: a phone's device pixels, the canvas drawn three times as large, where 14 CSS
+    // px are 42.
+    const struct {
+        int w, h;
+        float dpi, small, fitted;
+    } cases[] = {{1280, 720, 1.0f, 10, 12},
+                 {390, 844, 1.0f, 14, 14},
+                 {844, 390, 1.0f, 14, 14},
+                 {1170, 2532, 3.0f, 42, 42}};
+    for (const auto& c : cases) {
+        Screen::width = c.w;
+        Screen::height = c.h;
+        Screen::dpiScale = c.dpi;
+        canvas->GetComponent<Canvas>()->scaleFactor = c.dpi;
+        Frames(1);
+        EXPECT_FLOAT_EQ(small->PixelSize(), c.small) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(fitted->PixelSize(), c.fitted) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(popping->PixelSize(), 4.0f * c.dpi) << c.w << "x" << c.h;
+    }
+    Screen::dpiScale = 1.0f;
+    Screen::width = 1280;
+    Screen::height = 720;
+    Frames(1);
+    Text::minPixelSize = 0.0f;
+}
+
 TEST_F(UITest, DrawsCanvasesInSortOrderIntoTheOverlay) {
     Entity* top = MakeCanvas("Top", 10);
     Entity* bottom = MakeCanvas("Bottom", 0);
