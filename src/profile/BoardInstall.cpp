@@ -1,0 +1,57 @@
+// Puts the world board's client into the app when a board is given (--board; in the browser,
+// the page's own origin when it is a board): each frame it delivers the answers that came and
+// drives the outbox. The report gains "board". Without a board nothing here runs.
+#include <chrono>
+#include <memory>
+
+#include "platform/app/AppHooks.h"
+#include "platform/core/Engine.h"
+#include "profile/OnlineSharing.h"
+#include "profile/PlayerOptions.h"
+#include "services/BoardClient.h"
+
+namespace qmx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BoardSystem : public EngineSystem {
+public:
+    void BeginFrame() override {
+        BoardClient* client = BoardClient::Get();
+        if (!client) return;
+        const Clock::time_point now = Clock::now();
+        if (m_Frames++ > 0) {
+            const double ms = std::chrono::duration<double, std::milli>(now - m_Last).count();
+            if (ms > client->longestFrameMs) client->longestFrameMs = ms;
+        }
+        m_Last = now;
+        const PlayerOptions& o = PlayerOptions::Get();
+        client->sharing = OnlineSharing::Sharing();
+        if (client->sharing && client->device() != o.onlineDevice)
+            client->SetDevice(o.onlineDevice);
+        client->Tick(std::chrono::duration<double>(now - m_Start).count());
+    }
+
+private:
+    Clock::time_point m_Start = Clock::now();
+    Clock::time_point m_Last;
+    long m_Frames = 0;
+};
+
+const AppHooks::Registrar s_Registrar([] {
+    AppHooks::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
+        const std::string& origin = options.board;
+        if (origin.empty()) return nullptr;
+        BoardClient::Install(std::make_unique<BoardClient>(origin, options.dataDir,
+                                                           PlayerOptions::Get().onlineDevice));
+        return std::make_unique<BoardSystem>();
+    });
+    AppHooks::AddReportHook([](Json& report) {
+        if (BoardClient* client = BoardClient::Get()) report["board"] = client->Report();
+    });
+    AppHooks::AddStopHook([] { BoardClient::Install(nullptr); });
+});
+
+}  // namespace
+}  // namespace qmx
