@@ -174,7 +174,10 @@ void GameOverState::SubmitRanked() {
 // The board's word on the run in place of the best line, as it comes.
 void GameOverState::ShowWorldLine() {
     BoardClient* client = BoardClient::Get();
-    const std::string line = m_Submitted && client ? client->line() : std::string();
+    std::string line = m_Submitted && client ? client->line() : std::string();
+    Entity* offer = addButton.Get();
+    if (!m_Submitted && client && m_Ranked && m_Ranked->bound() && offer && offer->ActiveSelf())
+        line = "Sent to the world board once this run is over.";
     if (line == m_WorldLine) return;
     m_WorldLine = line;
     if (Entity* root = screen.root.Get()) {

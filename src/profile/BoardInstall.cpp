@@ -6,6 +6,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Probes.h"
 #include "profile/OnlineSharing.h"
 #include "profile/PlayerOptions.h"
 #include "services/BoardClient.h"
@@ -45,12 +46,33 @@ const AppHooks::Registrar s_Registrar([] {
         if (origin.empty()) return nullptr;
         BoardClient::Install(std::make_unique<BoardClient>(origin, options.dataDir,
                                                            PlayerOptions::Get().onlineDevice));
+        // For scripts (wait-probe) and the browser test: where the last run stands, the runs
+        // waiting to go, and the track code of each ticket held ("none" without one).
+        Probes::Set("board.stage", [] {
+            BoardClient* c = BoardClient::Get();
+            return c ? c->Report()["stage"].get<std::string>() : std::string();
+        });
+        Probes::Set("board.queued", [] {
+            BoardClient* c = BoardClient::Get();
+            return c ? std::to_string(c->queued()) : std::string();
+        });
+        for (const char* kind : {"daily", "weekly", "open"})
+            Probes::Set(std::string("board.ticket.") + kind, [kind] {
+                BoardClient* c = BoardClient::Get();
+                const BoardTicket* t = c ? c->ticket(kind) : nullptr;
+                return t ? t->code : std::string("none");
+            });
         return std::make_unique<BoardSystem>();
     });
     AppHooks::AddReportHook([](Json& report) {
         if (BoardClient* client = BoardClient::Get()) report["board"] = client->Report();
     });
-    AppHooks::AddStopHook([] { BoardClient::Install(nullptr); });
+    AppHooks::AddStopHook([] {
+        for (const char* name : {"board.stage", "board.queued", "board.ticket.daily",
+                                 "board.ticket.weekly", "board.ticket.open"})
+            Probes::Remove(name);
+        BoardClient::Install(nullptr);
+    });
 });
 
 }  // namespace

@@ -107,12 +107,15 @@ void BoardClient::RequestTicket(const std::string& kind, TicketDone done) {
         DropTicket(kind);
         m_Tickets.push_back(t);
         // The board's size follows; the ticket is good without it.
-        ReadBoard(t.board, 0,
-                  [this, kind, done](const std::optional<BoardPage>& page, const std::string&) {
-                      for (BoardTicket& held : m_Tickets)
-                          if (held.kind == kind && page) held.size = page->size;
-                      if (done) done(*ticket(kind), {});
-                  });
+        // (It may have been taken for a run meanwhile: the answer still goes to `done`.)
+        ReadBoard(
+            t.board, 0,
+            [this, t, done](const std::optional<BoardPage>& page, const std::string&) mutable {
+                if (page) t.size = page->size;
+                for (BoardTicket& held : m_Tickets)
+                    if (held.ticket == t.ticket) held.size = t.size;
+                if (done) done(t, {});
+            });
     });
 }
 

@@ -244,6 +244,21 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
         }
         return true;
     }
+    // Waits on what another machine does (the world board) count real seconds: headless
+    // frames run faster than the clock.
+    if (cmd == "wait-probe") {
+        ev.op = ScriptOp::WaitProbe;
+        if (!count(2, 3)) return false;
+        ev.text = w[0];
+        ev.within = w[1];
+        if (w.size() == 3 &&
+            (!Number(w[2], ev.seconds) || ev.seconds <= 0.0f || ev.seconds > k_MaxWaitSeconds)) {
+            why = cmd + " seconds must be a positive number, at most " +
+                  std::to_string(static_cast<int>(k_MaxWaitSeconds));
+            return false;
+        }
+        return true;
+    }
     if (cmd == "nav") {
         ev.op = ScriptOp::Nav;
         if (!count(1, 1)) return false;
