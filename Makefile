@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan bench soak web serve-web clean format
+.PHONY: all deps build run test asan bench soak web serve-web board clean format
 
 all: build
 
@@ -40,6 +40,12 @@ web:
 
 serve-web: web
 	@scripts/serve-web
+
+# The world board on SQLite at 127.0.0.1:8090, its data in build/board-data (BOARD_ARGS adds
+# options, e.g. BOARD_ARGS="--web build-web" to serve the browser build from the same origin).
+BOARD_ARGS ?=
+board: build
+	./$(BUILD)/qmx-board --listen 127.0.0.1:8090 --data-dir $(BUILD)/board-data $(BOARD_ARGS)
 
 clean:
 	rm -rf build build-asan build-bench build-web

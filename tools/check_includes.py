@@ -7,7 +7,8 @@ including only the engine and the folders below it:
     run <- missions <- profile <- character <- track <- flow <- ui
 
 dash (the jump-and-duck mode) and services (analytics events) stand apart: they include only
-the engine (and dash the services); every game folder may include services.
+the engine (and dash the services); every game folder may include services. board (the world
+board server) stands apart too: it includes only the run record and its replay codec.
 
 Prints one line per include that runs the wrong way and exits 1 when there is any.
 """
@@ -16,7 +17,7 @@ import re
 import sys
 
 LADDER = ["run", "missions", "profile", "character", "track", "flow", "ui"]
-APART = {"dash": {"services"}, "services": set()}
+APART = {"dash": {"services"}, "services": set(), "board": {"run"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

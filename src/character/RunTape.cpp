@@ -1,5 +1,6 @@
 #include "character/RunTape.h"
 
+#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -11,6 +12,20 @@ int RunTape::s_Origin = 0;
 size_t RunTape::s_Next = 0;
 std::vector<bool> RunTape::s_Taken;
 bool RunTape::s_SlideHeld = false;
+ReplayOrigin RunTape::s_SessionOrigin = ReplayOrigin::Player;
+
+namespace {
+// A script or the bot may hand over to nobody: once either drives the app, no run of it is the
+// player's alone.
+const AppHooks::Registrar s_Hooks([] {
+    AppHooks::AddStartHook([](Engine&, const AppOptions& options) {
+        RunTape::SetSessionOrigin(options.autoplay               ? ReplayOrigin::Bot
+                                  : !options.inputScript.empty() ? ReplayOrigin::Scripted
+                                                                 : ReplayOrigin::Player);
+    });
+    AppHooks::AddStopHook([] { RunTape::SetSessionOrigin(ReplayOrigin::Player); });
+});
+}  // namespace
 
 void RunTape::StartRecording() {
     s_Mode = Mode::Recording;

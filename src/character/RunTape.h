@@ -25,6 +25,11 @@ public:
     // The tape: being recorded, or being played.
     static Replay& tape() { return s_Tape; }
 
+    // Who plays the runs of this session: the bot (--autoplay), scripted input (--input) or
+    // the player; every recording says so. Set as the app starts.
+    static ReplayOrigin sessionOrigin() { return s_SessionOrigin; }
+    static void SetSessionOrigin(ReplayOrigin origin) { s_SessionOrigin = origin; }
+
     // The room a recording has from its start (twenty minutes of run at a few actions a
     // second), kept from one recording to the next: a note in a run does not ask the heap.
     static constexpr size_t k_EventRoom = 6000;
@@ -84,6 +89,7 @@ private:
     static size_t s_Next;
     static std::vector<bool> s_Taken;
     static bool s_SlideHeld;
+    static ReplayOrigin s_SessionOrigin;
 };
 
 }  // namespace qmx

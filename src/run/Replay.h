@@ -4,7 +4,9 @@
 // run's coach), and what the track
 // carried over from the run before), what the player did at which step of 1/30 s, what the
 // run came to, and a coarse trace of where the runner was (for a ghost to follow).
+// How its input came, the board's ticket it was played for, and the build that recorded it.
 // Plain data; ReplayCodec turns it into bytes and back.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,8 +61,13 @@ struct ReplayResult {
     bool operator==(const ReplayResult&) const = default;
 };
 
+// Who played the run: a run that scripted input (--input) or the bot (--autoplay) drove at any
+// point is not the player's.
+enum class ReplayOrigin : uint8_t { Player, Scripted, Bot, Count };
+
 struct Replay {
     static constexpr int k_GhostStride = 6;
+    static constexpr size_t k_MaxTicket = 512;
 
     uint64_t contentHash = 0;
     int32_t seed = 0;
@@ -76,6 +83,10 @@ struct Replay {
     float timeSincePowerup = 0.0f;
     float timeSinceLastPremium = 0.0f;
     int32_t previousSegment = -1;
+
+    ReplayOrigin origin = ReplayOrigin::Player;
+    std::string ticket;  // the board's, handed back as it came (printable ASCII); empty: unranked
+    std::string build;   // the build fingerprint of the game that recorded it
 
     ReplayResult result;
     std::vector<ReplayEvent> events;  // in the order they happened

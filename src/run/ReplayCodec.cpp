@@ -53,6 +53,11 @@ public:
         U8(static_cast<uint8_t>(n));
         bytes.insert(bytes.end(), s.begin(), s.begin() + static_cast<long>(n));
     }
+    void LongStr(const std::string& s, size_t most) {
+        size_t n = std::min(s.size(), most);
+        Var(static_cast<uint32_t>(n));
+        bytes.insert(bytes.end(), s.begin(), s.begin() + static_cast<long>(n));
+    }
 };
 
 class Reader {
@@ -100,9 +105,12 @@ public:
         m_Ok = false;
         return 0;
     }
-    std::string Str() {
-        size_t n = U8();
-        if (n > ReplayCodec::k_MaxName || n > m_N - m_At) {
+    std::string Str() { return Bytes(U8(), ReplayCodec::k_MaxName); }
+    std::string LongStr(size_t most) { return Bytes(Var(), most); }
+
+private:
+    std::string Bytes(size_t n, size_t most) {
+        if (!m_Ok || n > most || n > m_N - m_At) {
             m_Ok = false;
             return {};
         }
@@ -111,7 +119,6 @@ public:
         return s;
     }
 
-private:
     const uint8_t* m_P;
     size_t m_N;
     size_t m_At = 0;
@@ -120,6 +127,11 @@ private:
 
 bool Finite(float v) {
     return std::isfinite(v);
+}
+
+// The ticket and the build are handed to a server and shown in logs: printable ASCII only.
+bool PrintableAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 }  // namespace
@@ -164,6 +176,9 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& r) {
         long h = std::clamp(std::lround(g.height * k_GhostHeightUnit), 0L, 31L);
         w.U8(static_cast<uint8_t>((g.lane & 3) | (g.sliding ? 4 : 0) | (h << 3)));
     }
+    w.U8(static_cast<uint8_t>(r.origin));
+    w.LongStr(r.ticket, Replay::k_MaxTicket);
+    w.Str(r.build);
     w.U32(Checksum(w.bytes.data(), w.bytes.size()));
     return std::move(w.bytes);
 }
@@ -267,6 +282,17 @@ bool ReplayCodec::Decode(const uint8_t* data, size_t size, Replay& out, std::str
             return false;
         }
         r.ghost.push_back(g);
+    }
+    if (version >= 3) {
+        const uint8_t origin = in.U8();
+        r.origin = static_cast<ReplayOrigin>(origin);
+        r.ticket = in.LongStr(Replay::k_MaxTicket);
+        r.build = in.Str();
+        if (in.ok() && (origin >= static_cast<uint8_t>(ReplayOrigin::Count) ||
+                        !PrintableAscii(r.ticket) || !PrintableAscii(r.build))) {
+            why = "its origin, ticket or build is not one a run has";
+            return false;
+        }
     }
     if (!in.ok()) {
         why = "cut short";

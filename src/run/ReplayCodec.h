@@ -16,8 +16,10 @@
 namespace qmx {
 
 struct ReplayCodec {
-    // 2: the flags say whether the run was coached. Version 1 files (no coach then) still read.
-    static constexpr uint16_t k_Version = 2;
+    // 2: the flags say whether the run was coached. 3: who played it, the board's ticket and the
+    // build that recorded it, after the ghost trace. Versions 1 and 2 still read (as the
+    // player's, with no ticket and no build).
+    static constexpr uint16_t k_Version = 3;
     static constexpr uint16_t k_OldestVersion = 1;
     static constexpr size_t k_MaxBytes = 1u << 20;
     static constexpr size_t k_MaxName = 64;

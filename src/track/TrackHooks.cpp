@@ -3,6 +3,8 @@
 
 #include "character/Consumable.h"
 #include "platform/app/AppHooks.h"
+#include "run/BuildId.h"
+#include "track/ReplayFiles.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -15,6 +17,13 @@ const AppHooks::Registrar s_Hooks([] {
         TrackManager::s_CommandLineSeed = options.trackSeed;
     });
     AppHooks::AddReportHook([](Json& report) {
+        // The content and build a replay recorded here carries: what a replay made elsewhere
+        // must match to play out the same (the world board reads them to know what it verifies).
+        char content[17];
+        std::snprintf(content, sizeof content, "%016llx",
+                      static_cast<unsigned long long>(ReplayFiles::ContentHash()));
+        report["contentHash"] = content;
+        report["build"] = BuildId();
         TrackManager* track = TrackManager::instance();
         if (!track) return;
         const RunState& state = track->run();

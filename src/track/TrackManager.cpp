@@ -25,6 +25,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/StaticBatch.h"
 #include "profile/PlayerOptions.h"
+#include "run/BuildId.h"
 #include "run/RunRules.h"
 #include "run/SeedCode.h"
 #include "track/CloudParallax.h"
@@ -294,6 +295,8 @@ void TrackManager::RecordToTape(CharacterInputController& controller, int32_t se
     RunTape::StartRecording();
     Replay& tape = RunTape::tape();
     tape.contentHash = ReplayFiles::ContentHash();
+    tape.origin = RunTape::sessionOrigin();
+    tape.build = BuildId();
     tape.seed = seed;
     RunSelection sel = RunProfile::Selection();
     tape.character = sel.character;

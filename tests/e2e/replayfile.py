@@ -1,6 +1,6 @@
 """Reads and writes the game's replay files, for the tests that edit one by hand: the header
-fields, the inputs (step, action, phase) and the ghost trace as raw bytes, resealed with the
-checksum the game expects."""
+fields, the inputs (step, action, phase), the ghost trace as raw bytes and, from version 3,
+who played the run, its ticket and build; resealed with the checksum the game expects."""
 import struct
 
 
@@ -23,6 +23,7 @@ def _varint(v):
 class Replay:
     def __init__(self, data):
         self.raw = data
+        (self.version,) = struct.unpack_from("<H", data, 4)
         i = 6 + 8
         (self.seed,) = struct.unpack_from("<i", data, i)
         i += 4
@@ -49,7 +50,19 @@ class Replay:
             step += delta
             self.events.append([step, data[i] & 0x1F, data[i] >> 5])
             i += 1
-        self.ghost = data[i:-4]
+        start = i
+        samples, i = self._read_varint(data, i)
+        i += 3 * samples
+        self.ghost = data[start:i]
+        self.origin, self.ticket, self.build = 0, "", ""
+        if self.version >= 3:
+            self.origin = data[i]
+            n, i = self._read_varint(data, i + 1)
+            self.ticket = data[i:i + n].decode("ascii")
+            i += n
+            self.build = data[i + 1:i + 1 + data[i]].decode("ascii")
+            i += 1 + data[i]
+        assert i == len(data) - 4, "bytes left over in the replay"
 
     @staticmethod
     def _read_varint(b, i):
@@ -71,6 +84,9 @@ class Replay:
             b += _varint(step - last) + bytes([action | (phase << 5)])
             last = step
         b += self.ghost
+        if self.version >= 3:
+            t, n = self.ticket.encode("ascii"), self.build.encode("ascii")
+            b += bytes([self.origin]) + _varint(len(t)) + t + bytes([len(n)]) + n
         return bytes(b) + struct.pack("<I", fnv32(b))
 
 

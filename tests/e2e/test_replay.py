@@ -10,6 +10,7 @@ the profile untouched; a ten-minute autoplay run's replay stays under 20 KB and 
 import json
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -100,6 +101,9 @@ def scripted_runs():
             # The run's end as the report saw it at the end of the death sequence: the file's
             # claim is checked against the live report's numbers where the run was over.
             assert tape.events, "%s: no inputs were kept" % what
+            assert (tape.version, tape.origin, tape.ticket) == (3, 1, ""), \
+                (what, "not kept as a scripted run", tape.version, tape.origin, tape.ticket)
+            assert re.fullmatch(r"[0-9a-f]{12}|dev", tape.build), (what, tape.build)
             r2, rep = verify(data)
             assert r2.returncode == 0, "%s: exit %d\n%s" % (what, r2.returncode, r2.stderr[-3000:])
             assert rep["run"]["score"] == tape.score and rep["run"]["coins"] == tape.fruit, \
@@ -282,6 +286,7 @@ def ten_minutes():
             path = os.path.join(data, "replays", "last.qrp")
             tape = replayfile.load(path)
             tried.append((seed, tape.steps))
+            assert tape.origin == 2, "the bot's run is kept as origin %d" % tape.origin
             if tape.steps < minutes:
                 continue
             size = os.path.getsize(path)

@@ -36,6 +36,9 @@ Replay Sample() {
                 {40000, RunAction::Quit, ActionPhase::AfterUpdate}};
     // Quantised as the file keeps them: millimetres, twentieths of a unit.
     r.ghost = {{0.0f, 1, false, 0.0f}, {1.5f, 0, false, 0.6f}, {3.25f, 2, true, 0.0f}};
+    r.origin = ReplayOrigin::Scripted;
+    for (size_t i = 0; i < Replay::k_MaxTicket; ++i) r.ticket.push_back("Tx.y-z_=/ ~"[i % 11]);
+    r.build = "0123456789ab";
     return r;
 }
 
@@ -67,6 +70,9 @@ TEST(ReplayCodec, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(back.result, r.result);
     EXPECT_EQ(back.events, r.events);
     EXPECT_EQ(back.ghost, r.ghost);
+    EXPECT_EQ(back.origin, r.origin);
+    EXPECT_EQ(back.ticket, r.ticket);
+    EXPECT_EQ(back.build, r.build);
 }
 
 // A long run stays small: ten minutes of steps with an input every third of a second and the
@@ -129,8 +135,11 @@ TEST(ReplayCodec, RefusesWhatIsNotAWholeReplayOfOurs) {
         Replay r = Sample();
         r.events = {{5, RunAction::Jump, ActionPhase::Update}};
         r.ghost.clear();
+        r.ticket.clear();
+        r.build.clear();
         std::vector<uint8_t> b = ReplayCodec::Encode(r);
-        b[b.size() - 4 - 1 - 1] = 0x1F;  // event byte, then the ghost count, then the checksum
+        // The event byte, the ghost count, who played (1), ticket and build lengths (2), checksum.
+        b[b.size() - 4 - 3 - 1 - 1] = 0x1F;
         Reseal(b);
         cases.push_back({"unknown action", b, "input 1"});
     }
@@ -154,6 +163,17 @@ TEST(ReplayCodec, RefusesWhatIsNotAWholeReplayOfOurs) {
     }
 }
 
+// The bytes an older version wrote for `r`: the same, without who played it, the ticket and the
+// build at the end.
+std::vector<uint8_t> AsVersion2(const Replay& r) {
+    std::vector<uint8_t> b = ReplayCodec::Encode(r);
+    const size_t tail = 1 + (r.ticket.size() < 128 ? 1 : 2) + r.ticket.size() + 1 + r.build.size();
+    b.erase(b.end() - 4 - static_cast<long>(tail), b.end() - 4);
+    b[4] = 2;
+    Reseal(b);
+    return b;
+}
+
 // The flags byte of an encoded replay: after the fixed head and the names before it.
 size_t FlagsAt(const Replay& r) {
     return 4 + 2 + 8 + 4 + 1 + r.character.size() + 4 + 1 + r.theme.size() + 1 + r.rule.size() + 4;
@@ -164,7 +184,7 @@ size_t FlagsAt(const Replay& r) {
 TEST(ReplayCodec, ReadsTheVersionBeforeTheCoach) {
     Replay r = Sample();
     r.coached = false;
-    std::vector<uint8_t> b = ReplayCodec::Encode(r);
+    std::vector<uint8_t> b = AsVersion2(r);
     const size_t flags = FlagsAt(r);
     ASSERT_EQ(b[flags], 1) << "the sample's flags: Assist alone";
     b[4] = 1;
@@ -190,7 +210,7 @@ TEST(ReplayCodec, ReadsTheVersionBeforeTheCoach) {
         {"version 0", 0, 1, false, false},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> e = ReplayCodec::Encode(r);
+        std::vector<uint8_t> e = AsVersion2(r);
         e[4] = static_cast<uint8_t>(c.version);
         e[5] = 0;
         e[flags] = c.flags;
@@ -200,6 +220,66 @@ TEST(ReplayCodec, ReadsTheVersionBeforeTheCoach) {
         if (c.reads) {
             EXPECT_EQ(out.coached, c.coached) << c.what;
         }
+    }
+}
+
+// Files from before the ticket read as the player's, unranked, from no known build; the new
+// fields hold only what a run can carry, and a version's layout is its own.
+TEST(ReplayCodec, ReadsTheVersionBeforeTheTicket) {
+    const Replay r = Sample();
+    Replay back;
+    std::string why;
+    ASSERT_TRUE(ReplayCodec::Decode(AsVersion2(r), back, why)) << why;
+    EXPECT_EQ(back.origin, ReplayOrigin::Player);
+    EXPECT_EQ(back.ticket, "");
+    EXPECT_EQ(back.build, "");
+    EXPECT_EQ(back.result, r.result);
+    EXPECT_EQ(back.events, r.events);
+    EXPECT_EQ(back.ghost, r.ghost);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> b = ReplayCodec::Encode(r);
+        b[4] = 2;  // a new file called old: its tail is left over
+        Reseal(b);
+        cases.push_back({"version 3 read as 2", b, "more bytes"});
+    }
+    {
+        std::vector<uint8_t> b = AsVersion2(r);
+        b[4] = 3;  // an old file called new: the tail is missing
+        Reseal(b);
+        cases.push_back({"version 2 read as 3", b, "cut short"});
+    }
+    auto edited = [&](auto edit) {
+        Replay e = r;
+        edit(e);
+        return ReplayCodec::Encode(e);
+    };
+    cases.push_back({"an origin no run has",
+                     edited([](Replay& e) { e.origin = ReplayOrigin::Count; }), "origin"});
+    cases.push_back({"a control character in the ticket",
+                     edited([](Replay& e) { e.ticket[3] = '\n'; }), "ticket"});
+    cases.push_back({"a byte past ASCII in the build",
+                     edited([](Replay& e) { e.build[0] = static_cast<char>(0xC3); }), "build"});
+    {
+        // The encoder keeps at most the limit: a longer ticket is made by hand.
+        std::vector<uint8_t> b = ReplayCodec::Encode(r);
+        const size_t at = b.size() - 4 - 1 - r.build.size() - 2 - r.ticket.size();
+        ASSERT_EQ(b[at], (r.ticket.size() & 0x7F) | 0x80);
+        b[at] = static_cast<uint8_t>(b[at] + 1);  // 513 bytes claimed
+        b.insert(b.begin() + static_cast<long>(at + 2), 'T');
+        Reseal(b);
+        cases.push_back({"a ticket over the limit", b, "cut short"});
+    }
+    for (const Case& c : cases) {
+        Replay out;
+        EXPECT_FALSE(ReplayCodec::Decode(c.bytes, out, why)) << c.what;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
     }
 }
 
