@@ -165,6 +165,7 @@ void GameOverState::SubmitRanked() {
         return;
     m_Submitted = true;
     Replay tape = RunTape::tape();
+    tape.ticket = m_Ranked->ticket().ticket;
     InputField* field = NameField();
     std::string name = field && !field->text.empty() ? field->text : Profile().previousName;
     if (name.empty()) name = "Player";

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "flow/RuleChoices.h"
+#include "platform/core/Log.h"
 #include "profile/OnlineSharing.h"
 #include "services/BoardClient.h"
 
@@ -63,6 +64,7 @@ void WorldRules::Fetch(const std::string& kind, std::function<void()> changed) {
             KindState& state = States()[kind];
             state.fetching = false;
             state.trouble = ticket ? std::string() : why;
+            if (!ticket) Log::Warning("World board: no " + kind + " ticket: " + why);
             if (changed) changed();
         });
 }

@@ -47,7 +47,8 @@ const AppHooks::Registrar s_Registrar([] {
         BoardClient::Install(std::make_unique<BoardClient>(origin, options.dataDir,
                                                            PlayerOptions::Get().onlineDevice));
         // For scripts (wait-probe) and the browser test: where the last run stands, the runs
-        // waiting to go, and the track code of each ticket held ("none" without one).
+        // waiting to go, the track code of each ticket held ("none" without one), and whether one
+        // is held ("yes" / "no").
         Probes::Set("board.stage", [] {
             BoardClient* c = BoardClient::Get();
             return c ? c->Report()["stage"].get<std::string>() : std::string();
@@ -56,20 +57,26 @@ const AppHooks::Registrar s_Registrar([] {
             BoardClient* c = BoardClient::Get();
             return c ? std::to_string(c->queued()) : std::string();
         });
-        for (const char* kind : {"daily", "weekly", "open"})
+        for (const char* kind : {"daily", "weekly", "open"}) {
             Probes::Set(std::string("board.ticket.") + kind, [kind] {
                 BoardClient* c = BoardClient::Get();
                 const BoardTicket* t = c ? c->ticket(kind) : nullptr;
                 return t ? t->code : std::string("none");
             });
+            Probes::Set(std::string("board.held.") + kind, [kind] {
+                BoardClient* c = BoardClient::Get();
+                return std::string(c && c->ticket(kind) ? "yes" : "no");
+            });
+        }
         return std::make_unique<BoardSystem>();
     });
     AppHooks::AddReportHook([](Json& report) {
         if (BoardClient* client = BoardClient::Get()) report["board"] = client->Report();
     });
     AppHooks::AddStopHook([] {
-        for (const char* name : {"board.stage", "board.queued", "board.ticket.daily",
-                                 "board.ticket.weekly", "board.ticket.open"})
+        for (const char* name :
+             {"board.stage", "board.queued", "board.ticket.daily", "board.ticket.weekly",
+              "board.ticket.open", "board.held.daily", "board.held.weekly", "board.held.open"})
             Probes::Remove(name);
         BoardClient::Install(nullptr);
     });

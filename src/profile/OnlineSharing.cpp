@@ -32,6 +32,7 @@ void OnlineSharing::Answer(bool share) {
         }
     }
     o.Save();
+    if (BoardClient* client = BoardClient::Get()) client->SetDevice(o.onlineDevice);
 }
 
 void OnlineSharing::Forget() {
