@@ -64,7 +64,11 @@ void WorldRules::Fetch(const std::string& kind, std::function<void()> changed) {
             KindState& state = States()[kind];
             state.fetching = false;
             state.trouble = ticket ? std::string() : why;
-            if (!ticket) Log::Warning("World board: no " + kind + " ticket: " + why);
+            if (!ticket)
+                Log::Warning("World board: no " + kind + " ticket: " + why);
+            else
+                Log::Info("World board: a " + kind + " ticket for " + ticket->board + " (" +
+                          ticket->code + ")");
             if (changed) changed();
         });
 }

@@ -144,6 +144,7 @@ void BoardClient::Submit(const std::string& name, const std::vector<uint8_t>& re
         SetStage(SendStage::Refused, "Not ranked: the run could not be kept to send");
         return;
     }
+    Log::Info("World board: a run for " + board + " waits in the outbox to be sent");
     SetStage(SendStage::Sending, "Sending\u2026");
     // A new run is worth trying at once, whatever the last failure's wait.
     m_NextSend = 0.0;
@@ -176,6 +177,7 @@ void BoardClient::OnSent(const std::string& path, bool watched, const HttpRespon
     const std::string run = doc ? RunId(*doc) : std::string();
     if (!run.empty()) {
         m_Outbox.Remove(path);
+        Log::Info("World board: run " + run + " taken");
         m_Backoff = k_FirstRetrySeconds;
         m_NextSend = m_Now;
         if (watched) {
@@ -195,6 +197,7 @@ void BoardClient::OnSent(const std::string& path, bool watched, const HttpRespon
         return;
     }
     RetryLater(r);
+    Log::Warning("World board: a run was not sent (" + Trouble(r) + "); it stays in the outbox");
     if (watched)
         SetStage(SendStage::Waiting,
                  "Not sent yet: " + Trouble(r) + ". It goes when the board answers.");

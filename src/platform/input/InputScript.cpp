@@ -246,13 +246,15 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
     }
     // Waits on what another machine does (the world board) count real seconds: headless
     // frames run faster than the clock.
-    if (cmd == "wait-probe") {
-        ev.op = ScriptOp::WaitProbe;
-        if (!count(2, 3)) return false;
+    if (cmd == "wait-probe" || cmd == "wait-file") {
+        const bool probe = cmd == "wait-probe";
+        ev.op = probe ? ScriptOp::WaitProbe : ScriptOp::WaitFile;
+        const size_t words = probe ? 2 : 1;
+        if (!count(words, words + 1)) return false;
         ev.text = w[0];
-        ev.within = w[1];
-        if (w.size() == 3 &&
-            (!Number(w[2], ev.seconds) || ev.seconds <= 0.0f || ev.seconds > k_MaxWaitSeconds)) {
+        if (probe) ev.within = w[1];
+        if (w.size() == words + 1 && (!Number(w[words], ev.seconds) || ev.seconds <= 0.0f ||
+                                      ev.seconds > k_MaxWaitSeconds)) {
             why = cmd + " seconds must be a positive number, at most " +
                   std::to_string(static_cast<int>(k_MaxWaitSeconds));
             return false;

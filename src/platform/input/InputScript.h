@@ -33,6 +33,7 @@ enum class ScriptOp {
     WaitState,
     WaitScene,
     WaitProbe,  // wait-probe NAME VALUE [S]: a published value; S in real seconds
+    WaitFile,   // wait-file PATH [S]: until a file exists (another process's signal); real S
     Nav,
     Quit
 };
