@@ -277,6 +277,9 @@ def setting_popup():
             slider("MusicSlider", "Music", 170),
             slider("SFXSlider", "Effects", 240),
             b("Delete data", "Delete data", 324, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
+            # Shown only when the game has a world board; "Delete data" then makes room.
+            dict(b("Online", "Online: off", 324, GREEN, GREEN_SHADOW, "popup",
+                   "SettingPopup.ToggleOnline", x=113, w=214), active=False),
             page_button("Controls", "controls", -113),
             page_button("Accessibility", "access", 113),
             b("Close", "Close", 472, ORANGE, ORANGE_SHADOW, "popup", "SettingPopup.Close")]}

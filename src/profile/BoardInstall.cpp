@@ -53,6 +53,10 @@ const AppHooks::Registrar s_Registrar([] {
             BoardClient* c = BoardClient::Get();
             return c ? c->Report()["stage"].get<std::string>() : std::string();
         });
+        Probes::Set("board.delete", [] {
+            BoardClient* c = BoardClient::Get();
+            return c ? c->deletion() : std::string();
+        });
         Probes::Set("board.queued", [] {
             BoardClient* c = BoardClient::Get();
             return c ? std::to_string(c->queued()) : std::string();
@@ -74,9 +78,9 @@ const AppHooks::Registrar s_Registrar([] {
         if (BoardClient* client = BoardClient::Get()) report["board"] = client->Report();
     });
     AppHooks::AddStopHook([] {
-        for (const char* name :
-             {"board.stage", "board.queued", "board.ticket.daily", "board.ticket.weekly",
-              "board.ticket.open", "board.held.daily", "board.held.weekly", "board.held.open"})
+        for (const char* name : {"board.stage", "board.queued", "board.delete",
+                                 "board.ticket.daily", "board.ticket.weekly", "board.ticket.open",
+                                 "board.held.daily", "board.held.weekly", "board.held.open"})
             Probes::Remove(name);
         BoardClient::Install(nullptr);
     });

@@ -276,8 +276,10 @@ void BoardClient::DeleteDevice(std::function<void(bool, const std::string&)> don
     HttpRequest req;
     req.method = "DELETE";
     req.path = "/v1/devices/" + HttpClient::PercentEncode(m_Device);
-    m_Http.Send(std::move(req), [done](const HttpResponse& r) {
+    m_Deletion = "asking";
+    m_Http.Send(std::move(req), [this, done](const HttpResponse& r) {
         const bool ok = r.status >= 200 && r.status < 300;
+        m_Deletion = ok ? "done" : "failed";
         if (done) done(ok, ok ? std::string() : Trouble(r));
     });
 }

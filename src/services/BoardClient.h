@@ -88,6 +88,8 @@ public:
     void DownloadReplay(const std::string& run, BytesDone done);
     // Asks the board to forget this device; `done(true)` once it has, else with the reason.
     void DeleteDevice(std::function<void(bool, const std::string&)> done);
+    // The last deletion: "" (none asked), "asking", "done" or "failed".
+    const std::string& deletion() const { return m_Deletion; }
 
     // Delivers answers and drives the outbox and the checks; `now` in real seconds.
     void Tick(double now);
@@ -128,6 +130,7 @@ private:
     std::string m_Run;    // its id once the board took it
     int64_t m_Rank = -1, m_Of = -1;
     bool m_Checking = false;
+    std::string m_Deletion;
     double m_NextCheck = 0.0;
 };
 

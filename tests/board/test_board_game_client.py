@@ -7,6 +7,8 @@
   and a new game process sends it once a board is back on the same data; it is ranked.
 - The game killed with SIGKILL at several moments after the run was handed to the outbox:
   after a restart the run is ranked exactly once and the outbox is empty.
+- "Online" in Settings switches sharing; "Delete data" asks the board to delete the device's
+  rows (gone from the board, the key forgotten), and with no board says so and keeps the key.
 - A board (a proxy in front of the real one) answering the runs with garbage, after more than
   the game's 10 s wait, or with 500s: a plain line on the results, the run kept, the longest
   frame during the wait in the report; once the proxy passes runs through, the next start
@@ -102,6 +104,29 @@ def daily_and_second_device(b, tmp):
     check(sorted(scores) == sorted([rep["run"]["score"], rep2["run"]["score"]]), (p, rep, rep2))
     check(device_of(a) != device_of(bdir), "two devices share a key")
     print("daily: ranks %d and %d of 2, scores %s" % (board["rank"], rep2["board"]["rank"], scores))
+    # "Online" in Settings turns sharing off and on; "Delete data" takes A's rows off the board.
+    key = device_of(a)
+    game(b.url, a, "@1 wait-state Loadout\n+5 press Settings\n+5 press Online: sharing\n"
+         "+5 press Online: off\n+5 press Delete data\n+5 press Yes\n"
+         "+1 wait-probe board.delete done 20\n+2 quit\n")
+    p = page(b, board["board"])
+    check(p["size"] == 1 and [e["score"] for e in p["entries"]] == [rep2["run"]["score"]], p)
+    with open(os.path.join(a, "settings.json")) as f:
+        check("online" not in json.load(f), "the device key outlived Delete data")
+    check("this device's runs are deleted" in open(os.path.join(a, "qmx.log")).read(), key)
+    return bdir
+
+
+def delete_without_board(bdir):
+    """The board gone: the card says so, and the key stays for a later try."""
+    key = device_of(bdir)
+    game("http://127.0.0.1:9", bdir, "@1 wait-state Loadout\n+5 press Settings\n"
+         "+5 press Delete data\n+5 press Yes\n+1 wait-probe board.delete failed 20\n+2 quit\n")
+    with open(os.path.join(bdir, "settings.json")) as f:
+        online = json.load(f)["online"]
+    check(online == {"share": False, "device": key}, online)
+    log = open(os.path.join(bdir, "qmx.log")).read()
+    check("cannot delete this device's runs: the board cannot be reached" in log, log[-2000:])
 
 
 class Server:
@@ -345,7 +370,8 @@ def faulty_board(tmp, server):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         with boardtest.Board(BOARD, GAME, "--allow-scripted", "--workers", "2") as b:
-            daily_and_second_device(b, tmp)
+            second = daily_and_second_device(b, tmp)
+        delete_without_board(second)
         board_stopped_then_back(tmp)
         server = Server(os.path.join(tmp, "shared-board"))
         try:
