@@ -582,9 +582,9 @@ def game_over():
         text("", 22, color="#5c6f7c", font="regular", shadow="#00000000")]}
     # Where a ranked run stands on the world board, in place of the best line while it shows.
     world = {"name": "World", "active": False, "components": [
-        rect((0.5, 0), (0.5, 0), (0.5, 0), (400, 30), (0, 230)),
-        dict(text("", 22, color="#2f4858", shadow="#00000000"), bestFit=True, minSize=14,
-             maxSize=22)]}
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (408, 34), (0, 228)),
+        dict(text("", 22, color="#2f4858", shadow="#00000000"), bestFit=True, minSize=11,
+             maxSize=22, horizontalOverflow="Wrap")]}
     # The short board always shows the run's row: that is where the name is typed.
     mini = board("MiniBoard", "mini", 3, (CARD_W - 32, 194), (0, 266), True, editable=True,
                  anchor=(0.5, 0))

@@ -251,6 +251,12 @@ def setting_popup():
         btn["components"][3]["onClick"][0]["argument"] = "true"
         btn["components"][2].update({"bestFit": True, "minSize": 16, "maxSize": 28})
         return btn
+    def online_button():
+        btn = b("Online", "Online: off", 324, GREEN, GREEN_SHADOW, "popup",
+                "SettingPopup.ToggleOnline", x=113, w=214)
+        btn["components"][2].update({"bestFit": True, "minSize": 16, "maxSize": 28})
+        btn["active"] = False
+        return btn
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
@@ -278,8 +284,7 @@ def setting_popup():
             slider("SFXSlider", "Effects", 240),
             b("Delete data", "Delete data", 324, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
             # Shown only when the game has a world board; "Delete data" then makes room.
-            dict(b("Online", "Online: off", 324, GREEN, GREEN_SHADOW, "popup",
-                   "SettingPopup.ToggleOnline", x=113, w=214), active=False),
+            online_button(),
             page_button("Controls", "controls", -113),
             page_button("Accessibility", "access", 113),
             b("Close", "Close", 472, ORANGE, ORANGE_SHADOW, "popup", "SettingPopup.Close")]}
