@@ -6,6 +6,7 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/Probes.h"
 #include "profile/OnlineSharing.h"
 #include "profile/PlayerOptions.h"
@@ -18,7 +19,20 @@ using Clock = std::chrono::steady_clock;
 
 class BoardSystem : public EngineSystem {
 public:
+    // In the browser with no board named: asks the page's own origin whether it is a board
+    // (qmx-board --web serves the page and answers /healthz), and takes it when it is.
+    explicit BoardSystem(std::string dataDir = {}) : m_DataDir(std::move(dataDir)) {
+        if (m_DataDir.empty()) return;
+        m_Probe = std::make_unique<HttpClient>("");
+        m_Probe->Send({"GET", "/healthz"}, [this](const HttpResponse& r) {
+            if (r.status == 200 && r.body.rfind("ok", 0) == 0)
+                BoardClient::Install(std::make_unique<BoardClient>(
+                    "", m_DataDir, PlayerOptions::Get().onlineDevice));
+        });
+    }
+
     void BeginFrame() override {
+        if (m_Probe && m_Probe->Poll() > 0) m_Probe.reset();
         BoardClient* client = BoardClient::Get();
         if (!client) return;
         const Clock::time_point now = Clock::now();
@@ -35,43 +49,55 @@ public:
     }
 
 private:
+    std::string m_DataDir;
+    std::unique_ptr<HttpClient> m_Probe;
     Clock::time_point m_Start = Clock::now();
     Clock::time_point m_Last;
     long m_Frames = 0;
 };
 
+void PublishProbes() {
+    // For scripts (wait-probe) and the browser test: where the last run stands, the runs
+    // waiting to go, the track code of each ticket held ("none" without one), and whether one
+    // is held ("yes" / "no").
+    Probes::Set("board.stage", [] {
+        BoardClient* c = BoardClient::Get();
+        return c ? c->Report()["stage"].get<std::string>() : std::string();
+    });
+    Probes::Set("board.delete", [] {
+        BoardClient* c = BoardClient::Get();
+        return c ? c->deletion() : std::string();
+    });
+    Probes::Set("board.queued", [] {
+        BoardClient* c = BoardClient::Get();
+        return c ? std::to_string(c->queued()) : std::string();
+    });
+    for (const char* kind : {"daily", "weekly", "open"}) {
+        Probes::Set(std::string("board.ticket.") + kind, [kind] {
+            BoardClient* c = BoardClient::Get();
+            const BoardTicket* t = c ? c->ticket(kind) : nullptr;
+            return t ? t->code : std::string("none");
+        });
+        Probes::Set(std::string("board.held.") + kind, [kind] {
+            BoardClient* c = BoardClient::Get();
+            return std::string(c && c->ticket(kind) ? "yes" : "no");
+        });
+    }
+}
+
 const AppHooks::Registrar s_Registrar([] {
     AppHooks::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
         const std::string& origin = options.board;
+#if defined(__EMSCRIPTEN__)
+        if (origin.empty()) {
+            PublishProbes();
+            return std::make_unique<BoardSystem>(options.dataDir);
+        }
+#endif
         if (origin.empty()) return nullptr;
         BoardClient::Install(std::make_unique<BoardClient>(origin, options.dataDir,
                                                            PlayerOptions::Get().onlineDevice));
-        // For scripts (wait-probe) and the browser test: where the last run stands, the runs
-        // waiting to go, the track code of each ticket held ("none" without one), and whether one
-        // is held ("yes" / "no").
-        Probes::Set("board.stage", [] {
-            BoardClient* c = BoardClient::Get();
-            return c ? c->Report()["stage"].get<std::string>() : std::string();
-        });
-        Probes::Set("board.delete", [] {
-            BoardClient* c = BoardClient::Get();
-            return c ? c->deletion() : std::string();
-        });
-        Probes::Set("board.queued", [] {
-            BoardClient* c = BoardClient::Get();
-            return c ? std::to_string(c->queued()) : std::string();
-        });
-        for (const char* kind : {"daily", "weekly", "open"}) {
-            Probes::Set(std::string("board.ticket.") + kind, [kind] {
-                BoardClient* c = BoardClient::Get();
-                const BoardTicket* t = c ? c->ticket(kind) : nullptr;
-                return t ? t->code : std::string("none");
-            });
-            Probes::Set(std::string("board.held.") + kind, [kind] {
-                BoardClient* c = BoardClient::Get();
-                return std::string(c && c->ticket(kind) ? "yes" : "no");
-            });
-        }
+        PublishProbes();
         return std::make_unique<BoardSystem>();
     });
     AppHooks::AddReportHook([](Json& report) {

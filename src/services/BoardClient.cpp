@@ -244,7 +244,7 @@ void BoardClient::Check() {
 void BoardClient::ReadBoard(const std::string& board, int limit, PageDone done) {
     HttpRequest req;
     req.path = "/v1/boards/" + HttpClient::PercentEncode(board) +
-               "?limit=" + std::to_string(limit) + "&around=" + m_Device;
+               "?limit=" + std::to_string(limit) + (m_Device.empty() ? "" : "&around=" + m_Device);
     m_Http.Send(std::move(req), [done](const HttpResponse& r) {
         std::optional<Json> doc = JsonBody(r);
         if (!doc) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/Application.h"
 
 namespace qmx {
 
@@ -96,6 +97,7 @@ std::string Outbox::Add(const std::string& device, const std::string& name,
                        "\nname=" + HttpClient::PercentEncode(name) + "\n\n";
     text.append(replay.begin(), replay.end());
     if (!WriteWhole(path, text, error)) return {};
+    Application::NotifyDataWritten();  // the browser keeps its folder only once synced
     return path;
 }
 
@@ -149,6 +151,7 @@ bool Outbox::Read(const std::string& path, OutboxEntry& out) const {
 void Outbox::Remove(const std::string& path) const {
     std::error_code ec;
     fs::remove(path, ec);
+    Application::NotifyDataWritten();
 }
 
 }  // namespace qmx
