@@ -95,6 +95,8 @@ struct FaultBoard {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the loop runs would be lost, and the loop would never end.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FaultBoard() {
         server.stop();
@@ -103,17 +105,27 @@ struct FaultBoard {
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
 };
 
-// Ticks the client on a made-up clock until `done` holds or real seconds run out.
+// Ticks the client on a made-up clock until `done` holds or real seconds run out. The clock
+// stands still while a request is out, so that how long loopback takes never shows in it.
 template <typename Pred>
 bool TickUntil(BoardClient& c, double& now, Pred done, double step = 0.05, double limit = 5.0) {
     const auto end = Clock::now() + std::chrono::duration<double>(limit);
     while (Clock::now() < end) {
         c.Tick(now);
         if (done()) return true;
-        now += step;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (c.http().pending() == 0) now += step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Until every request out has been answered (the clock kept still).
+void Settle(BoardClient& c, double now) {
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (c.http().pending() > 0 && Clock::now() < end) {
+        c.Tick(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 TEST(BoardClient, EachAnswerToASendKeepsOrDropsTheRunAndSaysSo) {
@@ -173,8 +185,7 @@ TEST(BoardClient, AFailedSendWaitsLongerEachTimeAndGoesOnceTheBoardAnswers) {
     for (int i = 0; i < 4; ++i) {
         TickUntil(
             client, now, [&] { return now >= until[i]; }, 0.05);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let an answer land
-        client.Tick(now);
+        Settle(client, now);
         EXPECT_EQ(board.posts, expected[i]) << "at t = " << now;
     }
     board.status = 202;

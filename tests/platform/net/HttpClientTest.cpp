@@ -20,6 +20,8 @@ struct LoopServer {
     void Start() {
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the loop runs would be lost, and the loop would never end.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopServer() {
         server.stop();
