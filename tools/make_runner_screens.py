@@ -124,9 +124,8 @@ def card(name, caption, size, extra):
 
 
 # Their widths on a phone, in rows (the code's field beside "Enter code" on the last).
-RULES = [[("Normal", 88), ("Seed of the week", 160), ("Single life", 108)],
-         [("Daily run", 104), ("Weekly run", 116)],
-         [("500 m", 76), ("Enter code", 110)]]
+RULES = [[("Normal", 80), ("Seed of the week", 146), ("Single life", 102), ("Weekly run", 110)],
+         [("Daily run", 100), ("500 m", 76), ("Enter code", 110)]]
 CODE_W = 124  # the code's field on a phone
 RULE_GAP = 6
 CODE_LETTERS = 6

@@ -157,15 +157,19 @@ void LoadoutState::Enter(AState*) {
     screen.Wire("Settings", [this] { OpenSettings(); });
     for (const RuleChoice& rule : RuleChoices()) {
         const std::string label = rule.label;
+        // The world board's rules are optional in a screen (older layouts have none).
+        if (!WorldRules::KindOf(label).empty() && !Under(screen, "Rules/" + label)) continue;
         screen.Wire("Rules/" + label, [this, label] { ChooseRule(label); });
     }
     if (InputField* field = CodeField(); field && !m_CodeWired) {
         m_CodeWired = true;
         field->onValueChanged.AddListener([this](const UIValue&) { ShowRule(); });
     }
-    screen.Wire("Consent/Panel/Share", [this] { AnswerConsent(true); });
-    screen.Wire("Consent/Panel/Not now", [this] { AnswerConsent(false); });
-    if (Entity* consent = Under(screen, "Consent")) consent->SetActive(false);
+    if (Entity* consent = Under(screen, "Consent")) {
+        screen.Wire("Consent/Panel/Share", [this] { AnswerConsent(true); });
+        screen.Wire("Consent/Panel/Not now", [this] { AnswerConsent(false); });
+        consent->SetActive(false);
+    }
     CloseLeaderboard();
     ShowRule();
     // A plain run is ranked on the open board while this device shares: its ticket is asked
