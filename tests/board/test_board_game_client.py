@@ -7,6 +7,7 @@
   and a new game process sends it once a board is back on the same data; it is ranked.
 - The game killed with SIGKILL at several moments after the run was handed to the outbox:
   after a restart the run is ranked exactly once and the outbox is empty.
+- With sharing on, a "Normal" run plays on an open ticket's seed and ranks on "open".
 - "Online" in Settings switches sharing; "Delete data" asks the board to delete the device's
   rows (gone from the board, the key forgotten), and with no board says so and keeps the key.
 - A board (a proxy in front of the real one) answering the runs with garbage, after more than
@@ -115,6 +116,18 @@ def daily_and_second_device(b, tmp):
         check("online" not in json.load(f), "the device key outlived Delete data")
     check("this device's runs are deleted" in open(os.path.join(a, "qmx.log")).read(), key)
     return bdir
+
+
+def normal_run_ranked_on_open(b, tmp):
+    """With sharing on, a plain run plays on an open ticket's seed and ranks on "open"."""
+    data = os.path.join(tmp, "open")
+    rep = game(b.url, data, "@1 wait-state Loadout\n+5 press Daily run\n+5 press Share\n"
+               "+5 press Normal\n+1 wait-probe board.held.open yes 20\n+1 press Run!\n"
+               "+0 wait-state Game\n+0 wait-state GameOver 200\n%s\n+2 quit\n" % RANKED)
+    check(rep["board"]["board"] == "open" and rep["board"]["stage"] == "ranked", rep["board"])
+    p = page(b, "open")
+    check(p["size"] >= 1 and rep["run"]["score"] in [e["score"] for e in p["entries"]], p)
+    print("normal: %s on the open board" % rep["board"]["status"])
 
 
 def delete_without_board(bdir):
@@ -371,6 +384,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with boardtest.Board(BOARD, GAME, "--allow-scripted", "--workers", "2") as b:
             second = daily_and_second_device(b, tmp)
+            normal_run_ranked_on_open(b, tmp)
         delete_without_board(second)
         board_stopped_then_back(tmp)
         server = Server(os.path.join(tmp, "shared-board"))
