@@ -88,12 +88,6 @@ void PublishProbes() {
 const AppHooks::Registrar s_Registrar([] {
     AppHooks::AddSystem([](Engine&, const AppOptions& options) -> std::unique_ptr<EngineSystem> {
         const std::string& origin = options.board;
-#if defined(__EMSCRIPTEN__)
-        if (origin.empty()) {
-            PublishProbes();
-            return std::make_unique<BoardSystem>(options.dataDir);
-        }
-#endif
         if (origin.empty()) return nullptr;
         BoardClient::Install(std::make_unique<BoardClient>(origin, options.dataDir,
                                                            PlayerOptions::Get().onlineDevice));
