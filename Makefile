@@ -14,8 +14,9 @@ build: deps
 	@cmake --preset default $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# BOARD=URL plays against a world board (e.g. make run BOARD=http://127.0.0.1:8090).
 run: build
-	./$(BUILD)/qmx
+	./$(BUILD)/qmx $(if $(BOARD),--board $(BOARD))
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900

@@ -36,7 +36,7 @@ endforeach()
 target_link_options(qmx PRIVATE
   -fexceptions
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -lopenal -lidbfs.js
+  -lopenal -lidbfs.js -sFETCH=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   -sENVIRONMENT=web

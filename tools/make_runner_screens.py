@@ -147,10 +147,11 @@ def card(name, caption, size, extra):
          "shadowOffset": [0, 6]}], "children": children}
 
 
-# Their widths on a phone, in two rows (the code's field beside "Enter code" on the second):
+# Their widths on a phone, in three rows (the code's field beside "Enter code" on the last):
 # each label at 18 units (14 CSS px) with its padding.
 RULES = [[("Normal", 100), ("Seed of the week", 204), ("Single life", 130)],
-         [("500 m", 92), ("Enter code", 140)]]
+         [("Daily run", 126), ("Weekly run", 136), ("500 m", 92)],
+         [("Enter code", 140)]]
 CODE_W = 124  # the code's field on a phone
 RULE_GAP = 6
 RULE_H, RULE_STEP = 48, 54  # a chip's height and its row's step on a phone
@@ -305,9 +306,30 @@ def loadout():
     # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
     # it); the settings popup last, so that it covers everything else (tools/make_store.py).
     return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
-                  + row + [best_runs("loadoutBoard"),
+                  + row + [best_runs("loadoutBoard"), consent(),
                            {"name": "MissionPopup", "template": "MissionPopup", "active": False},
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
+
+
+def consent():
+    """Asked the first time a ranked run is chosen: what the world board is given, and the
+    two answers."""
+    question = {"name": "Question", "components": [
+        rect((0, 0), (1, 0), (0.5, 0), (-48, 190), (0, 96)),
+        dict(text("Your name, this run's replay and an anonymous key for this device go to "
+                  "the world board, which ranks the run. Change it in Settings, Online.", 24,
+                  color="#2f4858", font="regular", shadow="#00000000"),
+             horizontalOverflow="Wrap")]}
+    share = button("Share", "Share", (180, 64), (-96, 0), color=GREEN, shadow=GREEN_SHADOW,
+                   font_size=30, anchor=(0.5, 0), autoFocus=True)
+    later = button("Not now", "Not now", (180, 64), (96, 0), color=BLUE, shadow=BLUE_SHADOW,
+                   font_size=30, anchor=(0.5, 0), cancel=True)
+    for b in (share, later):
+        b["components"][0]["pivot"] = [0.5, 0]
+        b["components"][0]["anchoredPosition"][1] = 306
+    card = panel("Share your runs?", [question, share, later], 400)
+    return {"name": "Consent", "active": False, "components": [stretch()],
+            "children": [dim(), card]}
 
 
 FRUIT, GEM = "#ff5a4e", "#38d9f5"  # the HUD's tokens: the fruit's red, the gem's cyan
@@ -615,6 +637,11 @@ def game_over():
     best = {"name": "Best", "components": [
         rect((0.5, 0), (0.5, 0), (0.5, 0), (400, 30), (0, 230)),
         text("", 22, color="#5c6f7c", font="regular", shadow="#00000000")]}
+    # Where a ranked run stands on the world board, in place of the best line while it shows.
+    world = {"name": "World", "active": False, "components": [
+        rect((0.5, 0), (0.5, 0), (0.5, 0), (408, 34), (0, 228)),
+        dict(text("", 22, color="#2f4858", shadow="#00000000"), bestFit=True, minSize=11,
+             maxSize=22, horizontalOverflow="Wrap")]}
     # The short board always shows the run's row: that is where the name is typed.
     mini = board("MiniBoard", "mini", 3, (CARD_W - 32, 194), (0, 266), True, editable=True,
                  anchor=(0.5, 0))
@@ -645,6 +672,7 @@ def game_over():
         score,
         stats,
         best,
+        world,
         mini,
         second,
         top(button("Run again", "Run again", (360, 68), (0, 0), color=GREEN, shadow=GREEN_SHADOW),

@@ -268,6 +268,12 @@ def setting_popup():
         btn["components"][2].update({"bestFit": True, "minSize": 18, "maxSize": 28,
                                      "horizontalOverflow": "Overflow"})
         return btn
+    def online_button():
+        btn = b("Online", "Online: off", 398, GREEN, GREEN_SHADOW, "popup",
+                "SettingPopup.ToggleOnline", x=113, w=214)
+        btn["components"][2].update({"bestFit": True, "minSize": 16, "maxSize": 28})
+        btn["active"] = False
+        return btn
     confirm = {"name": "DeleteConfirmation", "id": "confirm", "active": False, "components": [
         stretch(), image("#0b1a2ab0"), {"type": "DataDeleteConfirmation"}], "children": [
         {"name": "Card", "components": [
@@ -299,6 +305,8 @@ def setting_popup():
             page_button("Controls", "controls", -113),
             page_button("Accessibility", "access", 113),
             b("Delete data", "Delete data", 398, RED, RED_SHADOW, "popup", "SettingPopup.DeleteData"),
+            # Shown only when the game has a world board; "Delete data" then makes room.
+            online_button(),
             b("Close", "Close", 472, ORANGE, ORANGE_SHADOW, "popup", "SettingPopup.Close")]}
     return {"name": "SettingPopup", "id": "popup", "active": False, "components": [
         stretch(), image("#0b1a2ab0"),
@@ -318,6 +326,8 @@ def licence_notice():
                      anchor=(0.5, 1))
         btn["components"][0]["pivot"] = [0.5, 1]
         btn["components"][3]["onClick"] = call("licence", method)
+        if name == "Accept":  # Enter accepts the terms, the first thing a keyboard player tries
+            btn["components"][3]["autoFocus"] = True
         return btn
     terms = ("Qmx Run stores your progress, scores and settings on this device only. "
              "Play events (runs, purchases with in-game fruit) are written to a local log. "

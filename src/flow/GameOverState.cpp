@@ -1,7 +1,9 @@
 #include "flow/GameOverState.h"
 
 #include "character/CharacterInputController.h"
+#include "character/RunTape.h"
 #include "flow/GameManager.h"
+#include "flow/GameState.h"
 #include "flow/Leaderboard.h"
 #include "flow/MissionUI.h"
 #include "flow/MusicPlayer.h"
@@ -15,8 +17,11 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "profile/AssistMarks.h"
+#include "profile/OnlineSharing.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerOptions.h"
+#include "run/ReplayCodec.h"
+#include "services/BoardClient.h"
 #include "services/GameAnalytics.h"
 #include "track/ReplayFiles.h"
 
@@ -92,8 +97,12 @@ void GameOverState::FindControls() {
     if (root->FindChild("Panel/Store")) screen.Wire("Panel/Store", [this] { GoToStore(); });
 }
 
-void GameOverState::Enter(AState*) {
+void GameOverState::Enter(AState* from) {
     m_AdPending = false;
+    if (auto* game = dynamic_cast<GameState*>(from))
+        m_Ranked = std::dynamic_pointer_cast<RankedRun>(game->currentModifier);
+    m_Submitted = false;
+    m_WorldLine.clear();
     screen.Show(true);
     MusicPlayer::PlayTheme(gameOverTheme, *this);
     screen.Wire("Panel/Run again", [this] { RunAgain(); });
@@ -139,6 +148,46 @@ void GameOverState::Enter(AState*) {
             offer->SetActive(true);
             GameAnalytics::AdOffer();
         }
+    // Offered a second chance, the run may go on: it is sent once it is over for good.
+    Entity* offer = addButton.Get();
+    if (!offer || !offer->ActiveSelf()) SubmitRanked();
+    ShowWorldLine();
+}
+
+void GameOverState::Tick() {
+    if (m_Showing) ShowWorldLine();
+}
+
+void GameOverState::SubmitRanked() {
+    BoardClient* client = BoardClient::Get();
+    if (m_Submitted || !m_Ranked || !m_Ranked->bound() || !client || RunTape::playing() ||
+        !OnlineSharing::Sharing())
+        return;
+    m_Submitted = true;
+    Replay tape = RunTape::tape();
+    tape.ticket = m_Ranked->ticket().ticket;
+    InputField* field = NameField();
+    std::string name = field && !field->text.empty() ? field->text : Profile().previousName;
+    if (name.empty()) name = "Player";
+    client->Submit(name, ReplayCodec::Encode(tape), m_Ranked->ticket().board);
+}
+
+// The board's word on the run in place of the best line, as it comes.
+void GameOverState::ShowWorldLine() {
+    BoardClient* client = BoardClient::Get();
+    std::string line = m_Submitted && client ? client->line() : std::string();
+    Entity* offer = addButton.Get();
+    if (!m_Submitted && client && m_Ranked && m_Ranked->bound() && offer && offer->ActiveSelf())
+        line = "Sent to the world board once this run is over.";
+    if (line == m_WorldLine) return;
+    m_WorldLine = line;
+    if (Entity* root = screen.root.Get()) {
+        if (Entity* world = root->FindChild("Panel/World")) {
+            world->SetActive(!line.empty());
+            if (Text* t = world->GetComponentInChildren<Text>(true)) t->text = line;
+        }
+        if (Entity* best = root->FindChild("Panel/Best")) best->SetActive(line.empty());
+    }
 }
 
 // What the run brought, under the score: its distance, fruit and gems, and the best score
@@ -207,6 +256,7 @@ void GameOverState::RecordRun() {
     m_RunRecorded = true;
     // Recorded, the run is over for good: no second chance after this.
     if (Entity* offer = addButton.Get()) offer->SetActive(false);
+    SubmitRanked();
     CreditCoins();
     PlayerData& p = Profile();
     InputField* field = NameField();

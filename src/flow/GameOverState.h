@@ -15,6 +15,7 @@
 // complete; "Store" opens the store over the results.
 #include "flow/AState.h"
 #include "flow/StateScreen.h"
+#include "missions/RankedRun.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/ComponentMacro.h"
 #include "platform/services/Advertisement.h"
@@ -46,7 +47,7 @@ public:
 
     void Enter(AState* from) override;
     void Exit(AState* to) override;
-    void Tick() override {}
+    void Tick() override;
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
     std::string GetName() const override { return "GameOver"; }
@@ -72,6 +73,14 @@ private:
 
     void FindControls();
     void ShowSummary();
+
+    // A ranked run goes to the world board once it is over for good (not while a second
+    // chance is offered); the "World" line follows it.
+    void SubmitRanked();
+    void ShowWorldLine();
+    std::shared_ptr<RankedRun> m_Ranked;
+    bool m_Submitted = false;
+    std::string m_WorldLine;
 
     bool m_CoinCredited = false;
     bool m_RunRecorded = false;

@@ -17,6 +17,8 @@
 #include "flow/MusicPlayer.h"
 #include "flow/RuleChoices.h"
 #include "flow/RuleRunSummary.h"
+#include "flow/WorldRules.h"
+#include "missions/RankedRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "profile/OnlineSharing.h"
 #include "profile/PlayerData.h"
 #include "services/GameAnalytics.h"
 #include "track/ConsumableDatabase.h"
@@ -155,11 +158,18 @@ void LoadoutState::Enter(AState*) {
     screen.Wire("Settings", [this] { OpenSettings(); });
     for (const RuleChoice& rule : RuleChoices()) {
         const std::string label = rule.label;
+        // The world board's rules are optional in a screen (older layouts have none).
+        if (!WorldRules::KindOf(label).empty() && !Under(screen, "Rules/" + label)) continue;
         screen.Wire("Rules/" + label, [this, label] { ChooseRule(label); });
     }
     if (InputField* field = CodeField(); field && !m_CodeWired) {
         m_CodeWired = true;
         field->onValueChanged.AddListener([this](const UIValue&) { ShowRule(); });
+    }
+    if (Entity* consent = Under(screen, "Consent")) {
+        screen.Wire("Consent/Panel/Share", [this] { AnswerConsent(true); });
+        screen.Wire("Consent/Panel/Not now", [this] { AnswerConsent(false); });
+        consent->SetActive(false);
     }
     CloseLeaderboard();
     ShowRule();
@@ -167,6 +177,9 @@ void LoadoutState::Enter(AState*) {
         SetText(ruleAbout, RuleRunSummary::pending);
         RuleRunSummary::pending.clear();
     }
+    // A plain run is ranked on the open board while this device shares: its ticket is asked
+    // for here, so that "Run!" never waits on the network.
+    if (WorldRules::Online()) FetchTicket("open");
 
     if (Button* run = RunButton()) run->interactable = false;
     SetText(Ref<Text>(screen.FindText(k_RunPath)), "Loading...");
@@ -404,6 +417,12 @@ void LoadoutState::ChooseRule(const std::string& label) {
             SetModifier(rule.make());
             m_RuleLabel = label;
             ShowRule();
+            const std::string kind = WorldRules::KindOf(label);
+            if (kind.empty() || !OnlineSharing::BoardGiven()) return;
+            if (!OnlineSharing::Sharing())
+                AskConsent(kind);
+            else
+                FetchTicket(kind);
             return;
         }
     Log::Warning("Loadout: no run rule named '" + label + "'");
@@ -431,8 +450,11 @@ void LoadoutState::ShowRule() {
         field->SetActive(code);
     for (const RuleChoice& rule : RuleChoices()) {
         const bool chosen = rule.label == m_RuleLabel;
+        const std::string kind = WorldRules::KindOf(rule.label);
         if (chosen && code)
             ShowCode(rule.about);
+        else if (chosen && !kind.empty())
+            SetText(ruleAbout, WorldRules::Line(kind));
         else if (chosen)
             SetText(ruleAbout, rule.about);
         if (Entity* b = Under(screen, "Rules/" + rule.label))
@@ -443,6 +465,28 @@ void LoadoutState::ShowRule() {
             if (Text* t = b->GetComponent<Text>())
                 t->color = chosen ? glm::vec4(1.0f) : glm::vec4(0.18f, 0.28f, 0.35f, 1.0f);
     }
+}
+
+void LoadoutState::AskConsent(const std::string& kind) {
+    m_ConsentFor = kind;
+    if (Entity* consent = Under(screen, "Consent")) consent->SetActive(true);
+}
+
+void LoadoutState::AnswerConsent(bool share) {
+    OnlineSharing::Answer(share);
+    if (Entity* consent = Under(screen, "Consent")) consent->SetActive(false);
+    if (share && !m_ConsentFor.empty()) FetchTicket(m_ConsentFor);
+    if (share) FetchTicket("open");
+    m_ConsentFor.clear();
+    ShowRule();
+}
+
+void LoadoutState::FetchTicket(const std::string& kind) {
+    Ref<LoadoutState> self(this);
+    WorldRules::Fetch(kind, [self] {
+        if (LoadoutState* loadout = self.Get(); loadout && loadout->m_Shown) loadout->ShowRule();
+    });
+    ShowRule();
 }
 
 void LoadoutState::Openleaderboard() {
@@ -512,6 +556,20 @@ void LoadoutState::StartGame() {
             return;
         }
         SetModifier(std::make_shared<SeededRun>(SeededRun::Exact{*entry.seed}));
+    }
+    // A ranked rule plays on its ticket, or not at all; a plain run is ranked when a ticket
+    // is there, and played unranked (as offline) when none is.
+    if (const std::string kind = WorldRules::KindOf(m_RuleLabel); !kind.empty()) {
+        std::optional<RankedTicket> ticket = WorldRules::Take(kind);
+        if (!ticket) {
+            SetText(ruleAbout, WorldRules::Refusal(kind));
+            Log::Info("Loadout: run refused: " + WorldRules::Refusal(kind));
+            return;
+        }
+        SetModifier(std::make_shared<RankedRun>(*ticket));
+    } else if (m_RuleLabel == RuleChoices().front().label) {
+        if (std::optional<RankedTicket> ticket = WorldRules::Take("open"))
+            SetModifier(std::make_shared<RankedRun>(*ticket));
     }
     // The first run started from here completes the first-run progress, and is coached.
     PlayerData& profile = PlayerData::Get();

@@ -126,6 +126,11 @@ public:
 private:
     void FindControls();
     void ShowRule();
+    // The world board's consent question, asked when a ranked rule is chosen while this
+    // device does not share; the answer is kept in settings.json.
+    void AskConsent(const std::string& kind);
+    void AnswerConsent(bool share);
+    void FetchTicket(const std::string& kind);
     void ShowCode(const std::string& about);
     InputField* CodeField() const;
     Button* RunButton() const;
@@ -145,6 +150,7 @@ private:
     const glm::quat k_FlippedYAxisRotation =
         glm::angleAxis(glm::radians(245.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     bool m_CoachNext = false;  // the run started now is the profile's first: coached
+    std::string m_ConsentFor;  // the ranked rule's kind the question was asked for
     bool m_CodeWired = false;  // the code field tells this screen when it changes
 };
 

@@ -1,5 +1,6 @@
 #include "flow/RuleChoices.h"
 
+#include "missions/RankedRun.h"
 #include "run/SeedCode.h"
 
 namespace qmx {
@@ -23,6 +24,11 @@ const std::vector<RuleChoice>& RuleChoices() {
          [] { return std::shared_ptr<Modifier>(std::make_shared<SeededRun>()); }},
         {"Single life", "One heart only. Not credited.",
          [] { return std::shared_ptr<Modifier>(std::make_shared<SingleLifeRun>()); }},
+        // Ranked on the world board; the loadout says the track once the board has given it.
+        {k_DailyRule, "Today's track for everyone, ranked on the world board.",
+         [] { return std::shared_ptr<Modifier>(std::make_shared<RankedRun>("daily")); }},
+        {k_WeeklyRule, "This week's track for everyone, ranked on the world board.",
+         [] { return std::shared_ptr<Modifier>(std::make_shared<RankedRun>("weekly")); }},
         {"500 m", "The run ends at 500 m. Not credited.",
          [] {
              return std::shared_ptr<Modifier>(

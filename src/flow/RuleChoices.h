@@ -18,6 +18,10 @@ struct RuleChoice {
 // The choice whose track is the one of a code the player types (the loadout's code field).
 inline constexpr const char* k_EnterCodeRule = "Enter code";
 
+// The world board's rules: a ticket of the board's decides the track.
+inline constexpr const char* k_DailyRule = "Daily run";
+inline constexpr const char* k_WeeklyRule = "Weekly run";
+
 // In the order the loadout shows them; the first is the plain run.
 const std::vector<RuleChoice>& RuleChoices();
 // A new rule of the choice with this label; the plain run for a label no choice has.

@@ -32,6 +32,16 @@ void FromJson(const Json& doc, PlayerOptions& o) {
         for (const Flag& f : k_Flags)
             if (a.contains(f.name)) o.*f.field = a.at(f.name).get<bool>();
     }
+    if (doc.contains("online")) {
+        const Json& online = doc.at("online");
+        if (!online.is_object()) throw std::runtime_error("online is not an object");
+        if (online.contains("share")) o.onlineShare = online.at("share").get<bool>();
+        if (online.contains("device")) {
+            std::string key = online.at("device").get<std::string>();
+            // Anything but the board's shape is dropped: a new key is made when needed.
+            if (IsDeviceKey(key)) o.onlineDevice = key;
+        }
+    }
     if (doc.contains("touchLayout")) {
         std::string layout = doc.at("touchLayout").get<std::string>();
         if (layout != "standard" && layout != "sideways")
@@ -69,6 +79,13 @@ void FromJson(const Json& doc, PlayerOptions& o) {
 }
 
 }  // namespace
+
+bool IsDeviceKey(const std::string& key) {
+    if (key.size() != 32) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
 
 PlayerOptions& PlayerOptions::Get() {
     static PlayerOptions instance;
@@ -123,6 +140,17 @@ bool PlayerOptions::SaveTo(const std::string& path) const {
     Json& a = doc["accessibility"];
     if (!a.is_object()) a = Json::object();
     for (const Flag& f : k_Flags) a[f.name] = this->*f.field;
+    if (onlineShare || !onlineDevice.empty()) {
+        Json& online = doc["online"];
+        if (!online.is_object()) online = Json::object();
+        if (onlineShare) online["share"] = *onlineShare;
+        if (!onlineDevice.empty())
+            online["device"] = onlineDevice;
+        else
+            online.erase("device");
+    } else {
+        doc.erase("online");
+    }
     doc["touchLayout"] = touchLayout == TouchLayout::Sideways ? "sideways" : "standard";
     // Actions keep any other keys a newer game wrote beside "keys"; reset ones are dropped.
     Json controls = Json::object();

@@ -11,6 +11,7 @@
 //
 // One owner: loaded once at start (Load, from the app's start) and reached through Get.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ enum class TouchLayout {
     Sideways,  // sideways swipes change lane, a swipe up jumps, a swipe down slides
 };
 
+// 32 lowercase hex characters: the only device key the board takes.
+bool IsDeviceKey(const std::string& key);
+
 class PlayerOptions {
 public:
     static constexpr int k_Version = 1;
@@ -36,6 +40,10 @@ public:
     bool holdToSlide = false;
     bool assist = false;
     TouchLayout touchLayout = TouchLayout::Standard;
+    // The world board: whether this device shares its ranked runs (unset: never asked) and
+    // its anonymous key (32 lowercase hex characters, made when sharing is first agreed).
+    std::optional<bool> onlineShare;
+    std::string onlineDevice;
     // Keys per action the player changed (actions absent here keep their defaults).
     std::map<std::string, std::vector<Key>> keys;
     // The high-score rows earned with Assist (see AssistMarks), at most k_MaxAssistScores.

@@ -39,9 +39,9 @@ def orange(p):  # the chosen rule (#f08a24)
 # Per window: where the dinosaur stands, where "Run!" is, where the rules are.
 LAYOUT = {
     "1280x720": {"dino": (500, 170, 780, 520), "run": (500, 540, 780, 600),
-                 "rules": (990, 165, 1220, 200)},
+                 "rules": (990, 105, 1220, 140)},
     "390x844": {"dino": (90, 130, 300, 480), "run": (80, 700, 310, 750),
-                "rules": (30, 562, 90, 585)},
+                "rules": (30, 520, 90, 543)},
 }
 
 

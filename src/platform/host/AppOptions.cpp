@@ -23,7 +23,7 @@ const char* AppUsage() {
            "           [--content-dir DIR] [--input FILE] [--autoplay] [--track-seed N]\n"
            "           [--ads finished|skipped|failed|unavailable] [--report FILE]\n"
            "           [--screenshot FILE] [--window WxH] [--fullscreen]\n"
-           "           [--replay FILE|last [--verify]]\n"
+           "           [--replay FILE|last [--verify]] [--board URL]\n"
            "       qmx profile show [--data-dir DIR]\n";
 }
 
@@ -77,6 +77,14 @@ bool ParseAppOptions(int argc, char** argv, int first, AppOptions& o, std::strin
             if (!value(o.contentDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputScript)) return false;
+        } else if (a == "--board") {
+            if (!value(o.board)) return false;
+            const bool web = (o.board.rfind("http://", 0) == 0 && o.board.size() > 7) ||
+                             (o.board.rfind("https://", 0) == 0 && o.board.size() > 8);
+            if (!web) {
+                error = "--board takes an http:// or https:// address, not '" + o.board + "'";
+                return false;
+            }
         } else if (a == "--report") {
             if (!value(o.reportFile)) return false;
         } else if (a == "--screenshot") {

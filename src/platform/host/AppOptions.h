@@ -21,6 +21,8 @@ struct AppOptions {
     // from what the file says fails the run.
     std::string replay;
     bool verify = false;
+    // The world board to talk to ("http://HOST:PORT"); empty: no network at all.
+    std::string board;
     std::string reportFile;
     std::string screenshotFile;
     int width = 1280;

@@ -245,6 +245,23 @@ bool ParseLine(const std::string& line, ScriptEvent& ev, std::string& why) {
         }
         return true;
     }
+    // Waits on what another machine does (the world board) count real seconds: headless
+    // frames run faster than the clock.
+    if (cmd == "wait-probe" || cmd == "wait-file") {
+        const bool probe = cmd == "wait-probe";
+        ev.op = probe ? ScriptOp::WaitProbe : ScriptOp::WaitFile;
+        const size_t words = probe ? 2 : 1;
+        if (!count(words, words + 1)) return false;
+        ev.text = w[0];
+        if (probe) ev.within = w[1];
+        if (w.size() == words + 1 && (!Number(w[words], ev.seconds) || ev.seconds <= 0.0f ||
+                                      ev.seconds > k_MaxWaitSeconds)) {
+            why = cmd + " seconds must be a positive number, at most " +
+                  std::to_string(static_cast<int>(k_MaxWaitSeconds));
+            return false;
+        }
+        return true;
+    }
     if (cmd == "nav") {
         ev.op = ScriptOp::Nav;
         if (!count(1, 1)) return false;

@@ -32,6 +32,8 @@ enum class ScriptOp {
     Set,
     WaitState,
     WaitScene,
+    WaitProbe,  // wait-probe NAME VALUE [S]: a published value; S in real seconds
+    WaitFile,   // wait-file PATH [S]: until a file exists (another process's signal); real S
     Nav,
     Quit
 };
@@ -48,7 +50,7 @@ struct ScriptEvent {
     Key key = Key::None;        // key, hold, nav
     int frames = 0;             // hold
     std::string text;           // press, press?, text, set (slider name), wait-* (name)
-    std::string within;         // press TEXT in ROW: the row's text
+    std::string within;         // press TEXT in ROW: the row's text; wait-probe: the value
     float value = 0.0f;         // set
     float seconds = 30.0f;      // wait-state, wait-scene
 };

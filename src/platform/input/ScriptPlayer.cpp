@@ -9,6 +9,7 @@
 #include "platform/input/ScriptTargets.h"
 #include "platform/input/VirtualInput.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace qmx {
@@ -126,6 +127,16 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
             Fail(ev, std::string(ev.op == ScriptOp::WaitState ? "state " : "scene ") + "\"" +
                          ev.text + "\" not reached within " + Seconds(ev.seconds) + " (now \"" +
                          now + "\")");
+            return true;
+        }
+        case ScriptOp::WaitProbe: {
+            const auto now = std::chrono::steady_clock::now();
+            if (m_Waited == 0.0) m_RealStart = now;
+            const std::string value = Probes::Get(ev.text);
+            if (value == ev.within) return done();
+            if (std::chrono::duration<double>(now - m_RealStart).count() < ev.seconds) return false;
+            Fail(ev, "probe " + ev.text + " not \"" + ev.within + "\" within " +
+                         Seconds(ev.seconds) + " of real time (now \"" + value + "\")");
             return true;
         }
         case ScriptOp::Quit:

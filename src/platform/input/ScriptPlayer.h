@@ -3,6 +3,7 @@
 // `press` waits up to 30 s for its control (else the run fails: message, exit status 3),
 // `press?` gives up after 2 s and goes on, the waits fail like `press` when their time is
 // over. Waiting counts unscaled frame time (a paused game still runs the clock out).
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ private:
     size_t m_Next = 0;
     int m_Base = 0;
     bool m_Waiting = false;
+    std::chrono::steady_clock::time_point m_RealStart;  // a wait-probe's start
     double m_Waited = 0.0;  // seconds; a double so 900 frames make 30 s exactly enough
     bool m_Failed = false;
 };

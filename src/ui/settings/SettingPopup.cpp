@@ -5,7 +5,10 @@
 #include "platform/core/Entity.h"
 #include "platform/host/AppHooks.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
+#include "profile/OnlineSharing.h"
 #include "profile/PlayerData.h"
 #include "ui/settings/DataDeleteConfirmation.h"
 #include "ui/settings/VolumeScale.h"
@@ -22,6 +25,8 @@ const AppHooks::Registrar s_Methods([] {
                                       [](SettingPopup& p, const UIValue&) { p.Close(); });
     UIMethods::Register<SettingPopup>("SettingPopup.DeleteData",
                                       [](SettingPopup& p, const UIValue&) { p.DeleteData(); });
+    UIMethods::Register<SettingPopup>("SettingPopup.ToggleOnline",
+                                      [](SettingPopup& p, const UIValue&) { p.ToggleOnline(); });
 });
 }  // namespace
 
@@ -59,7 +64,29 @@ void SettingPopup::Open() {
     UpdateUI();
 }
 
+void SettingPopup::ToggleOnline() {
+    OnlineSharing::Answer(!OnlineSharing::Sharing());
+    ShowOnline();
+}
+
+// Without a board the popup is as it always was: "Delete data" across the card.
+void SettingPopup::ShowOnline() {
+    Entity* card = GetEntity()->FindChild("Card");
+    Entity* online = card ? card->FindChild("Online") : nullptr;
+    Entity* erase = card ? card->FindChild("Delete data") : nullptr;
+    if (!online || !erase) return;
+    const bool board = OnlineSharing::BoardGiven();
+    online->SetActive(board);
+    if (RectTransform* r = erase->GetComponent<RectTransform>()) {
+        r->sizeDelta.x = board ? 214.0f : 440.0f;
+        r->anchoredPosition.x = board ? -113.0f : 0.0f;
+    }
+    if (Text* t = online->GetComponentInChildren<Text>(true))
+        t->text = OnlineSharing::Sharing() ? "Online: sharing" : "Online: off";
+}
+
 void SettingPopup::UpdateUI() {
+    ShowOnline();
     AudioMixer* m = Mixer();
     if (!m) return;
     m->GetFloat("MasterVolume", m_MasterVolume);

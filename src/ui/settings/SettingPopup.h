@@ -3,7 +3,8 @@
 // mixer's exposed levels at once, so a change is heard while the slider moves, and write them
 // into the profile, which is saved when the popup closes. "Delete data" opens the
 // confirmation. "Controls" and "Accessibility" open the option pages of the main menu's
-// settings (the same templates, shown above the popup by its content).
+// settings (the same templates, shown above the popup by its content). With a world board,
+// "Online" beside "Delete data" turns sharing ranked runs on and off.
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Ref.h"
 #include "platform/data/ComponentType.h"
@@ -32,6 +33,8 @@ class SettingPopup : public Component {
     void MasterSFXVolumeChangeValue(float s);
     void Close();
     void DeleteData();
+    // "Online": shares ranked runs with the world board, or stops (shown with a board only).
+    void ToggleOnline();
 
     float masterVolume() const { return m_MasterVolume; }
     float musicVolume() const { return m_MusicVolume; }
@@ -43,6 +46,7 @@ protected:
 
 private:
     AudioMixer* Mixer() const;
+    void ShowOnline();
     float m_MasterVolume = 0.0f;
     float m_MusicVolume = 0.0f;
     float m_MasterSFXVolume = 0.0f;
