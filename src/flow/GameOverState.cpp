@@ -164,8 +164,8 @@ void GameOverState::SubmitRanked() {
         !OnlineSharing::Sharing())
         return;
     m_Submitted = true;
-    Replay tape = RunTape::tape();
-    tape.ticket = m_Ranked->ticket().ticket;
+    // The tape carries the ticket already: it went in before the run's seal.
+    const Replay& tape = RunTape::tape();
     InputField* field = NameField();
     std::string name = field && !field->text.empty() ? field->text : Profile().previousName;
     if (name.empty()) name = "Player";

@@ -14,6 +14,7 @@
 #include "flow/ReplayPlayer.h"
 #include "flow/RuleChoices.h"
 #include "flow/RuleRunSummary.h"
+#include "missions/RankedRun.h"
 #include "platform/audio/AudioListener.h"
 #include "run/ReplayCodec.h"
 #include "track/ReplayFiles.h"
@@ -491,6 +492,10 @@ void GameState::KeepReplay() {
         return;
     }
     tape.result = {run.score, run.distance, run.fruit, run.premium, 0, RunTape::step()};
+    // A ranked run's ticket is part of what the seal covers, so it goes in before the seal.
+    if (auto ranked = std::dynamic_pointer_cast<RankedRun>(currentModifier);
+        ranked && ranked->bound())
+        tape.ticket = ranked->ticket().ticket;
     ReplayCodec::SealWith(tape, track->runHash().value());
     ReplayFiles::SaveFinished(tape);
 }
