@@ -128,7 +128,7 @@ RULES = [[("Normal", 88), ("Seed of the week", 160), ("Single life", 108)],
          [("500 m", 76), ("Enter code", 110)]]
 CODE_W = 124  # the code's field on a phone
 RULE_GAP = 6
-CODE_LETTERS = 6
+CODE_LETTERS = 7  # older codes have six
 
 
 def rule_button(label):
@@ -153,7 +153,7 @@ def code_field():
          "placeholder": "ruleCode_placeholder", "caretColor": "#2f4858"}],
         "children": [
             cell("Placeholder", "ruleCode_placeholder", (0, 0), (1, 1), ((10, 0), (-10, 0)),
-                 "ABCDEF", "MiddleCenter", color="#9aa7b0", size=26),
+                 "ABCDEFG", "MiddleCenter", color="#9aa7b0", size=26),
             cell("Text", "ruleCode_text", (0, 0), (1, 1), ((10, 0), (-10, 0)), "",
                  "MiddleCenter", size=26)]}
 
