@@ -256,8 +256,11 @@ def loadout():
         x += width + 6
     # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
     # it); the settings popup last, so that it covers everything else (tools/make_store.py).
-    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
-                  + row + [best_runs("loadoutBoard"),
+    # The player's level in the sky's corner (templates/ui/PlayerLevel.json draws it).
+    level = upright({"name": "PlayerLevel", "template": "PlayerLevel", "components": [
+        rect((0, 0), (0, 0), (0, 0), (230, 70), (24, 18))]}, (0, 0), (0, 0), (210, 66), (12, 178))
+    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel,
+                                       level] + row + [best_runs("loadoutBoard"),
                            {"name": "MissionPopup", "template": "MissionPopup", "active": False},
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 
