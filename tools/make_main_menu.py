@@ -165,9 +165,9 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
-# The player's level (templates/ui/PlayerLevel.json): the top corner, under the title upright.
+# The player's level (templates/ui/PlayerLevel.json): the lower corner, under the title upright.
 level = portrait({"name": "PlayerLevel", "template": "PlayerLevel", "components": [
-    rect((0, 0), size=(230, 70), pos=(24, 22), pivot=(0, 0))]}, (0.5, 0), (230, 70), (0, 214),
+    rect((0, 1), size=(230, 70), pos=(24, -22), pivot=(0, 1))]}, (0.5, 0), (230, 70), (0, 214),
     pivot=(0.5, 0))
 
 weblink = {"name": "WebLink", "components": [
