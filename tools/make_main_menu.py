@@ -166,6 +166,11 @@ buttons = {"name": "Buttons", "components": [rect((0.5, 0.56), size=(400, 342))]
     button("QuitButton", "Quit", 264, "#d9534f", "#7a2422", [call("menu", "ExitApp.QuitGame")]),
 ]}
 
+# The player's level (templates/ui/PlayerLevel.json): the lower corner, under the title upright.
+level = portrait({"name": "PlayerLevel", "template": "PlayerLevel", "components": [
+    rect((0, 1), size=(230, 70), pos=(24, -22), pivot=(0, 1))]}, (0.5, 0), (230, 70), (0, 214),
+    pivot=(0.5, 0))
+
 # In the bottom right corner of a wide screen, clear of the settings window over the middle;
 # centred under the buttons on a phone.
 weblink = {"name": "WebLink", "components": [
@@ -342,7 +347,7 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "ExitApp", "exitMenu": "exit"},
     # The volume is the game's master level (the mixer's "volume"), kept when the settings close.
     {"type": "SettingsMenu", "mixer": "Main", "resDropdown": "resdd", "volumeSlider": "volume"}],
-    "children": background + title + [buttons, weblink,
+    "children": background + title + [buttons, weblink, level,
                                       blocker("SettingsPanel", "settings", settings_window),
                                       {"template": "ControlsPanel", "id": "controls", "active": False},
                                       {"template": "AccessibilityPanel", "id": "access", "active": False},

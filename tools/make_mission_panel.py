@@ -30,6 +30,10 @@ def entry():
     claim = button("Claim", "Claim", (150, 52), (-86, -34), color=ORANGE, shadow=ORANGE_SHADOW,
                    font_size=28, anchor=(1, 1))
     claim["id"] = "claim"
+    # In the claim button's place while the mission is incomplete (one of them shows).
+    skip = button("Skip", "Skip", (150, 52), (-86, -34), color=PREMIUM, shadow="#6b3aa3",
+                  font_size=24, anchor=(1, 1))
+    skip["id"] = "skip"
     # Up to the reward's token (16 + 96 from the right) with a gap, above the progress and
     # "Claim": a long description wraps (and shrinks) rather than running under them.
     desc = label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 18 - 112 - 10, 58), (18, 6), id_="desc")
@@ -39,8 +43,8 @@ def entry():
         {"type": "Image", "color": "#f3ead9", "cornerRadius": 18, "shadowColor": "#00000033",
          "shadowOffset": [0, 4]},
         {"type": "MissionEntry", "descText": "desc", "rewardText": "reward", "claimButton": "claim",
-         "progressText": "progress", "progressFill": "progressfill", "background": "row", "notCompletedColor": "#f3ead9",
-         "completedColor": "#43b047"}],
+         "skipButton": "skip", "progressText": "progress", "progressFill": "progressfill",
+         "background": "row", "notCompletedColor": "#f3ead9", "completedColor": "#43b047"}],
         "children": [
             desc,
             label("Progress", "", 26, (0, 1), (0, 1), (BAR_W, 34), (20, -28), font="regular",
@@ -61,7 +65,7 @@ def entry():
                      {"type": "Image", "sprite": "shape:gem", "color": PREMIUM,
                       "shadowColor": "#2f4858cc", "shadowOffset": [0, 2]}]},
                  label("Value", "", 32, (0, 0.5), (0, 0.5), (56, 52), (40, 0), id_="reward")]},
-            claim]}
+            claim, skip]}
 
 
 def add_slot():

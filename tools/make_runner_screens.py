@@ -157,7 +157,7 @@ RULE_GAP = 6
 RULE_H, RULE_STEP = 48, 54  # a chip's height and its row's step on a phone
 RULES_PAD = 8  # round the rules' card
 ABOUT_H = 50  # two lines of the rule's description
-CODE_LETTERS = 6
+CODE_LETTERS = 7  # older codes have six
 
 
 def rule_button(label):
@@ -182,7 +182,7 @@ def code_field():
          "placeholder": "ruleCode_placeholder", "caretColor": "#2f4858"}],
         "children": [
             cell("Placeholder", "ruleCode_placeholder", (0, 0), (1, 1), ((10, 0), (-10, 0)),
-                 "ABCDEF", "MiddleCenter", color="#9aa7b0", size=26),
+                 "ABCDEFG", "MiddleCenter", color="#9aa7b0", size=26),
             cell("Text", "ruleCode_text", (0, 0), (1, 1), ((10, 0), (-10, 0)), "",
                  "MiddleCenter", size=26)]}
 
@@ -305,8 +305,11 @@ def loadout():
         x += width + 6
     # "Missions" opens the mission panel over the screen (tools/make_mission_panel.py writes
     # it); the settings popup last, so that it covers everything else (tools/make_store.py).
-    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel]
-                  + row + [best_runs("loadoutBoard"), consent(),
+    # The player's level in the sky's corner (templates/ui/PlayerLevel.json draws it).
+    level = upright({"name": "PlayerLevel", "template": "PlayerLevel", "components": [
+        rect((0, 0), (0, 0), (0, 0), (230, 70), (24, 18))]}, (0, 0), (0, 0), (210, 66), (22, 178))
+    return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel,
+                                       level] + row + [best_runs("loadoutBoard"), consent(),
                            {"name": "MissionPopup", "template": "MissionPopup", "active": False},
                            {"name": "SettingPopup", "template": "SettingPopup", "active": False}])
 

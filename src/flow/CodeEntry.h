@@ -1,8 +1,9 @@
 #pragma once
-// What the loadout's code field says as the player types a track's code: the seed once six
-// letters are in (any case, spaces round them ignored), else the line to show under the run
-// rules. While typing, a short code is only counted down; when the run is asked for, an
-// empty or short code is refused like one with a wrong character, with the line saying why.
+// What the loadout's code field says as the player types a track's code: the seed once seven
+// letters are in, or six of an older code (any case, spaces round them ignored), else the line
+// to show under the run rules; seven letters with one mistyped are refused. While typing, a short
+// code is only counted down; when the run is asked for, an empty or short code is refused like one
+// with a wrong character, with the line saying why.
 #include <cstdint>
 #include <optional>
 #include <string>

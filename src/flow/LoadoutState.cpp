@@ -434,7 +434,7 @@ InputField* LoadoutState::CodeField() const {
 }
 
 // "Enter code": the code typed so far decides the track (a run rule of that exact seed once
-// six letters are in) and the line under the rules.
+// seven letters, or an older code's six, are in) and the line under the rules.
 void LoadoutState::ShowCode(const std::string& about) {
     InputField* field = CodeField();
     CodeEntry entry = CodeEntry::Typing(field ? field->text : "", about);

@@ -4,8 +4,8 @@
 // cycle through the owned characters, the owned accessories of the character, the owned themes
 // and the power-ups in stock, pick the run's rules, open the best runs, the missions, the store
 // and the settings, and start a run. The "Enter code" rule shows a field for a track's
-// six-letter code (typed, or the browser's text input) and runs that exact track; "Run!"
-// refuses an incomplete or wrong code with a line saying why.
+// seven-letter code or an older six-letter one (typed, or the browser's text input) and runs
+// that exact track; "Run!" refuses an incomplete or wrong code with a line saying why.
 //
 // Character, accessory and theme are kept in the profile (saved by whatever saves next); the
 // power-up and the rules are kept here. Starting a run spends one of the chosen power-up from

@@ -5,6 +5,7 @@
 #include "flow/MissionUI.h"
 #include "missions/MissionBase.h"
 #include "platform/core/Digits.h"
+#include "profile/PlayerData.h"
 
 namespace qmx {
 
@@ -27,6 +28,10 @@ void MissionEntry::ShowBar(const MissionBase* mission) {
     fill->anchorMax.x = f == f ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
 }
 
+std::string MissionEntry::SkipText(const MissionBase& mission) {
+    return "Skip for " + std::to_string(PlayerData::SkipPrice(mission));
+}
+
 void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
     if (!mission) return;
     if (Text* t = descText.Get()) t->text = mission->GetMissionDesc();
@@ -35,6 +40,19 @@ void MissionEntry::FillWithMission(MissionBase* mission, MissionUI* owner) {
     Text* progress = progressText.Get();
     UIImage* back = background.Get();
     const glm::vec4 white(1.0f), black(0.0f, 0.0f, 0.0f, 1.0f);
+    if (Button* skip = skipButton.Get()) {
+        const bool offered = !mission->isComplete();
+        skip->GetEntity()->SetActive(offered);
+        if (offered) {
+            skip->interactable = PlayerData::Get().premium >= PlayerData::SkipPrice(*mission);
+            if (Text* label = skip->GetEntity()->GetComponent<Text>())
+                label->text = SkipText(*mission);
+            Ref<MissionUI> panel(owner);
+            skip->AddListener([panel, mission] {
+                if (MissionUI* ui = panel.Get()) ui->Skip(mission);
+            });
+        }
+    }
     if (mission->isComplete()) {
         if (claim) {
             claim->GetEntity()->SetActive(true);

@@ -42,6 +42,9 @@ void MissionUI::Open() {
         Destroy(row);
     }
     PlayerData& profile = PlayerData::Get();
+    // Assist may have been switched on since the list was dealt: the panel never offers a
+    // mission the player cannot complete.
+    if (profile.FitMissionsToOptions()) profile.Save();
     Scene* scene = place->GetScene();
     for (int i = 0; i < k_Slots; ++i) {
         if (i < static_cast<int>(profile.missions.size())) {
@@ -61,6 +64,11 @@ void MissionUI::Open() {
 
 void MissionUI::Claim(MissionBase* mission) {
     PlayerData::Get().ClaimMission(mission);
+    Open();
+}
+
+void MissionUI::Skip(MissionBase* mission) {
+    if (!PlayerData::Get().SkipMission(mission)) return;
     Open();
 }
 

@@ -36,7 +36,7 @@ const std::vector<RuleChoice>& RuleChoices() {
          }},
         // Its seed is the code's, given by the loadout once one is typed; played from a
         // replay, the tape's seed stands.
-        {k_EnterCodeRule, "Type a track's six-letter code. Not credited.",
+        {k_EnterCodeRule, "Type a track's seven-letter code. Not credited.",
          [] {
              return std::shared_ptr<Modifier>(std::make_shared<SeededRun>(SeededRun::Exact{-1}));
          }},

@@ -40,6 +40,13 @@ public:
     virtual void RunStart(const RunState& run) = 0;
     // Every frame while the track moves, after the track and the runner have written it.
     virtual void Update(const RunState& run) = 0;
+    // Whether a run with the player's "Assist" can ever complete it.
+    virtual bool PossibleWithAssist() const { return true; }
+
+    // The same kind and the same target: never two such missions at once.
+    bool SameAs(const MissionBase& other) const {
+        return GetMissionType() == other.GetMissionType() && max == other.max;
+    }
 
     // 0..4 give the matching kind; any other code gives none.
     static std::unique_ptr<MissionBase> GetNewMissionFromType(MissionType type);

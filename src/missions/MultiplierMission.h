@@ -1,6 +1,7 @@
 #pragma once
 // Highest score multiplier reached in one run.
 #include "missions/MissionBase.h"
+#include "run/RunRules.h"
 
 namespace qmx {
 
@@ -13,6 +14,9 @@ public:
     MissionType GetMissionType() const override { return MissionType::MULTIPLIER; }
     std::string GetMissionDesc() const override {
         return "Reach a x" + TargetText() + " multiplier";
+    }
+    bool PossibleWithAssist() const override {
+        return max <= static_cast<float>(RunRules::k_AssistTopMultiplier);
     }
     void RunStart(const RunState& run) override;
     void Update(const RunState& run) override;

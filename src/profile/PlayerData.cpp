@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/Application.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Saturate.h"
+#include "profile/PlayerOptions.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileWriter.h"
 #include "profile/SaveCodec.h"
@@ -66,6 +68,9 @@ void PlayerData::Load() {
     else
         NewSave();
     CheckMissionsCount();
+    // A file from an older game may hold two identical missions, and Assist may have been
+    // switched on since: saved at once, so that every later load shows the same list.
+    if (FitMissionsToOptions() && !m_WritesBlocked) Save();
 }
 
 void PlayerData::NewSave() {
@@ -203,11 +208,62 @@ void PlayerData::CheckMissionsCount() {
     while (static_cast<int>(missions.size()) < k_MinMissions) AddMission();
 }
 
+namespace {
+// A new mission that repeats none of `held` (except the slot `replacing`, which goes) and that
+// the options allow; with `otherKind`, not of that kind either. The kind is drawn uniformly and
+// drawn again while it does not fit: at least twelve of the twenty kind-target pairs always do.
+std::unique_ptr<MissionBase> Deal(const std::vector<std::unique_ptr<MissionBase>>& held,
+                                  const MissionBase* replacing,
+                                  std::optional<MissionType> otherKind) {
+    const bool assist = PlayerOptions::Get().assist;
+    for (;;) {
+        int kind = Random::Range(0, static_cast<int>(MissionType::MAX));
+        if (otherKind && static_cast<MissionType>(kind) == *otherKind) continue;
+        auto mission = MissionBase::GetNewMissionFromType(kind);
+        mission->Created();
+        if (assist && !mission->PossibleWithAssist()) continue;
+        bool repeats = false;
+        for (const auto& m : held)
+            if (m.get() != replacing && m->SameAs(*mission)) repeats = true;
+        if (!repeats) return mission;
+    }
+}
+}  // namespace
+
 void PlayerData::AddMission() {
-    int kind = Random::Range(0, static_cast<int>(MissionType::MAX));
-    auto mission = MissionBase::GetNewMissionFromType(kind);
-    mission->Created();
-    missions.push_back(std::move(mission));
+    missions.push_back(Deal(missions, nullptr, std::nullopt));
+}
+
+bool PlayerData::FitMissionsToOptions() {
+    const bool assist = PlayerOptions::Get().assist;
+    bool changed = false;
+    for (size_t i = 0; i < missions.size(); ++i) {
+        bool repeats = false;
+        for (size_t j = 0; j < i; ++j)
+            if (missions[j]->SameAs(*missions[i])) repeats = true;
+        if (!repeats && !(assist && !missions[i]->PossibleWithAssist())) continue;
+        missions[i] = Deal(missions, missions[i].get(), missions[i]->GetMissionType());
+        changed = true;
+    }
+    return changed;
+}
+
+int32_t PlayerData::SkipPrice(const MissionBase& mission) {
+    return std::max<int32_t>(1, mission.reward);
+}
+
+bool PlayerData::SkipMission(MissionBase* mission) {
+    auto it = std::find_if(missions.begin(), missions.end(),
+                           [mission](const auto& m) { return m.get() == mission; });
+    if (it == missions.end() || (*it)->isComplete()) return false;
+    const int32_t price = SkipPrice(**it);
+    if (premium < price) return false;
+    premium -= price;
+    // Dealt while the skipped one is still listed: the new one is never the same again.
+    auto next = Deal(missions, nullptr, std::nullopt);
+    *it = std::move(next);
+    Save();
+    return true;
 }
 
 void PlayerData::StartRunMissions(const RunState& run) {

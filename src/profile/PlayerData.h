@@ -70,7 +70,19 @@ public:
     void AddAccessory(const std::string& key) { characterAccessories.push_back(key); }
 
     void CheckMissionsCount();
+    // Appends a new mission: never one the list already holds (same kind and target), never
+    // one the player's options make impossible (see MissionBase::PossibleWithAssist).
     void AddMission();
+    // Replaces each mission that repeats an earlier one or that the options make impossible
+    // by a new one of another kind. True when it changed the list (the caller saves).
+    bool FitMissionsToOptions();
+    // What skipping a mission costs in premium: what it would pay, so that skipping a hard
+    // target is no cheaper than the easy one it may bring, and skipping never earns.
+    static int32_t SkipPrice(const MissionBase& mission);
+    // Pays SkipPrice and puts a new mission (of any kind, not the same one) in its place, then
+    // saves. False, and nothing changed, without the premium, for a complete mission (it is
+    // claimed instead) or for one not in the list.
+    bool SkipMission(MissionBase* mission);
     void StartRunMissions(const RunState& run);
     void UpdateMissions(const RunState& run);
     bool AnyMissionComplete() const;

@@ -23,7 +23,8 @@ std::string ReplayFiles::LastPath() {
 }
 
 std::string ReplayFiles::BestPath(int32_t seed) {
-    std::string code = SeedCode::FromSeed(seed);
+    // Named as the first builds spelled the seed: the best runs kept then are still found.
+    std::string code = SeedCode::OlderFromSeed(seed);
     if (code.empty()) return "";
     std::string path = Folder();
     path.append("/best-").append(code).append(".qrp");

@@ -175,7 +175,7 @@ def entered_code():
         rep, _, _ = play(d, os.path.join(d, "data"), "@1 wait-state Loadout\n+5 press Run!\n"
                          "+0 wait-state Game\n+20 quit\n", ["--track-seed", "4242"])
     tags = [t for t in shown(rep) if t.startswith("Track ")]
-    check(len(tags) == 1 and len(tags[0]) == 12, tags)
+    check(len(tags) == 1 and len(tags[0]) == 13, tags)
     code = tags[0][6:]
     keys = "".join("+1 key %s\n" % c.lower() for c in code)  # lower case, key by key
 
@@ -193,12 +193,13 @@ def entered_code():
     check(rep["topState"] == "Loadout", rep["topState"])
     check(saved["coins"] == 0 and saved["premium"] == 0 and saved["highscores"] == [], saved)
     check(not any(e["event"] == "game_over" for e in events), "no results")
-    check("best-%s.qrp" % code in kept, kept)
+    # Kept under the name the first builds gave seed 4242's best, so that those are still found.
+    check("best-BQGMBJ.qrp" in kept, kept)
 
     refused = [
-        ('+2 text "AB1CDE"\n', '"AB1CDE" is not a track code: six letters, A to Z.'),
-        ('+2 text "QMX"\n', '"QMX" is not a track code: six letters, A to Z.'),
-        ("", "Type a track's code first: six letters, A to Z."),
+        ('+2 text "AB1CDEF"\n', '"AB1CDEF" is not a track code: seven letters, A to Z.'),
+        ('+2 text "QMX"\n', '"QMX" is not a track code: seven letters, A to Z.'),
+        ("", "Type a track's code first: seven letters, A to Z."),
     ]
     for typed, line in refused:
         with tempfile.TemporaryDirectory() as d:

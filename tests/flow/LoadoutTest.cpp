@@ -341,7 +341,7 @@ TEST_F(LoadoutTest, TheChosenRulesGoWithTheNextRunOnly) {
     EXPECT_EQ(controller->currentLife(), 1);
 }
 
-// "Enter code": "Run!" refuses a code that is not six letters, saying so, and runs the exact
+// "Enter code": "Run!" refuses a code that is not seven letters, saying so, and runs the exact
 // track of one that is.
 TEST_F(LoadoutTest, ATypedCodeIsTheNextRunsTrack) {
     Build();
@@ -354,7 +354,7 @@ TEST_F(LoadoutTest, ATypedCodeIsTheNextRunsTrack) {
         field->SetText(bad);
         loadout->StartGame();
         EXPECT_EQ(gm->topState(), loadout) << '"' << bad << "\" started a run";
-        EXPECT_NE(TextAt("Rules/About").find("six letters, A to Z"), std::string::npos)
+        EXPECT_NE(TextAt("Rules/About").find("seven letters, A to Z"), std::string::npos)
             << TextAt("Rules/About");
     }
     const std::string code = SeedCode::FromSeed(4242);

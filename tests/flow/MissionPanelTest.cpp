@@ -129,6 +129,37 @@ TEST_F(MissionPanelTest, ClaimingOneOfTwoDrawsANewOneAndOneOfThreeDrawsNone) {
     EXPECT_EQ(q.premium, premium + 3);
 }
 
+TEST_F(MissionPanelTest, SkipIsOfferedOnIncompleteRowsAndGreyedWithoutThePremium) {
+    PlayerData& p = PlayerData::Get();
+    p.premium = 0;
+    panel->Open();
+    auto* done = Rows()[0]->GetComponent<MissionEntry>();
+    auto* open = Rows()[1]->GetComponent<MissionEntry>();
+    ASSERT_TRUE(done->skipButton && open->skipButton);
+    EXPECT_FALSE(done->skipButton->GetEntity()->ActiveSelf()) << "a complete one is claimed";
+    Button* skip = open->skipButton.Get();
+    EXPECT_TRUE(skip->GetEntity()->ActiveSelf());
+    EXPECT_EQ(skip->GetEntity()->GetComponent<Text>()->text, "Skip for 1");
+    EXPECT_FALSE(skip->interactable);
+    skip->Click();
+    EXPECT_EQ(p.missions[1]->GetMissionDesc(), "Reach a x20 multiplier") << "refused";
+
+    p.premium = 5;
+    panel->Open();
+    skip = Rows()[1]->GetComponent<MissionEntry>()->skipButton.Get();
+    ASSERT_TRUE(skip->interactable);
+    skip->Click();
+    EXPECT_EQ(p.premium, 4);
+    EXPECT_NE(p.missions[1]->GetMissionDesc(), "Reach a x20 multiplier");
+    EXPECT_EQ(Rows()[1]->GetComponent<MissionEntry>()->descText->text,
+              p.missions[1]->GetMissionDesc())
+        << "the panel is rebuilt";
+    const std::string dealt = p.missions[1]->GetMissionDesc();
+    PlayerData::Create();  // saved at once
+    EXPECT_EQ(PlayerData::Get().premium, 4);
+    EXPECT_EQ(PlayerData::Get().missions[1]->GetMissionDesc(), dealt);
+}
+
 TEST_F(MissionPanelTest, OnlyAWatchedMissionAdvertAddsAMissionAndEveryResultIsCounted) {
     const int shownBefore = AdsForMission::shown;
     Advertisement::Reset(Advertisement::Mode::Skipped);

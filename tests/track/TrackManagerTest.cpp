@@ -5,6 +5,8 @@
 #include "TrackFixture.h"
 #include "platform/core/Analytics.h"
 #include "platform/core/Random.h"
+#include "profile/PlayerOptions.h"
+#include "run/RunRules.h"
 #include "track/Obstacle.h"
 
 namespace qmx::test {
@@ -84,6 +86,22 @@ TEST_F(TrackTest, SpeedRampAndMultiplierSteps) {
     Frames(1);
     EXPECT_NEAR(track->speed(), 5.0f + 0.05f / 30, 1e-4f);
     EXPECT_EQ(track->multiplier(), 2);
+}
+
+// Assist stops the speed half-way: the highest multiplier it allows, with the score power-up's
+// doubling, is the one the missions are dealt by.
+TEST_F(TrackTest, AssistTopsTheMultiplierWhereTheMissionsExpect) {
+    StraightSegment("A", 20);
+    Theme("T", R"([{"length": 5000, "templateList": ["A"]}])");
+    Load({"T"});
+    PlayerOptions::Get().assist = true;
+    Begin("T");
+    Countdown();
+    int doubler;
+    track->AddMultiplierModifier(&doubler, [](int m) { return m * 2; });
+    Frames(200 * 30);
+    PlayerOptions::Get().assist = false;
+    EXPECT_EQ(track->multiplier(), RunRules::k_AssistTopMultiplier);
 }
 
 TEST_F(TrackTest, ScoreUsesThePreviousFramesMultiplier) {
