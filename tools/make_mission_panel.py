@@ -11,7 +11,7 @@ from make_runner_screens import (BLUE, BLUE_SHADOW, CARD_W, GREEN, GREEN_SHADOW,
 INK = "#2f4858"
 PREMIUM = "#38d9f5"  # the gem, as the run's display and the store draw it
 ROW_W, ROW_H = CARD_W - 40, 128  # the panel is a card of the screens' width
-BAR_W = ROW_W - 20 - 112 - 10  # from the row's left to the reward, with a gap
+BAR_W = ROW_W - 20 - 190 - 10  # from the row's left to "Claim" or "Skip", with a gap
 
 
 def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLeft",
@@ -27,13 +27,14 @@ def label(name, value, size, anchor, pivot, box, pos, color=INK, align="MiddleLe
 def entry():
     """A mission: description over its progress, the premium it pays on the right, and
     "Claim" in place of the progress once it is complete."""
-    claim = button("Claim", "Claim", (150, 52), (-86, -34), color=ORANGE, shadow=ORANGE_SHADOW,
+    claim = button("Claim", "Claim", (170, 52), (-95, -34), color=ORANGE, shadow=ORANGE_SHADOW,
                    font_size=28, anchor=(1, 1))
     claim["id"] = "claim"
     # In the claim button's place while the mission is incomplete (one of them shows).
-    skip = button("Skip", "Skip", (150, 52), (-86, -34), color=PREMIUM, shadow="#6b3aa3",
+    skip = button("Skip", "Skip", (170, 52), (-95, -34), color=PREMIUM, shadow="#6b3aa3",
                   font_size=24, anchor=(1, 1))
     skip["id"] = "skip"
+    skip["components"][2].update(bestFit=True, minSize=18, maxSize=24, padding=10)
     # Up to the reward's token (16 + 96 from the right) with a gap, above the progress and
     # "Claim": a long description wraps (and shrinks) rather than running under them.
     desc = label("Desc", "", 24, (0, 0), (0, 0), (ROW_W - 18 - 112 - 10, 58), (18, 6), id_="desc")

@@ -307,7 +307,7 @@ def loadout():
     # it); the settings popup last, so that it covers everything else (tools/make_store.py).
     # The player's level in the sky's corner (templates/ui/PlayerLevel.json draws it).
     level = upright({"name": "PlayerLevel", "template": "PlayerLevel", "components": [
-        rect((0, 0), (0, 0), (0, 0), (230, 70), (24, 18))]}, (0, 0), (0, 0), (210, 66), (22, 178))
+        rect((0, 0), (0, 0), (0, 0), (230, 70), (24, 18))]}, (0, 0), (0, 0), (210, 66), (22, 320))
     return canvas("LoadoutScreen", 1, [character, accessory, theme, powerup, rules(), run_panel,
                                        level] + row + [best_runs("loadoutBoard"), consent(),
                            {"name": "MissionPopup", "template": "MissionPopup", "active": False},

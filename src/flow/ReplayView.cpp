@@ -71,7 +71,7 @@ void ReplayView::Show(Entity* hud, int32_t seed, bool watching, std::function<vo
     // The track's code, bottom left, out of the way of the thumbs.
     std::string code = SeedCode::FromSeed(seed);
     if (!code.empty()) {
-        Entity* tag = Box(root, "SeedCode", {0.0f, 1.0f}, {240.0f, 40.0f}, {20.0f, -20.0f});
+        Entity* tag = Box(root, "SeedCode", {0.0f, 1.0f}, {270.0f, 40.0f}, {20.0f, -20.0f});
         Fill(tag, k_Panel);
         std::string text("Track ");
         text.append(code);

@@ -31,7 +31,7 @@ def main():
         for i, script in enumerate(SCRIPTS):
             key = boardtest.device()
             t = b.ticket(key, "daily")
-            assert t["board"].startswith("daily-") and len(t["code"]) == 6, t
+            assert t["board"].startswith("daily-") and len(t["code"]) == 7, t  # six letters and a check letter
             replay = boardtest.stamped(boardtest.play(GAME, t["seed"], tmp, script), t["ticket"])
             status, r = b.submit(key, replay, name="Player %d" % i)
             assert status == 202 and r["status"] == "queued", (status, r)
