@@ -34,6 +34,7 @@ Text* Label(Entity* e, const std::string& value, float size) {
     t->color = k_Ink;
     t->font = "bold";
     t->alignment = TextAnchor::MiddleCenter;
+    t->padding = 10.0f;  // off the box's sides, however far bigger text grows it
     t->shadowColor = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
     return t;
 }
