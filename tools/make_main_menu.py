@@ -193,7 +193,8 @@ settings_window = {"name": "SettingsWindow", "components": [
     image(PANEL, cornerRadius=30, shadowColor="#00000055", shadowOffset=[0, 10])], "children": [
     {"name": "SettingsTitle", "components": [rect((0.5, 0), size=(420, 70), pos=(0, 24), pivot=(0.5, 0)),
                                              text("Settings", 44, INK, font="bold")]},
-    row_label("Resolution", 120),
+    # Its id lets the menu hide the row where the page sizes the canvas (the browser).
+    dict(row_label("Resolution", 120), id="reslabel"),
     {"name": "ResolutionDropdown", "id": "resdd", "components": [
         rect((1, 0), size=(250, 56), pos=(-30, 120), pivot=(1, 0)),
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
@@ -232,10 +233,12 @@ settings_window = {"name": "SettingsWindow", "components": [
      "children": [{"name": "Caption", "id": "qualitycaption", "components": [
          stretch(10), text("High", 24, INK)]}]},
     row_label("Full screen", 360),
-    {"name": "FullscreenToggle", "components": [
+    # The page asks the browser for full screen inside the tap itself (its pageAction).
+    {"name": "FullscreenToggle", "id": "fstoggle", "components": [
         rect((1, 0), size=(56, 56), pos=(-30, 360), pivot=(1, 0)),
         image("#ffffff", cornerRadius=14, shadowColor="#00000022", shadowOffset=[0, 3]),
-        {"type": "Toggle", "graphic": "check", "onValueChanged": [call("menu", "SettingsMenu.SetFullscreen")]}],
+        {"type": "Toggle", "graphic": "check", "pageAction": "fullScreen",
+         "onValueChanged": [call("menu", "SettingsMenu.SetFullscreen")]}],
      "children": [{"name": "Check", "id": "check", "components": [
          stretch(12), image("#43b047", cornerRadius=8, raycastTarget=False)]}]},
     small_button("Controls", "Controls", (-105, 440), "#f08a24", "#8a4a0e",
@@ -346,7 +349,8 @@ menu = {"name": "MainMenu", "id": "menu", "components": [
     {"type": "MainMenu"}, {"type": "GameSettings"},
     {"type": "ExitApp", "exitMenu": "exit"},
     # The volume is the game's master level (the mixer's "volume"), kept when the settings close.
-    {"type": "SettingsMenu", "mixer": "Main", "resDropdown": "resdd", "volumeSlider": "volume"}],
+    {"type": "SettingsMenu", "mixer": "Main", "resDropdown": "resdd", "volumeSlider": "volume",
+     "fullScreenToggle": "fstoggle", "resolutionRow": "reslabel"}],
     "children": background + title + [buttons, weblink, level,
                                       blocker("SettingsPanel", "settings", settings_window),
                                       {"template": "ControlsPanel", "id": "controls", "active": False},

@@ -43,6 +43,10 @@ std::variant<NewRun, Refusal> Admit(const Submission& s, const TicketSigner& sig
         return refuse(403, "seed", "the run was not played on its ticket's track");
     if (replay.origin != ReplayOrigin::Player && !rules.allowScripted)
         return refuse(403, "scripted", "the run was played by the bot or a script");
+    // Assist caps the run's speed: such a run is easier than the others on its board. (Tests
+    // let the bot play with it, so that its runs last.)
+    if (replay.assist && !rules.allowScripted)
+        return refuse(403, "assist", "runs with Assist on are not ranked");
     if (replay.build != rules.build)
         return refuse(409, "build", "the run was made by a game build this board does not run");
     if (replay.contentHash != rules.contentHash)

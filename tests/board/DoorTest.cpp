@@ -103,6 +103,7 @@ TEST_F(DoorTest, RefusesEachWithItsOwnReason) {
         {"seed", [](Replay& r) { r.seed = 78; }},
         {"scripted", [](Replay& r) { r.origin = ReplayOrigin::Scripted; }},
         {"scripted", [](Replay& r) { r.origin = ReplayOrigin::Bot; }},
+        {"assist", [](Replay& r) { r.assist = true; }},
         {"build", [](Replay& r) { r.build = "other"; }},
         {"content", [](Replay& r) { r.contentHash ^= 1; }},
         {"too_long", [](Replay& r) { r.result.steps = 200'000; }},  // the hour holds 111,600
