@@ -24,7 +24,9 @@ public:
     explicit BoardSystem(std::string dataDir = {}) : m_DataDir(std::move(dataDir)) {
         if (m_DataDir.empty()) return;
         m_Probe = std::make_unique<HttpClient>("");
-        m_Probe->Send({"GET", "/healthz"}, [this](const HttpResponse& r) {
+        HttpRequest health;
+        health.path = "/healthz";
+        m_Probe->Send(health, [this](const HttpResponse& r) {
             if (r.status == 200 && r.body.rfind("ok", 0) == 0)
                 BoardClient::Install(std::make_unique<BoardClient>(
                     "", m_DataDir, PlayerOptions::Get().onlineDevice));

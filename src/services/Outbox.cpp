@@ -93,8 +93,12 @@ std::string Outbox::Add(const std::string& device, const std::string& name,
     std::snprintf(stem, sizeof stem, "%020lld-%d-%u", static_cast<long long>(now),
                   static_cast<int>(::getpid()), ++s_Counter);
     const std::string path = m_Folder + "/" + stem + k_Suffix;
-    std::string text = std::string(k_Magic) + "\ndevice=" + device +
-                       "\nname=" + HttpClient::PercentEncode(name) + "\n\n";
+    std::string text(k_Magic);
+    text += "\ndevice=";
+    text += device;
+    text += "\nname=";
+    text += HttpClient::PercentEncode(name);
+    text += "\n\n";
     text.append(replay.begin(), replay.end());
     if (!WriteWhole(path, text, error)) return {};
     Application::NotifyDataWritten();  // the browser keeps its folder only once synced

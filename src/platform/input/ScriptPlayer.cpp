@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace qmx {
 namespace {
@@ -137,6 +138,15 @@ bool ScriptPlayer::Run(const ScriptEvent& ev, int frame) {
             if (std::chrono::duration<double>(now - m_RealStart).count() < ev.seconds) return false;
             Fail(ev, "probe " + ev.text + " not \"" + ev.within + "\" within " +
                          Seconds(ev.seconds) + " of real time (now \"" + value + "\")");
+            return true;
+        }
+        case ScriptOp::WaitFile: {
+            const auto now = std::chrono::steady_clock::now();
+            if (m_Waited == 0.0) m_RealStart = now;
+            std::error_code error;
+            if (std::filesystem::exists(ev.text, error)) return done();
+            if (std::chrono::duration<double>(now - m_RealStart).count() < ev.seconds) return false;
+            Fail(ev, "no file " + ev.text + " within " + Seconds(ev.seconds) + " of real time");
             return true;
         }
         case ScriptOp::Quit:

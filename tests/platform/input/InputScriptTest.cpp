@@ -1,5 +1,11 @@
 // The input script: its grammar (a table of good and bad lines) and its timing.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/EngineFixture.h"
@@ -314,6 +320,29 @@ TEST_F(ScriptTimingTest, OptionalPressGoesOnAfterTwoSeconds) {
     std::vector<int> began = BeganFrames(70);
     EXPECT_EQ(began, (std::vector<int>{62}));  // gave up on frame 61 (60 frames = 2 s)
     EXPECT_FALSE(Application::IsQuitRequested());
+}
+
+// wait-file counts real seconds: another process (a test's server) decides when it is there.
+TEST_F(ScriptTimingTest, WaitFileHoldsTheScriptUntilTheFileIsThereInRealTime) {
+    const std::string path =
+        ::testing::TempDir() + "qmx-wait-file-" + std::to_string(::getpid()) + ".go";
+    std::remove(path.c_str());
+    Play("@1 wait-file " + path + " 30\n+0 tap\n");
+    EXPECT_TRUE(BeganFrames(90).empty());  // three seconds of game time: still waiting
+    EXPECT_FALSE(Application::IsQuitRequested());
+    std::fclose(std::fopen(path.c_str(), "w"));
+    EXPECT_EQ(BeganFrames(3).size(), 1u);
+    std::remove(path.c_str());
+
+    Application::ResetQuit();
+    input.RemoveProvider(player.get());
+    Play("@1 wait-file " + path + ".missing 0.2\n");
+    Frames(3);
+    EXPECT_FALSE(Application::IsQuitRequested());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Frames(1);
+    EXPECT_TRUE(Application::IsQuitRequested());
+    EXPECT_EQ(Application::ExitCode(), 3);
 }
 
 TEST_F(ScriptTimingTest, WaitStateAndTextAndSet) {

@@ -109,8 +109,10 @@ TEST(HttpClient, GoingAwayWithARequestInFlightDropsItsCallback) {
     bool called = false;
     {
         HttpClient client(s.origin());
-        client.Send({"GET", "/slow"}, [&](const HttpResponse&) { called = true; });
-        client.Send({"GET", "/slow"}, [&](const HttpResponse&) { called = true; });
+        client.Send(HttpRequest{"GET", "/slow", {}, {}},
+                    [&](const HttpResponse&) { called = true; });
+        client.Send(HttpRequest{"GET", "/slow", {}, {}},
+                    [&](const HttpResponse&) { called = true; });
     }
     EXPECT_FALSE(called);
 }

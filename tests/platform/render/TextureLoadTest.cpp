@@ -25,7 +25,7 @@ std::string WithSize(std::string png, uint32_t w, uint32_t h) {
 }
 
 TEST(TextureLoad, RefusesHugeClaimsAndOddFilesBeforeDecoding) {
-    std::ifstream in(std::string(QMX_TEST_CONTENT_DIR) + "/sprites/hero.png", std::ios::binary);
+    std::ifstream in(QMX_TEST_CONTENT_DIR "/sprites/hero.png", std::ios::binary);
     const std::string hero{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(hero.size(), 24u);
     const fs::path dir = fs::temp_directory_path() / ("qmx-png-" + std::to_string(::getpid()));
