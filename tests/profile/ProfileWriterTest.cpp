@@ -84,8 +84,8 @@ TEST(ProfileWriter, WritesInOrderAndReportsFailuresToTheCaller) {
 // shared COUNTER file, until it is killed. Run as an ordinary test (no variable) it makes a
 // short run of the same saves and checks that each lands.
 TEST(ProfileWriterChild, SavesBackToBackEachLanding) {
-    const char* spec = std::getenv("QMX_SAVING_CHILD");
-    if (!spec) {
+    const char* childJob = std::getenv("QMX_SAVING_CHILD");
+    if (!childJob) {
         TempDataDir dir;
         ProfileWriter writer;
         for (int32_t n = 1; n <= 5; ++n) {
@@ -97,7 +97,7 @@ TEST(ProfileWriterChild, SavesBackToBackEachLanding) {
     }
     char path[4096], counter[4096];
     int32_t first = 0;
-    if (std::sscanf(spec, "%4095s %d %4095s", path, &first, counter) != 3) _exit(4);
+    if (std::sscanf(childJob, "%4095s %d %4095s", path, &first, counter) != 3) _exit(4);
     int fd = open(counter, O_RDWR);
     if (fd < 0) _exit(5);
     auto* completed = static_cast<std::atomic<int32_t>*>(
@@ -133,9 +133,9 @@ TEST(ProfileWriter, AKillMidSaveLeavesAReadableProfileNoOlderThanTheLastComplete
     int32_t next = 1;
     for (int round = 0; round < 12; ++round) {
         completed->store(0);
-        const std::string spec =
+        const std::string childJob =
             "QMX_SAVING_CHILD=" + path + " " + std::to_string(next) + " " + counter;
-        std::vector<std::string> env{spec};
+        std::vector<std::string> env{childJob};
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "QMX_SAVING_CHILD=", 17) != 0) env.emplace_back(*e);
         std::vector<char*> envp;
