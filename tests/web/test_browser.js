@@ -410,8 +410,10 @@ async function jumpAndDuck(browser, url) {
   await page.touchscreen.tap(195, 600);
   await waitFor(page, () => (window.qmx.report().dash || {}).distance > 0, null, 20000);
   const d0 = (await dash()).distance;
-  await page.waitForTimeout(1000);
-  assert.ok((await dash()).distance > d0, 'the distance grows');
+  // A frame of this page can take over a second on a loaded machine's software renderer:
+  // the world runs on if the distance grows at all, not within a set time.
+  await waitFor(page, (d) => (window.qmx.report().dash || {}).distance > d, d0, 20000)
+    .catch(() => assert.fail('the distance grows'));
   const stats = pictureStats(await shot(page, 'dash-390x844'));
   assert.ok(stats.colours >= 3 && stats.notBackground > 0.005, `jump-and-duck looks blank: ${JSON.stringify(stats)}`);
   // Left alone, the hero runs into an obstacle.
